@@ -1,0 +1,48 @@
+#include "WorkDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TWorkDir::TWorkDir() : FPrevious(QDir::currentPath())
+{
+    QDir::setCurrent(FDir.path());
+}
+
+TWorkDir::~TWorkDir()
+{
+    QDir::setCurrent(FPrevious);
+}
+
+void TWorkDir::Write(const QString& relativePath, const QByteArray& bytes) const
+{
+    const QString path = FDir.filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray TWorkDir::Read(const QString& relativePath) const
+{
+    QFile file(FDir.filePath(relativePath));
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+bool TWorkDir::Exists(const QString& relativePath) const
+{
+    return QFileInfo::exists(FDir.filePath(relativePath));
+}
+
+void TWorkDir::MakeDir(const QString& relativePath) const
+{
+    QDir().mkpath(FDir.filePath(relativePath));
+}
+
+QStringList TWorkDir::Entries(const QString& relativePath) const
+{
+    return QDir(FDir.filePath(relativePath))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Shared by run.sh, test.sh and CI; does nothing when everything is present.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev libqt6printsupport6 libgl-dev
+  libcurl4-openssl-dev
+  nginx-light          # local cheat server and the end-to-end test
+  poppler-utils        # pdftotext, reads printouts back in tests
+  xvfb x11-apps        # starting the program without a display, screenshots
+  fonts-dejavu-core fontconfig
+  curl                 # reference client of the download benchmark
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,162 @@
+#include "Unit1.h"
+
+#include "ui_Unit1.h"
+
+#include "ErrorBox.h"
+#include "Library.h"
+
+#include <QScreen>
+
+#include <algorithm>
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
+{
+    ui->setupUi(this);
+    // The small caption bar of a tool window; Qt lets tool windows close
+    // without ending the program, but this one is the program.
+    setWindowFlag(Qt::Tool);
+    setAttribute(Qt::WA_QuitOnClose, true);
+
+    // Only a machine type that becomes selected reloads the list.
+    void (TForm1::*const radioClicks[])() = {
+        &TForm1::RadioButton1Click, &TForm1::RadioButton2Click, &TForm1::RadioButton3Click,
+        &TForm1::RadioButton4Click, &TForm1::RadioButton5Click, &TForm1::RadioButton6Click};
+    for (int i = 0; i < PlatformCount; ++i) {
+        const auto click = radioClicks[i];
+        connect(RadioButton(i), &QRadioButton::toggled, this, Guarded([this, click](bool checked) {
+                    if (checked)
+                        (this->*click)();
+                }));
+    }
+    // A pick by mouse (also of the entry already current) or by keyboard.
+    connect(ui->ListBox1, &QListWidget::itemClicked, this, Guarded([this](QListWidgetItem*) {
+                ListBox1Click();
+            }));
+    connect(ui->ListBox1, &QListWidget::currentRowChanged, this, Guarded([this](int row) {
+                if (!FLoadingList && row >= 0)
+                    ListBox1Click();
+            }));
+    connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(ui->AddCheat1, &QAction::triggered, this, Guarded([this] { AddCheat1Click(); }));
+    connect(ui->PrinttoFile1, &QAction::triggered, this, Guarded([this] { PrinttoFile1Click(); }));
+    connect(ui->PrintCheat1, &QAction::triggered, this, Guarded([this] { PrintCheat1Click(); }));
+    connect(ui->Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
+    connect(ui->About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
+
+    RunGuarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+QLineEdit* TForm1::Edit1() const { return ui->Edit1; }
+QPlainTextEdit* TForm1::Memo1() const { return ui->Memo1; }
+QListWidget* TForm1::ListBox1() const { return ui->ListBox1; }
+
+QRadioButton* TForm1::RadioButton(int index) const
+{
+    QRadioButton* radios[] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
+                              ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
+    return radios[index];
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (FShownOnce)
+        return;
+    FShownOnce = true;
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TForm1::FormCreate()
+{
+    PrepareLibrary();
+    LoadList(Platforms()[0]);
+}
+
+const TPlatform& TForm1::SelectedPlatform() const
+{
+    for (int i = 0; i < PlatformCount; ++i) {
+        if (RadioButton(i)->isChecked())
+            return Platforms()[i];
+    }
+    return Platforms()[0];
+}
+
+void TForm1::LoadList(const TPlatform& platform)
+{
+    // Read first: a list that cannot be read leaves the old entries in place.
+    QStringList entries = ReadList(platform);
+    std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    FLoadingList = true;
+    ui->ListBox1->clear();
+    ui->ListBox1->addItems(entries);
+    FLoadingList = false;
+}
+
+void TForm1::RadioButton1Click()
+{
+    LoadList(Platforms()[0]);
+}
+
+void TForm1::RadioButton2Click()
+{
+    LoadList(Platforms()[1]);
+}
+
+void TForm1::RadioButton3Click()
+{
+    LoadList(Platforms()[2]);
+}
+
+void TForm1::RadioButton4Click()
+{
+    LoadList(Platforms()[3]);
+}
+
+void TForm1::RadioButton5Click()
+{
+    LoadList(Platforms()[4]);
+}
+
+void TForm1::RadioButton6Click()
+{
+    LoadList(Platforms()[5]);
+}
+
+void TForm1::ListBox1Click()
+{
+    const QListWidgetItem* item = ui->ListBox1->currentItem();
+    if (!item)
+        return;
+    ui->Memo1->setVisible(true);
+    ui->Edit1->setText(item->text());
+}
+
+void TForm1::Button1Click()
+{
+}
+
+void TForm1::AddCheat1Click()
+{
+}
+
+void TForm1::PrinttoFile1Click()
+{
+}
+
+void TForm1::PrintCheat1Click()
+{
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::About1Click()
+{
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TForm3;
+}
+
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+
+// The Add Cheats dialog: writes a cheat of the user's own into the library
+// and lists the game for its machine type.
+class TForm3 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+    ~TForm3() override;
+
+    QLineEdit* Edit1() const;
+    QPlainTextEdit* memo1() const;
+    QRadioButton* RadioButton(int index) const; // 0 = "PC"
+
+private:
+    void Button1Click();
+    void Button2Click();
+
+    std::unique_ptr<Ui::TForm3> ui;
+};

@@ -1,0 +1,22 @@
+#include "Forms.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <curl/curl.h>
+
+int main(int argc, char** argv)
+{
+    // libcurl's global state must exist before any download thread starts.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantrel.png")));
+        TForms forms = CreateForms();
+        forms.Form1->show();
+        result = QApplication::exec();
+    }
+    curl_global_cleanup();
+    return result;
+}
