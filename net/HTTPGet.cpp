@@ -1,0 +1,310 @@
+#include "HTTPGet.h"
+
+#include "Internet.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSemaphore>
+#include <QStringEncoder>
+#include <QThread>
+
+#include <atomic>
+#include <climits>
+#include <mutex>
+
+// The component and its workers share this link. A worker reaches the UI
+// thread only through the owner it names, and the component clears the owner
+// when it is destroyed, so no event of a running transfer reaches a destroyed
+// component.
+struct THTTPGet::TLink {
+    std::mutex Mutex;
+    THTTPGet* Owner = nullptr;
+};
+
+namespace {
+
+constexpr qint64 kChunkSize = 1025;
+const QByteArray kFormContentType = "Content-Type: application/x-www-form-urlencoded";
+
+std::atomic<int> gLiveWorkers{0};
+
+// Addresses, names and the post query travel as Windows-1252 bytes.
+QByteArray Ansi(const QString& text)
+{
+    QStringEncoder encoder("windows-1252");
+    if (!encoder.isValid())
+        return text.toLatin1();
+    return encoder.encode(text);
+}
+
+// The declared length must be a plain decimal count; libcurl alone would
+// take "5x" for 5.
+bool ParseLength(const QByteArray& text, int& length)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return false;
+    qint64 value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > INT_MAX)
+        return false;
+    length = int(value);
+    return true;
+}
+
+} // namespace
+
+TUrlParts SplitUrl(const QString& url)
+{
+    QString rest = url;
+    if (rest.toLower().contains(QLatin1String("http://")))
+        rest.remove(0, 7);
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {QString(), rest};
+    return {rest.left(slash), rest.mid(slash)};
+}
+
+// One transfer. It works on its own copies of the component's properties,
+// hands progress and its end to the UI thread and waits there, and frees
+// itself once it has ended.
+class THTTPGetThread : public QThread {
+public:
+    THTTPGetThread(const THTTPGet& c, std::shared_ptr<THTTPGet::TLink> link)
+        : FAcceptTypes(c.AcceptTypes), FAgent(c.Agent), FURL(c.URL), FFileName(c.FileName),
+          FUserName(c.UserName), FPassword(c.Password), FPostQuery(c.PostQuery),
+          FReferer(c.Referer), FBinaryData(c.BinaryData), FUseCache(c.UseCache),
+          FOnProgress(c.OnProgress), FLink(std::move(link))
+    {
+        ++gLiveWorkers;
+        connect(this, &QThread::finished, this, &QObject::deleteLater);
+    }
+
+    ~THTTPGetThread() override { --gLiveWorkers; }
+
+    // From the UI thread. Once the file has been put in place the transfer
+    // has succeeded, and a late stop changes nothing.
+    void RequestStop()
+    {
+        std::lock_guard lock(FDecision);
+        if (!FDecided)
+            FStop = true;
+    }
+
+    bool Outcome() const { return FOutcome; }
+    const QString& Failure() const { return FFailure; }
+    const QString& FileName() const { return FFileName; }
+    int DeclaredSize() const { return FDeclaredSize; }
+
+protected:
+    void run() override
+    {
+        FOutcome = Execute();
+        RunOnUiThread([this](THTTPGet& owner) { owner.WorkerDone(this); });
+    }
+
+private:
+    bool Execute();
+    bool Stopped() const { return FStop; }
+    bool Fail(const QString& reason)
+    {
+        FFailure = reason;
+        return false;
+    }
+    bool RunOnUiThread(std::function<void(THTTPGet&)> call);
+
+    const QString FAcceptTypes, FAgent, FURL, FFileName, FUserName, FPassword, FPostQuery, FReferer;
+    const bool FBinaryData, FUseCache;
+    const TOnProgressEvent FOnProgress;
+    const std::shared_ptr<THTTPGet::TLink> FLink;
+
+    std::atomic<bool> FStop{false};
+    std::mutex FDecision;
+    bool FDecided = false;
+    bool FOutcome = false;
+    QString FFailure;
+    int FDeclaredSize = 0;
+};
+
+bool THTTPGetThread::Execute()
+{
+    static const QString stopped = QStringLiteral("stopped");
+    const TUrlParts url = SplitUrl(FURL);
+    if (Stopped())
+        return Fail(stopped);
+
+    const bool post = !FPostQuery.isEmpty();
+    const TInternetSession session{Ansi(FAgent)};
+    const TInternetConnection connection{session, Ansi(url.Host), Ansi(FUserName), Ansi(FPassword)};
+    const TRequestOptions options{post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer),
+                                  Ansi(FAcceptTypes), !FUseCache};
+    THttpRequest request(connection, options, [this] { return Stopped(); });
+    const bool answered = post ? request.Send(kFormContentType, Ansi(FPostQuery))
+                               : request.Send(QByteArray(), QByteArray());
+    if (Stopped())
+        return Fail(stopped);
+    // Without an answer, or with an error page, there is nothing to keep.
+    if (!answered)
+        return Fail(request.ErrorText());
+    if (request.StatusCode() / 100 != 2)
+        return Fail(QStringLiteral("server answered ")
+                    + QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1));
+
+    QByteArray lengthText;
+    const bool hasLength = request.QueryContentLength(lengthText);
+    if (Stopped())
+        return Fail(stopped);
+    if (!hasLength && FBinaryData)
+        return Fail(QStringLiteral("the server declared no length"));
+    if (hasLength && !ParseLength(lengthText, FDeclaredSize))
+        return Fail(QStringLiteral("the server declared the length \"%1\"")
+                        .arg(QString::fromLatin1(lengthText)));
+
+    // The body goes to a temporary file beside the target, which replaces
+    // the target only once the whole body is there.
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(QStringLiteral("cannot create %1").arg(FFileName));
+    char buffer[kChunkSize];
+    qint64 total = 0;
+    for (;;) {
+        if (Stopped())
+            return Fail(stopped);
+        const qint64 n = request.Read(buffer, kChunkSize);
+        if (n < 0) {
+            if (Stopped())
+                return Fail(stopped);
+            if (hasLength)
+                return Fail(QStringLiteral("transfer ended after %1 of %2 bytes (%3)")
+                                .arg(total).arg(FDeclaredSize).arg(request.ErrorText()));
+            return Fail(request.ErrorText());
+        }
+        if (n == 0)
+            break;
+        if (file.write(buffer, n) != n)
+            return Fail(QStringLiteral("cannot write %1").arg(FFileName));
+        total += n;
+        if (FOnProgress) {
+            const int declared = FDeclaredSize;
+            const int received = int(qMin<qint64>(total, INT_MAX));
+            RunOnUiThread([this, declared, received](THTTPGet&) { FOnProgress(this, declared, received); });
+        }
+    }
+    if (hasLength && total != FDeclaredSize)
+        return Fail(QStringLiteral("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize));
+    if (!hasLength)
+        FDeclaredSize = int(qMin<qint64>(total, INT_MAX));
+
+    std::lock_guard lock(FDecision);
+    if (FStop)
+        return Fail(stopped);
+    if (!file.commit())
+        return Fail(QStringLiteral("cannot create %1").arg(FFileName));
+    FDecided = true;
+    return true;
+}
+
+bool THTTPGetThread::RunOnUiThread(std::function<void(THTTPGet&)> call)
+{
+    QSemaphore done;
+    {
+        std::lock_guard lock(FLink->Mutex);
+        if (!FLink->Owner)
+            return false;
+        // Released when the call has run, or when the event is dropped
+        // because the component went away before it could run.
+        std::shared_ptr<void> release(nullptr, [&done](void*) { done.release(); });
+        QMetaObject::invokeMethod(
+            FLink->Owner,
+            [call = std::move(call), release, link = FLink] {
+                if (link->Owner)
+                    call(*link->Owner);
+            },
+            Qt::QueuedConnection);
+    }
+    done.acquire();
+    return true;
+}
+
+THTTPGet::THTTPGet(QObject* owner) : QObject(owner), FLink(std::make_shared<TLink>())
+{
+    FLink->Owner = this;
+}
+
+THTTPGet::~THTTPGet()
+{
+    AbortFetch();
+    {
+        std::lock_guard lock(FLink->Mutex);
+        FLink->Owner = nullptr;
+    }
+    if (FWaitLoop)
+        FWaitLoop->quit();
+}
+
+void THTTPGet::StartFetch()
+{
+    if (FThread)
+        return;
+    auto* worker = new THTTPGetThread(*this, FLink);
+    FThread = worker;
+    worker->start();
+    if (!WaitThread)
+        return;
+    // Sleeps until an event arrives; the worker's hand-overs are events.
+    QPointer<THTTPGet> self(this);
+    QEventLoop loop;
+    FWaitLoop = &loop;
+    if (FThread == worker)
+        loop.exec();
+    if (self)
+        FWaitLoop = nullptr;
+}
+
+void THTTPGet::AbortFetch()
+{
+    if (FThread)
+        FThread->RequestStop();
+}
+
+void THTTPGet::WorkerDone(THTTPGetThread* worker)
+{
+    if (worker != FThread)
+        return;
+    FResult = worker->Outcome();
+    FErrorMessage = FResult ? QString() : worker->Failure();
+    // Forget the worker after the event, even if a handler throws, so that
+    // a start from inside the event is ignored but later ones are not.
+    struct TForget {
+        THTTPGet* Self;
+        ~TForget()
+        {
+            Self->FThread = nullptr;
+            if (Self->FWaitLoop)
+                Self->FWaitLoop->quit();
+        }
+    } forget{this};
+    if (FResult) {
+        if (OnDoneFile)
+            OnDoneFile(this, worker->FileName(), worker->DeclaredSize());
+    } else if (OnError) {
+        OnError(this);
+    }
+}
+
+bool THTTPGet::WaitForWorkers(int msecs)
+{
+    const QDeadlineTimer deadline(msecs);
+    while (gLiveWorkers > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return gLiveWorkers == 0;
+}

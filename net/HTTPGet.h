@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class THTTPGetThread;
+
+using TOnProgressEvent = std::function<void(QObject* Sender, int TotalSize, int Readed)>;
+using TOnDoneFileEvent = std::function<void(QObject* Sender, const QString& FileName, int FileSize)>;
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+struct TUrlParts {
+    QString Host;
+    QString Path;
+};
+
+// Splits an address into host and object path. Only "http://" is known as a
+// scheme (in any letter case); there is no port or user part.
+TUrlParts SplitUrl(const QString& url);
+
+// Downloads one HTTP resource into a file on a worker thread and reports the
+// end on the UI thread. At most one transfer runs at a time; a start while
+// one runs is ignored. The target file appears only once the whole body has
+// arrived; a failed or stopped transfer leaves it as it was.
+class THTTPGet : public QObject {
+    Q_OBJECT
+
+public:
+    explicit THTTPGet(QObject* owner = nullptr);
+    ~THTTPGet() override;
+
+    QString AcceptTypes = QStringLiteral("*/*");
+    QString Agent = QStringLiteral("Vantrel HTTPGet");
+    bool BinaryData = false; // a response without a declared length is then not read
+    QString URL;
+    bool UseCache = false;
+    QString FileName;
+    QString UserName;
+    QString Password;
+    QString PostQuery; // not empty: the request is a POST with this body
+    QString Referer;
+    bool WaitThread = false; // StartFetch returns only when the transfer has ended
+
+    TOnProgressEvent OnProgress; // Sender is the worker, not the component
+    TOnDoneFileEvent OnDoneFile;
+    TNotifyEvent OnError;
+
+    void StartFetch();
+    void AbortFetch();
+
+    bool Busy() const { return FThread != nullptr; }
+    bool Succeeded() const { return FResult; }
+    // Why the last transfer failed, in a few words; empty after a success.
+    QString ErrorMessage() const { return FErrorMessage; }
+
+    // Waits, dispatching events, until every worker of every component has
+    // ended and freed itself; false if some still run after `msecs`.
+    static bool WaitForWorkers(int msecs);
+
+private:
+    friend class THTTPGetThread;
+    void WorkerDone(THTTPGetThread* worker);
+
+    struct TLink;
+    std::shared_ptr<TLink> FLink;
+    THTTPGetThread* FThread = nullptr;
+    bool FResult = false;
+    QString FErrorMessage;
+    class QEventLoop* FWaitLoop = nullptr;
+};

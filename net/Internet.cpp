@@ -1,0 +1,278 @@
+#include "Internet.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kPollMilliseconds = 50;
+// What libcurl receives at once, and what is held before the transfer pauses:
+// the memory a download needs, whatever the size of the body.
+constexpr long kReceiveSize = 256 * 1024;
+constexpr qsizetype kBufferLimit = 2 * kReceiveSize;
+
+bool NeedsEscape(unsigned char c)
+{
+    return c <= 0x20 || c >= 0x7F || std::strchr("\"#<>\\^`{|}", c) != nullptr;
+}
+
+} // namespace
+
+QByteArray EscapeUrlPath(const QByteArray& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(path.size());
+    for (unsigned char c : path) {
+        if (NeedsEscape(c)) {
+            out.append('%');
+            out.append(hex[c >> 4]);
+            out.append(hex[c & 0xF]);
+        } else {
+            out.append(char(c));
+        }
+    }
+    return out;
+}
+
+// One libcurl easy handle driven through a multi handle, so the body can be
+// pulled piece by piece: the write callback takes one network chunk and then
+// pauses the transfer until Read has handed that chunk out.
+struct THttpRequest::TState {
+    CURL* Easy = nullptr;
+    CURLM* Multi = nullptr;
+    curl_slist* Headers = nullptr;
+    std::function<bool()> StopRequested;
+    char ErrorBuffer[CURL_ERROR_SIZE] = {};
+
+    QByteArray Url;
+    QByteArray Body;
+    QByteArray Agent, UserName, Password, Referer;
+    bool Post = false;
+
+    // The response being received; reset at each status line, since a
+    // redirect or an authentication round brings a new one.
+    QByteArray StatusLine;
+    QByteArray ContentLength;
+    bool HasContentLength = false;
+
+    QByteArray Chunk;
+    qsizetype ChunkOffset = 0;
+    bool BodyStarted = false;
+    bool Paused = false;
+    bool Done = false;
+    CURLcode Result = CURLE_OK;
+    QString Failure;
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+    static size_t OnWrite(char* data, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+    bool ChunkLeft() const { return ChunkOffset < Chunk.size(); }
+    void Pump();
+};
+
+size_t THttpRequest::TState::OnHeader(char* data, size_t size, size_t count, void* self)
+{
+    auto* s = static_cast<TState*>(self);
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        s->StatusLine = line;
+        s->HasContentLength = false;
+        s->ContentLength.clear();
+    } else {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            s->HasContentLength = true;
+            s->ContentLength = line.mid(colon + 1).trimmed();
+        }
+    }
+    return n;
+}
+
+size_t THttpRequest::TState::OnWrite(char* data, size_t size, size_t count, void* self)
+{
+    auto* s = static_cast<TState*>(self);
+    const size_t n = size * count;
+    s->BodyStarted = true;
+    // Data not handed out yet moves to the front; once the buffer is full,
+    // the transfer pauses and libcurl keeps the data for later.
+    const qsizetype left = s->Chunk.size() - s->ChunkOffset;
+    if (left + qsizetype(n) > kBufferLimit) {
+        s->Paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (s->ChunkOffset > 0) {
+        std::memmove(s->Chunk.data(), s->Chunk.constData() + s->ChunkOffset, size_t(left));
+        s->ChunkOffset = 0;
+    }
+    s->Chunk.resize(left + qsizetype(n));
+    std::memcpy(s->Chunk.data() + left, data, n);
+    return n;
+}
+
+int THttpRequest::TState::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* s = static_cast<TState*>(self);
+    return s->StopRequested && s->StopRequested() ? 1 : 0;
+}
+
+void THttpRequest::TState::Pump()
+{
+    int running = 0;
+    CURLMcode rc = curl_multi_perform(Multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(Multi, &queued)) {
+        if (msg->msg == CURLMSG_DONE) {
+            Done = true;
+            Result = msg->data.result;
+        }
+    }
+    if (rc != CURLM_OK && !Done) {
+        Done = true;
+        Result = CURLE_FAILED_INIT;
+        Failure = QString::fromUtf8(curl_multi_strerror(rc));
+    }
+    if (!Done && !ChunkLeft())
+        curl_multi_poll(Multi, nullptr, 0, kPollMilliseconds, nullptr);
+}
+
+THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequestOptions& options,
+                           std::function<bool()> stopRequested)
+    : d(std::make_unique<TState>())
+{
+    d->StopRequested = std::move(stopRequested);
+    d->Easy = curl_easy_init();
+    d->Multi = curl_multi_init();
+    if (!d->Easy || !d->Multi)
+        return;
+
+    // Port 80 always: a port written into the host name makes the address
+    // invalid instead of reaching another port.
+    d->Url = "http://" + connection.Host + ":80" + EscapeUrlPath(options.ObjectPath);
+    d->Agent = connection.Session.Agent;
+    d->UserName = connection.UserName;
+    d->Password = connection.Password;
+    d->Referer = options.Referer;
+
+    CURL* e = d->Easy;
+    curl_easy_setopt(e, CURLOPT_URL, d->Url.constData());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveSize);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, d->ErrorBuffer);
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+    // Redirects are followed as the system's Internet functions follow them.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 60L);
+    if (!d->Agent.isEmpty())
+        curl_easy_setopt(e, CURLOPT_USERAGENT, d->Agent.constData());
+    if (!d->Referer.isEmpty())
+        curl_easy_setopt(e, CURLOPT_REFERER, d->Referer.constData());
+    if (!d->UserName.isEmpty()) {
+        // Credentials go out only in answer to the server's challenge.
+        curl_easy_setopt(e, CURLOPT_USERNAME, d->UserName.constData());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, d->Password.constData());
+        curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    }
+    d->Post = options.Verb == "POST";
+
+    d->Headers = curl_slist_append(d->Headers, ("Accept: " + options.AcceptTypes).constData());
+    if (options.Reload) {
+        d->Headers = curl_slist_append(d->Headers, "Pragma: no-cache");
+        d->Headers = curl_slist_append(d->Headers, "Cache-Control: no-cache");
+    }
+    d->Headers = curl_slist_append(d->Headers, "Expect:");
+
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &TState::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, d.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &TState::OnWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, d.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, d.get());
+}
+
+THttpRequest::~THttpRequest()
+{
+    if (d->Multi && d->Easy)
+        curl_multi_remove_handle(d->Multi, d->Easy);
+    if (d->Easy)
+        curl_easy_cleanup(d->Easy);
+    if (d->Multi)
+        curl_multi_cleanup(d->Multi);
+    curl_slist_free_all(d->Headers);
+}
+
+bool THttpRequest::Send(const QByteArray& headerLine, const QByteArray& body)
+{
+    if (!d->Easy || !d->Multi) {
+        d->Failure = QStringLiteral("the Internet functions could not start");
+        return false;
+    }
+    if (!headerLine.isEmpty())
+        d->Headers = curl_slist_append(d->Headers, headerLine.constData());
+    curl_easy_setopt(d->Easy, CURLOPT_HTTPHEADER, d->Headers);
+    if (d->Post) {
+        d->Body = body;
+        curl_easy_setopt(d->Easy, CURLOPT_POSTFIELDS, d->Body.constData());
+        curl_easy_setopt(d->Easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(d->Body.size()));
+    }
+    curl_multi_add_handle(d->Multi, d->Easy);
+    while (!d->BodyStarted && !d->Done)
+        d->Pump();
+    return StatusCode() != 0;
+}
+
+int THttpRequest::StatusCode() const
+{
+    long code = 0;
+    if (d->Easy)
+        curl_easy_getinfo(d->Easy, CURLINFO_RESPONSE_CODE, &code);
+    return int(code);
+}
+
+QByteArray THttpRequest::StatusLine() const
+{
+    return d->StatusLine;
+}
+
+bool THttpRequest::QueryContentLength(QByteArray& text) const
+{
+    text = d->ContentLength;
+    return d->HasContentLength;
+}
+
+qint64 THttpRequest::Read(char* buffer, qint64 size)
+{
+    while (!d->ChunkLeft()) {
+        if (d->Done)
+            return d->Result == CURLE_OK ? 0 : -1;
+        if (d->Paused) {
+            d->Paused = false;
+            curl_easy_pause(d->Easy, CURLPAUSE_CONT); // may deliver the held chunk at once
+            continue;
+        }
+        d->Pump();
+    }
+    const qint64 n = qMin<qint64>(size, d->Chunk.size() - d->ChunkOffset);
+    std::memcpy(buffer, d->Chunk.constData() + d->ChunkOffset, size_t(n));
+    d->ChunkOffset += n;
+    return n;
+}
+
+QString THttpRequest::ErrorText() const
+{
+    if (!d->Failure.isEmpty())
+        return d->Failure;
+    if (d->ErrorBuffer[0])
+        return QString::fromUtf8(d->ErrorBuffer).trimmed();
+    return QString::fromUtf8(curl_easy_strerror(d->Result));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The few Internet operations the download worker needs, in the shape it
+// uses them: a session, a connection to a host, a request that is sent, asked
+// for its declared length and then read piece by piece. Built on libcurl;
+// the system's proxy settings (http_proxy, no_proxy) apply.
+
+struct TInternetSession {
+    QByteArray Agent; // user-agent text; empty sends none
+};
+
+struct TInternetConnection {
+    const TInternetSession& Session;
+    QByteArray Host; // the port is always 80
+    QByteArray UserName;
+    QByteArray Password;
+};
+
+struct TRequestOptions {
+    QByteArray Verb;        // "GET" or "POST"
+    QByteArray ObjectPath;  // raw bytes; what a URL path cannot hold is escaped here
+    QByteArray Referer;     // empty sends none
+    QByteArray AcceptTypes; // the Accept header
+    bool Reload = true;     // bypass caches on the way
+};
+
+class THttpRequest {
+public:
+    // `stopRequested` is polled while the request waits on the network, so a
+    // stop does not wait for the network.
+    THttpRequest(const TInternetConnection& connection, const TRequestOptions& options,
+                 std::function<bool()> stopRequested);
+    ~THttpRequest();
+    THttpRequest(const THttpRequest&) = delete;
+    THttpRequest& operator=(const THttpRequest&) = delete;
+
+    // Sends the request with extra header lines and a body, and waits for the
+    // response (after redirects and authentication). False when no HTTP
+    // response arrived at all.
+    bool Send(const QByteArray& headerLine, const QByteArray& body);
+
+    int StatusCode() const;
+    QByteArray StatusLine() const; // "HTTP/1.0 404 Not Found"
+
+    // The Content-Length header's text as the server sent it; false when the
+    // response has none.
+    bool QueryContentLength(QByteArray& text) const;
+
+    // Up to `size` bytes of the body: the count, 0 at the end, -1 on failure.
+    qint64 Read(char* buffer, qint64 size);
+
+    // Why the request failed, in words.
+    QString ErrorText() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> d;
+};
+
+// Escapes what a URL path may not hold, byte by byte; '%' is left alone so
+// that an address already escaped stays as it is.
+QByteArray EscapeUrlPath(const QByteArray& path);

@@ -1,0 +1,508 @@
+#include "HTTPGet.h"
+#include "HttpTestServer.h"
+#include "WorkDir.h"
+
+#include <QtTest>
+
+#include <curl/curl.h>
+
+namespace {
+
+const QString kTarget = QStringLiteral("target.vnt");
+const QByteArray kOld = "old cheat";
+
+QByteArray Bytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+// Records the one event a transfer ends with.
+struct TOutcome {
+    int DoneCount = 0;
+    int ErrorCount = 0;
+    QString FileName;
+    int FileSize = -1;
+    QObject* Sender = nullptr;
+
+    void Attach(THTTPGet& get)
+    {
+        get.OnDoneFile = [this](QObject* sender, const QString& fileName, int fileSize) {
+            ++DoneCount;
+            Sender = sender;
+            FileName = fileName;
+            FileSize = fileSize;
+        };
+        get.OnError = [this](QObject* sender) {
+            ++ErrorCount;
+            Sender = sender;
+        };
+    }
+    bool Ended() const { return DoneCount + ErrorCount > 0; }
+};
+
+// A transfer against the scripted server, into kTarget in a fresh folder.
+struct TFixture {
+    TWorkDir Dir;
+    THttpTestServer Server;
+    THTTPGet Get;
+    TOutcome Outcome;
+
+    TFixture()
+    {
+        Server.UseAsProxy();
+        Outcome.Attach(Get);
+        Get.FileName = kTarget;
+    }
+    void Start(const QString& url)
+    {
+        Get.URL = url;
+        Get.StartFetch();
+    }
+    bool Fetch(const QString& url)
+    {
+        Start(url);
+        return QTest::qWaitFor([&] { return Outcome.Ended(); }, 10000);
+    }
+};
+
+TReply Drip(TReply reply, int bytes, int milliseconds)
+{
+    reply.DripBytes = bytes;
+    reply.DripMilliseconds = milliseconds;
+    return reply;
+}
+
+QByteArray Head(const QByteArray& request)
+{
+    return request.left(request.indexOf("\r\n\r\n") + 4);
+}
+
+} // namespace
+
+class TestNet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void splitUrlFindsHostAndPath_data();
+    void splitUrlFindsHostAndPath();
+
+    void transferEndsAsTheServerAnswers_data();
+    void transferEndsAsTheServerAnswers();
+    void bodyReachesTheFileInChunksOfAtMost1025Bytes();
+    void requestCarriesTheComponentsSettings_data();
+    void requestCarriesTheComponentsSettings();
+    void pathIsEscapedAsWindows1252Bytes();
+    void redirectsAreFollowedOverPlainHttpUpToTen_data();
+    void redirectsAreFollowedOverPlainHttpUpToTen();
+    void credentialsAnswerABasicChallenge();
+    void unreachableServerFailsWithoutAFile_data();
+    void unreachableServerFailsWithoutAFile();
+    void abortStopsATransferWaitingOnTheNetwork();
+    void startWhileBusyIsIgnored();
+    void startFromInsideOnDoneFileIsIgnored();
+    void waitThreadReturnsOnlyAfterTheEvent();
+    void workerKeepsItsOwnCopiesOfTheProperties();
+    void destroyedComponentGetsNoEvent();
+};
+
+void TestNet::initTestCase()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+void TestNet::splitUrlFindsHostAndPath_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("scheme") << "http://cheats.test/dir/file" << "cheats.test" << "/dir/file";
+    QTest::newRow("scheme in capitals") << "HTTP://cheats.test/dir/file" << "cheats.test" << "/dir/file";
+    QTest::newRow("no scheme") << "cheats.test/dir/file" << "cheats.test" << "/dir/file";
+    QTest::newRow("no slash") << "http://cheats.test" << "" << "cheats.test";
+    QTest::newRow("host only with slash") << "http://cheats.test/" << "cheats.test" << "/";
+    QTest::newRow("secure scheme") << "https://cheats.test/a" << "https:" << "//cheats.test/a";
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("port stays in host") << "http://h:8080/a" << "h:8080" << "/a";
+}
+
+void TestNet::splitUrlFindsHostAndPath()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, host);
+    QFETCH(QString, path);
+    const TUrlParts parts = SplitUrl(url);
+    QCOMPARE(parts.Host, host);
+    QCOMPARE(parts.Path, path);
+}
+
+void TestNet::transferEndsAsTheServerAnswers_data()
+{
+    QTest::addColumn<TReply>("reply");
+    QTest::addColumn<bool>("binaryData");
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<QByteArray>("stored"); // what the target holds when it succeeds
+    QTest::addColumn<QString>("reason");    // part of ErrorMessage when it fails
+
+    const QByteArray body = Bytes(5000);
+    TReply shortBody = Answer("HTTP/1.0 200 OK\r\nContent-Length: 5000", body.left(3000));
+    TReply reset = Answer("HTTP/1.0 200 OK\r\nContent-Length: 5000", body.left(2000));
+    reset.End = TReply::Reset;
+    TReply noAnswer;
+    noAnswer.End = TReply::Reset;
+
+    QTest::newRow("exact length") << Ok(body) << false << true << 5000 << body << "";
+    QTest::newRow("3000 of 5000 then close") << shortBody << false << false << 0 << QByteArray()
+                                             << "after 3000 of 5000 bytes";
+    for (const char* length : {"abc", "5x", "-5", "", "99999999999"})
+        QTest::addRow("length \"%s\"", length)
+            << Answer("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray(length), "hello")
+            << false << false << 0 << QByteArray() << "length";
+    QTest::newRow("no length, body until close")
+        << Answer("HTTP/1.0 200 OK", body) << false << true << 5000 << body << "";
+    QTest::newRow("no length with BinaryData")
+        << Answer("HTTP/1.0 200 OK", body) << true << false << 0 << QByteArray() << "no length";
+    QTest::newRow("empty body") << Ok("") << false << true << 0 << QByteArray("") << "";
+    QTest::newRow("body longer than declared")
+        << Answer("HTTP/1.0 200 OK\r\nContent-Length: 5", "helloEXTRA") << false << true << 5
+        << QByteArray("hello") << "";
+    QTest::newRow("404 with a page")
+        << Answer("HTTP/1.0 404 Not Found\r\nContent-Length: 9", "not found") << false << false << 0
+        << QByteArray() << "server answered 404 Not Found";
+    QTest::newRow("reset mid-body") << reset << false << false << 0 << QByteArray() << "after 2000 of 5000";
+    QTest::newRow("reset before any answer") << noAnswer << false << false << 0 << QByteArray() << "";
+}
+
+void TestNet::transferEndsAsTheServerAnswers()
+{
+    QFETCH(TReply, reply);
+    QFETCH(bool, binaryData);
+    QFETCH(bool, succeeds);
+    QFETCH(int, fileSize);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, reason);
+
+    for (const bool targetExists : {false, true}) {
+        TFixture f;
+        if (targetExists)
+            f.Dir.Write(kTarget, kOld);
+        f.Server.Script = [&](const QByteArray&) { return reply; };
+        f.Get.BinaryData = binaryData;
+        QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
+        QVERIFY(QTest::qWaitFor([&] { return !f.Get.Busy(); }, 1000));
+
+        QCOMPARE(f.Outcome.DoneCount, succeeds ? 1 : 0);
+        QCOMPARE(f.Outcome.ErrorCount, succeeds ? 0 : 1);
+        QCOMPARE(f.Outcome.Sender, &f.Get);
+        QCOMPARE(f.Get.Succeeded(), succeeds);
+        if (succeeds) {
+            QCOMPARE(f.Outcome.FileName, kTarget);
+            QCOMPARE(f.Outcome.FileSize, fileSize);
+            QCOMPARE(f.Dir.Read(kTarget), stored);
+            QCOMPARE(f.Get.ErrorMessage(), QString());
+        } else {
+            QCOMPARE(f.Dir.Read(kTarget), targetExists ? kOld : QByteArray("<missing>"));
+            QVERIFY(!f.Get.ErrorMessage().isEmpty());
+            QVERIFY2(f.Get.ErrorMessage().contains(reason, Qt::CaseInsensitive),
+                     qPrintable(f.Get.ErrorMessage()));
+        }
+        // No temporary file is left beside the target.
+        QCOMPARE(f.Dir.Entries(), targetExists || succeeds ? QStringList{kTarget} : QStringList{});
+        QCOMPARE(f.Server.Requests.size(), 1);
+    }
+}
+
+void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes()
+{
+    TFixture f;
+    const QByteArray body = Bytes(5000);
+    // Pieces larger than a chunk arrive as several chunks.
+    f.Server.Script = [&](const QByteArray&) { return Drip(Ok(body), 1700, 5); };
+    QList<int> readed;
+    QList<int> totals;
+    QObject* progressSender = nullptr;
+    f.Get.OnProgress = [&](QObject* sender, int totalSize, int soFar) {
+        progressSender = sender;
+        totals.append(totalSize);
+        readed.append(soFar);
+        // The worker waits while this runs, so the file cannot be there yet.
+        QVERIFY(!f.Dir.Exists(kTarget));
+    };
+    QVERIFY(f.Fetch("http://cheats.test/big"));
+    QCOMPARE(f.Outcome.DoneCount, 1);
+    QCOMPARE(f.Outcome.FileSize, 5000);
+    QCOMPARE(f.Dir.Read(kTarget), body);
+    QVERIFY(readed.size() >= 5);
+    QCOMPARE(readed.last(), 5000);
+    int previous = 0;
+    for (int soFar : readed) {
+        QVERIFY(soFar - previous > 0 && soFar - previous <= 1025);
+        previous = soFar;
+    }
+    QCOMPARE(totals, QList<int>(readed.size(), 5000));
+    QVERIFY(progressSender && progressSender != &f.Get);
+}
+
+void TestNet::requestCarriesTheComponentsSettings_data()
+{
+    QTest::addColumn<QString>("agent");
+    QTest::addColumn<QString>("referer");
+    QTest::addColumn<QString>("postQuery");
+    QTest::addColumn<bool>("useCache");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("defaults") << "Vantrel HTTPGet" << "" << "" << false
+        << QByteArray("GET http://cheats.test/Cheats/PC/Doom.vnt HTTP/1.0\r\n"
+                      "Host: cheats.test\r\n"
+                      "User-Agent: Vantrel HTTPGet\r\n"
+                      "Proxy-Connection: Keep-Alive\r\n"
+                      "Accept: */*\r\n"
+                      "Pragma: no-cache\r\n"
+                      "Cache-Control: no-cache\r\n\r\n")
+        << QByteArray();
+    QTest::newRow("no agent, a referer, cache allowed") << "" << "http://ref.test/page" << "" << true
+        << QByteArray("GET http://cheats.test/Cheats/PC/Doom.vnt HTTP/1.0\r\n"
+                      "Host: cheats.test\r\n"
+                      "Referer: http://ref.test/page\r\n"
+                      "Proxy-Connection: Keep-Alive\r\n"
+                      "Accept: */*\r\n\r\n")
+        << QByteArray();
+    QTest::newRow("post") << "Vantrel HTTPGet" << "" << "game=Doom&type=PC" << false
+        << QByteArray("POST http://cheats.test/Cheats/PC/Doom.vnt HTTP/1.0\r\n"
+                      "Host: cheats.test\r\n"
+                      "User-Agent: Vantrel HTTPGet\r\n"
+                      "Proxy-Connection: Keep-Alive\r\n"
+                      "Accept: */*\r\n"
+                      "Pragma: no-cache\r\n"
+                      "Cache-Control: no-cache\r\n"
+                      "Content-Type: application/x-www-form-urlencoded\r\n"
+                      "Content-Length: 17\r\n\r\n")
+        << QByteArray("game=Doom&type=PC");
+}
+
+
+void TestNet::requestCarriesTheComponentsSettings()
+{
+    QFETCH(QString, agent);
+    QFETCH(QString, referer);
+    QFETCH(QString, postQuery);
+    QFETCH(bool, useCache);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+
+    TFixture f;
+    QCOMPARE(f.Get.AcceptTypes, QString("*/*"));
+    QCOMPARE(f.Get.Agent, QString("Vantrel HTTPGet"));
+    f.Get.Agent = agent;
+    f.Get.Referer = referer;
+    f.Get.PostQuery = postQuery;
+    f.Get.UseCache = useCache;
+    QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
+    QCOMPARE(f.Server.Requests.size(), 1);
+    const QByteArray request = f.Server.Requests[0];
+    QCOMPARE(Head(request), head);
+    QCOMPARE(request.mid(Head(request).size()), body);
+}
+
+void TestNet::pathIsEscapedAsWindows1252Bytes()
+{
+    TFixture f;
+    QVERIFY(f.Fetch(QStringLiteral("http://cheats.test/Cheats/N64/Pok\u00e9mon Snap's #1.vnt")));
+    QVERIFY(f.Server.Requests.value(0).startsWith(
+        "GET http://cheats.test/Cheats/N64/Pok%E9mon%20Snap's%20%231.vnt HTTP/1.0\r\n"));
+}
+
+void TestNet::redirectsAreFollowedOverPlainHttpUpToTen_data()
+{
+    QTest::addColumn<QByteArray>("firstLocation");
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("to another host") << QByteArray("http://mirror.test/hop/10") << true << 2;
+    QTest::newRow("ten hops") << QByteArray("http://cheats.test/hop/1") << true << 11;
+    QTest::newRow("eleven hops") << QByteArray("http://cheats.test/hop/0") << false << 11;
+    QTest::newRow("a loop") << QByteArray("http://cheats.test/start") << false << 11;
+    QTest::newRow("to the secure scheme") << QByteArray("https://cheats.test/hop/10") << false << 1;
+}
+
+
+void TestNet::redirectsAreFollowedOverPlainHttpUpToTen()
+{
+    QFETCH(QByteArray, firstLocation);
+    QFETCH(bool, succeeds);
+    QFETCH(int, requests);
+    TFixture f;
+    // /start redirects to firstLocation; /hop/N redirects to /hop/N+1 until 10.
+    f.Server.Script = [&](const QByteArray& request) {
+        const QByteArray path = request.split(' ').value(1);
+        QByteArray next = firstLocation;
+        if (path.contains("/hop/")) {
+            const int hop = path.mid(path.lastIndexOf('/') + 1).toInt();
+            if (hop >= 10)
+                return Ok("arrived");
+            next = "http://cheats.test/hop/" + QByteArray::number(hop + 1);
+        }
+        return Answer("HTTP/1.0 302 Found\r\nLocation: " + next + "\r\nContent-Length: 0", "");
+    };
+    QVERIFY(f.Fetch("http://cheats.test/start"));
+    QCOMPARE(f.Outcome.DoneCount, succeeds ? 1 : 0);
+    QCOMPARE(f.Dir.Read(kTarget), succeeds ? QByteArray("arrived") : QByteArray("<missing>"));
+    QCOMPARE(f.Server.Requests.size(), requests);
+}
+
+void TestNet::credentialsAnswerABasicChallenge()
+{
+    TFixture f;
+    f.Server.Script = [](const QByteArray& request) {
+        if (request.contains("\r\nAuthorization: Basic dXNlcjpzZWNyZXQ=\r\n"))
+            return Ok("members only");
+        return Answer("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"cheats\"\r\n"
+                      "Content-Length: 6",
+                      "denied");
+    };
+    f.Get.UserName = "user";
+    f.Get.Password = "secret";
+    QVERIFY(f.Fetch("http://cheats.test/private.vnt"));
+    QCOMPARE(f.Outcome.DoneCount, 1);
+    QCOMPARE(f.Dir.Read(kTarget), QByteArray("members only"));
+    QCOMPARE(f.Server.Requests.size(), 2);
+    QVERIFY(!f.Server.Requests[0].contains("Authorization"));
+}
+
+void TestNet::unreachableServerFailsWithoutAFile_data()
+{
+    QTest::addColumn<QByteArray>("proxy");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("connection refused")
+        << "http://127.0.0.1:" + QByteArray::number(ClosedPort()) << "http://cheats.test/Doom.vnt"
+        << "connect";
+    // A name with an empty label fails in the resolver without any query.
+    QTest::newRow("host not found") << QByteArray() << "http://no..such/Doom.vnt" << "resolve";
+    QTest::newRow("empty address") << QByteArray() << "" << "URL";
+}
+
+void TestNet::unreachableServerFailsWithoutAFile()
+{
+    QFETCH(QByteArray, proxy);
+    QFETCH(QString, url);
+    QFETCH(QString, reason);
+    TFixture f;
+    if (proxy.isEmpty())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", proxy);
+    QVERIFY(f.Fetch(url));
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QCOMPARE(f.Dir.Entries(), QStringList{});
+    QVERIFY2(f.Get.ErrorMessage().contains(reason, Qt::CaseInsensitive), qPrintable(f.Get.ErrorMessage()));
+}
+
+void TestNet::abortStopsATransferWaitingOnTheNetwork()
+{
+    TFixture f;
+    f.Dir.Write(kTarget, kOld);
+    // Far slower than the test waits.
+    f.Server.Script = [](const QByteArray&) { return Drip(Ok(Bytes(100000)), 10, 1000); };
+    int progress = 0;
+    f.Get.OnProgress = [&](QObject*, int, int) { ++progress; };
+    f.Start("http://cheats.test/slow");
+    QVERIFY(QTest::qWaitFor([&] { return progress > 0; }, 10000));
+    QElapsedTimer clock;
+    clock.start();
+    f.Get.AbortFetch();
+    QVERIFY(QTest::qWaitFor([&] { return f.Outcome.Ended(); }, 5000));
+    QVERIFY(clock.elapsed() < 900); // ended before the next piece could arrive
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QCOMPARE(f.Get.ErrorMessage(), QString("stopped"));
+    QCOMPARE(f.Dir.Read(kTarget), kOld);
+    QCOMPARE(f.Dir.Entries(), QStringList{kTarget});
+}
+
+void TestNet::startWhileBusyIsIgnored()
+{
+    TFixture f;
+    f.Server.Script = [](const QByteArray& request) {
+        return Drip(Ok(request.contains("/first") ? "first" : "second"), 1, 50);
+    };
+    f.Get.FileName = "first.vnt";
+    f.Start("http://cheats.test/first");
+    f.Get.FileName = "second.vnt";
+    QVERIFY(f.Fetch("http://cheats.test/second"));
+    QCOMPARE(f.Outcome.FileName, QString("first.vnt"));
+    QCOMPARE(f.Server.Requests.size(), 1);
+    QCOMPARE(f.Dir.Entries(), QStringList{"first.vnt"});
+}
+
+void TestNet::startFromInsideOnDoneFileIsIgnored()
+{
+    TFixture f;
+    int done = 0;
+    f.Get.OnDoneFile = [&](QObject*, const QString&, int) {
+        ++done;
+        f.Get.FileName = "again.vnt";
+        f.Get.StartFetch();
+    };
+    f.Start("http://cheats.test/a");
+    QVERIFY(QTest::qWaitFor([&] { return done == 1 && !f.Get.Busy(); }, 10000));
+    QTest::qWait(100);
+    QCOMPARE(f.Server.Requests.size(), 1);
+    QCOMPARE(done, 1);
+    // The component is idle again afterwards.
+    f.Get.StartFetch();
+    QVERIFY(QTest::qWaitFor([&] { return done == 2; }, 10000));
+    QCOMPARE(f.Server.Requests.size(), 2);
+}
+
+void TestNet::waitThreadReturnsOnlyAfterTheEvent()
+{
+    TFixture f;
+    f.Get.WaitThread = true;
+    f.Start("http://cheats.test/a"); // the server runs on the events dispatched meanwhile
+    QCOMPARE(f.Outcome.DoneCount, 1);
+    QVERIFY(!f.Get.Busy());
+    QCOMPARE(f.Dir.Read(kTarget), QByteArray("ok"));
+}
+
+void TestNet::workerKeepsItsOwnCopiesOfTheProperties()
+{
+    TFixture f;
+    f.Server.Script = [](const QByteArray&) { return Drip(Ok("abc"), 1, 30); };
+    f.Start("http://cheats.test/a");
+    f.Get.FileName = "other.vnt";
+    f.Get.URL = "http://cheats.test/b";
+    QVERIFY(QTest::qWaitFor([&] { return f.Outcome.Ended(); }, 10000));
+    QCOMPARE(f.Outcome.FileName, kTarget);
+    QCOMPARE(f.Dir.Entries(), QStringList{kTarget});
+}
+
+void TestNet::destroyedComponentGetsNoEvent()
+{
+    TWorkDir dir;
+    THttpTestServer server;
+    server.UseAsProxy();
+    server.Script = [](const QByteArray&) { return Drip(Ok(Bytes(50000)), 100, 20); };
+    int events = 0;
+    auto* get = new THTTPGet;
+    get->OnProgress = [&](QObject*, int, int) { ++events; };
+    get->URL = "http://cheats.test/slow";
+    get->FileName = kTarget;
+    get->StartFetch();
+    QVERIFY(QTest::qWaitFor([&] { return events > 0; }, 10000));
+    get->OnDoneFile = [&](QObject*, const QString&, int) { events += 1000; };
+    get->OnError = [&](QObject*) { events += 1000; };
+    const int before = events;
+    delete get;
+    QVERIFY(THTTPGet::WaitForWorkers(5000));
+    QTest::qWait(100);
+    QCOMPARE(events, before);
+    QVERIFY(!dir.Exists(kTarget));
+}
+
+QTEST_GUILESS_MAIN(TestNet)
+#include "tst_net.moc"
