@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Vantrel in a ready working directory (workdir/).
+# Sets up, builds and starts Vantrel in a ready working directory (workdir/),
+# with a local cheat server that serves the sample cheats in server/.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/build.sh build
@@ -12,9 +13,19 @@ for list in data/*.txt; do
   [ -e "$workdir/$(basename "$list")" ] || cp "$list" "$workdir/"
 done
 
+# Vantrel asks its cheat server for what the library lacks. The local one is
+# reached as the HTTP proxy, so the server's real name needs no network.
+state=$(mktemp -d)
+trap './tools/nginx.sh stop "$state"; rm -rf "$state"' EXIT
+./tools/nginx.sh start server auto "$state"
+export http_proxy="http://127.0.0.1:$(cat "$state/port")"
+unset no_proxy NO_PROXY
+echo "Local cheat server on $http_proxy, serving server/." >&2
+
 cd "$workdir"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found; starting Vantrel on a virtual X server (xvfb-run)." >&2
-  exec xvfb-run -a -s "-screen 0 1024x768x24" ../build/ui/vantrel
+  xvfb-run -a -s "-screen 0 1024x768x24" ../build/ui/vantrel
+else
+  ../build/ui/vantrel
 fi
-exec ../build/ui/vantrel

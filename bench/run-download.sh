@@ -11,8 +11,8 @@ work=$(mktemp -d)
 trap './tools/nginx.sh stop "$work/state"; rm -rf "$work"' EXIT
 mkdir -p "$work/root"
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom > "$work/root/big.bin"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-./tools/nginx.sh start "$work/root" "$port" "$work/state"
+./tools/nginx.sh start "$work/root" auto "$work/state"
+port=$(cat "$work/state/port")
 
 export http_proxy="http://127.0.0.1:$port"
 unset no_proxy NO_PROXY

@@ -1,3 +1,4 @@
+#include "Cheats.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "Library.h"
@@ -21,6 +22,15 @@ private slots:
     void namesAreUsedUnchangedInPathAndAddress_data();
     void namesAreUsedUnchangedInPathAndAddress();
     void cheatFileIsFoundWhateverTheCaseOfItsName();
+
+    void localCheatIsReadOnlyWhenPresent();
+    void composedCheatFileHasNameFourEmptyLinesAndText_data();
+    void composedCheatFileHasNameFourEmptyLinesAndText();
+    void listGetsTheNameAsItsNewLastLine_data();
+    void listGetsTheNameAsItsNewLastLine();
+    void addCheatWritesCheatThenList();
+    void addCheatFailureLeavesWhatWasWrittenBefore_data();
+    void addCheatFailureLeavesWhatWasWrittenBefore();
 };
 
 void TestLibrary::platformTableNamesFoldersListsAndServerFolders()
@@ -153,6 +163,121 @@ void TestLibrary::cheatFileIsFoundWhateverTheCaseOfItsName()
     const QString path = LocalCheatPath(Platforms()[3], "Space Race");
     QVERIFY(FileExists(path));
     QCOMPARE(ReadTextFile(path), QString("Line one\r\nLine two\r\nEnd"));
+}
+
+void TestLibrary::localCheatIsReadOnlyWhenPresent()
+{
+    TWorkDir dir;
+    dir.Write("Cheats/PC/Doom.vnt", "IDDQD\n");
+    QCOMPARE(ReadLocalCheat(Platforms()[0], "doom"), std::optional<QString>("IDDQD\r\n"));
+    QCOMPARE(ReadLocalCheat(Platforms()[0], "Quake"), std::nullopt);
+    // A name that would leave the folder is never looked up.
+    dir.Write("Cheats/evil.vnt", "x");
+    for (const QString name : {"../evil", "..\\evil"}) {
+        try {
+            ReadLocalCheat(Platforms()[0], name);
+            QFAIL("no failure");
+        } catch (const EFOpenError& e) {
+            QCOMPARE(e.Message(), "Cannot open file Cheats\\PC\\" + name + ".vnt");
+        }
+    }
+}
+
+void TestLibrary::composedCheatFileHasNameFourEmptyLinesAndText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Space Race") << "Space Race" << "Press A" << "Space Race\r\n\r\n\r\n\r\n\r\nPress A\r\n";
+    QTest::newRow("text ending with a break") << "G" << "a\r\nb\r\n" << "G\r\n\r\n\r\n\r\n\r\na\r\nb\r\n\r\n";
+    QTest::newRow("empty text") << "G" << "" << "G" + QString("\r\n").repeated(6);
+    QTest::newRow("empty name") << "" << "x" << "\r\n\r\n\r\n\r\n\r\nx\r\n";
+}
+
+void TestLibrary::composedCheatFileHasNameFourEmptyLinesAndText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QCOMPARE(ComposeCheatFile(name, text), file);
+}
+
+void TestLibrary::listGetsTheNameAsItsNewLastLine_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extended");
+    QTest::newRow("empty list") << "" << "Doom" << "Doom\r\n";
+    QTest::newRow("ends with a break") << "Myst\r\n" << "Doom" << "Myst\r\nDoom\r\n";
+    QTest::newRow("ends without a break") << "Myst" << "Doom" << "Myst\r\nDoom";
+    QTest::newRow("already listed") << "Doom\r\n" << "Doom" << "Doom\r\nDoom\r\n";
+    QTest::newRow("empty name") << "Myst\r\n" << "" << "Myst\r\n\r\n";
+}
+
+void TestLibrary::listGetsTheNameAsItsNewLastLine()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, name);
+    QFETCH(QString, extended);
+    QCOMPARE(ExtendList(list, name), extended);
+}
+
+void TestLibrary::addCheatWritesCheatThenList()
+{
+    TWorkDir dir;
+    PrepareLibrary();
+    dir.Write("PCLIST.TXT", "Myst\nDoom"); // lone LF breaks become CR LF
+    AddCheat(Platforms()[0], "Space Race", "Press A");
+    QCOMPARE(dir.Read("Cheats/PC/Space Race.vnt"), QByteArray("Space Race\r\n\r\n\r\n\r\n\r\nPress A\r\n"));
+    QCOMPARE(dir.Read("PCLIST.TXT"), QByteArray("Myst\r\nDoom\r\nSpace Race"));
+    QCOMPARE(dir.Entries(), (QStringList{"Cheats", "PCLIST.TXT"}));
+    // Adding it again replaces the cheat and lists the name twice.
+    AddCheat(Platforms()[0], "space race", "Press B");
+    QCOMPARE(dir.Entries("Cheats/PC"), QStringList{"Space Race.vnt"});
+    QCOMPARE(dir.Read("Cheats/PC/Space Race.vnt"), QByteArray("space race\r\n\r\n\r\n\r\n\r\nPress B\r\n"));
+    QCOMPARE(dir.Read("PCLIST.TXT"), QByteArray("Myst\r\nDoom\r\nSpace Race\r\nspace race"));
+}
+
+void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("listPresent");
+    QTest::addColumn<bool>("listWritable");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cheatWritten");
+    QTest::newRow("list missing") << "Tetris" << false << true << "Cannot open file GBList.txt" << false;
+    QTest::newRow("folder missing") << "Tetris" << true << true << "Cannot create file Cheats\\GB\\Tetris.vnt" << false;
+    QTest::newRow("name with a separator") << "a/b" << true << true << "Cannot create file Cheats\\GB\\a/b.vnt" << false;
+    QTest::newRow("list cannot be replaced") << "Tetris" << true << false << "Cannot create file GBList.txt" << true;
+}
+
+void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, listPresent);
+    QFETCH(bool, listWritable);
+    QFETCH(QString, message);
+    QFETCH(bool, cheatWritten);
+    TWorkDir dir;
+    dir.MakeDir("Cheats/PC");
+    if (cheatWritten)
+        dir.MakeDir("Cheats/GB");
+    if (listPresent && listWritable)
+        dir.Write("GBList.txt", "Tetris\r\n");
+    // A list that reads but cannot be replaced, even by root: its folder is
+    // one where no file can be created.
+    if (!listWritable)
+        QVERIFY(QFile::link("/proc/version", dir.Path() + "/GBList.txt"));
+    const QByteArray listBefore = dir.Read("GBList.txt");
+    try {
+        AddCheat(Platforms()[5], name, "x");
+        QFAIL("no failure");
+    } catch (const Exception& e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QCOMPARE(dir.Read("GBList.txt"), listBefore);
+    QCOMPARE(dir.Exists("Cheats/GB/Tetris.vnt"), cheatWritten);
+    QCOMPARE(dir.Entries("Cheats/PC"), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestLibrary)

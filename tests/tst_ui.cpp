@@ -1,13 +1,19 @@
 #include "ErrorBox.h"
 #include "Forms.h"
+#include "HTTPGet.h"
+#include "HttpTestServer.h"
+#include "Library.h"
 #include "ModalAnswerer.h"
 #include "WorkDir.h"
+
+#include <curl/curl.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -28,6 +34,45 @@ void Pick(TForm1& form, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+QByteArray RequestLine(const QByteArray& request)
+{
+    return request.left(request.indexOf("\r\n"));
+}
+
+QByteArray CheatRequest(const QByteArray& serverPath)
+{
+    return "GET http://" + CheatHost().toLatin1() + serverPath + " HTTP/1.0";
+}
+
+// The program in a fresh working directory with the PC and N64 lists, its
+// cheat server played by a scripted loopback server.
+struct TProgram {
+    TWorkDir Dir;
+    THttpTestServer Server;
+    TErrorBoxCatcher Boxes;
+    TForms Forms;
+
+    TProgram()
+    {
+        Server.UseAsProxy();
+        Dir.Write("pclist.txt", "Doom\r\nSpace Race\r\n");
+        Dir.Write("N64list.txt", "Wave Race 64\r\n");
+        Dir.MakeDir("Cheats/PC");
+        Dir.MakeDir("Cheats/N64");
+        Forms = CreateForms();
+    }
+    ~TProgram() { THTTPGet::WaitForWorkers(5000); }
+    TForm1& Form() { return *Forms.Form1; }
+
+    void GetCheat(const QString& name)
+    {
+        Form().Edit1()->setText(name);
+        QTest::mouseClick(Form().findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    }
+    QString Shown() { return Form().Memo1()->toPlainText(); }
+    bool WaitIdle() { return QTest::qWaitFor([&] { return !Form().HTTPGetFile->Busy(); }, 10000); }
+};
+
 } // namespace
 
 class TestUi : public QObject {
@@ -42,7 +87,226 @@ private slots:
     void pickingAGameCopiesItAndShowsTheTextView();
     void pickingByKeyboardWorksLikeTheMouse();
     void exitClosesTheMainWindow();
+
+    void initTestCase();
+    void getCheatShowsTheLibrarysFileWithoutAskingTheServer();
+    void getCheatDownloadsAMissingCheatIntoTheLibrary();
+    void getCheatWhileDownloadingIsDropped();
+    void downloadEndingAfterTheUserMovedOnStillShowsIt();
+    void emptyNameFetchesTheFileNamedByTheExtension();
+    void failedDownloadIsReportedAndNothingStored_data();
+    void failedDownloadIsReportedAndNothingStored();
+    void nameWithASeparatorIsNeitherReadNorFetched();
+
+    void addCheatDialogWritesTheCheatAndListsTheGame();
+    void addCheatFailureKeepsTheFieldsForARetry();
 };
+
+void TestUi::initTestCase()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+void TestUi::getCheatShowsTheLibrarysFileWithoutAskingTheServer()
+{
+    TProgram p;
+    p.Dir.Write("Cheats/PC/doom.vnt", "IDDQD\nIDKFA\r\n");
+    p.GetCheat("Doom");
+    QCOMPARE(p.Shown(), QString("IDDQD\nIDKFA\n"));
+    QTest::qWait(50);
+    QCOMPARE(p.Server.Requests.size(), 0);
+    // Get Cheat does not show the text view; only a pick does.
+    QVERIFY(p.Form().Memo1()->isHidden());
+}
+
+void TestUi::getCheatDownloadsAMissingCheatIntoTheLibrary()
+{
+    TProgram p;
+    const QByteArray served = "Space Race\rline two\nend\r\n";
+    p.Server.Script = [&](const QByteArray&) { return Ok(served); };
+    p.GetCheat("Space Race");
+    QVERIFY(p.Form().HTTPGetFile->Busy());
+    QCOMPARE(p.Form().cursor().shape(), Qt::BusyCursor);
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(p.Shown(), QString("Space Race\nline two\nend\n"));
+    QCOMPARE(p.Form().cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(p.Dir.Read("Cheats/PC/Space Race.vnt"), served);
+    QCOMPARE(p.Server.Requests.size(), 1);
+    QCOMPARE(RequestLine(p.Server.Requests[0]), CheatRequest("/Cheats/PC/Space%20Race.vnt"));
+    // From now on it comes from disk.
+    p.Form().Memo1()->clear();
+    p.GetCheat("Space Race");
+    QCOMPARE(p.Shown(), QString("Space Race\nline two\nend\n"));
+    QCOMPARE(p.Server.Requests.size(), 1);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::getCheatWhileDownloadingIsDropped()
+{
+    TProgram p;
+    p.Server.Script = [](const QByteArray& request) {
+        TReply reply = Ok(request.contains("Doom") ? "doom cheat" : "quake cheat");
+        reply.DripBytes = 2;
+        reply.DripMilliseconds = 30;
+        return reply;
+    };
+    p.GetCheat("Doom");
+    p.GetCheat("Quake");
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(p.Shown(), QString("doom cheat"));
+    QCOMPARE(p.Server.Requests.size(), 1);
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::downloadEndingAfterTheUserMovedOnStillShowsIt()
+{
+    TProgram p;
+    p.Server.Script = [](const QByteArray&) {
+        TReply reply = Ok("doom cheat");
+        reply.DripBytes = 1;
+        reply.DripMilliseconds = 20;
+        return reply;
+    };
+    p.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
+    p.GetCheat("Doom");
+    QTest::mouseClick(p.Form().RadioButton(1), Qt::LeftButton);
+    Pick(p.Form(), 0);
+    QCOMPARE(p.Form().Edit1()->text(), QString("Wave Race 64"));
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(p.Shown(), QString("doom cheat"));
+    QVERIFY(p.Dir.Exists("Cheats/PC/Doom.vnt"));
+}
+
+void TestUi::emptyNameFetchesTheFileNamedByTheExtension()
+{
+    TProgram p;
+    QTest::mouseClick(p.Form().RadioButton(1), Qt::LeftButton);
+    p.GetCheat("");
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(RequestLine(p.Server.Requests.value(0)), CheatRequest("/Cheats/N64/.vnt"));
+    QCOMPARE(p.Dir.Read("Cheats/N64/.vnt"), QByteArray("ok"));
+    QCOMPARE(p.Shown(), QString("ok"));
+}
+
+void TestUi::failedDownloadIsReportedAndNothingStored_data()
+{
+    QTest::addColumn<TReply>("reply");
+    QTest::addColumn<QString>("reason");
+    TReply cut = Answer("HTTP/1.0 200 OK\r\nContent-Length: 100", "only part");
+    TReply down;
+    down.End = TReply::Reset;
+    QTest::newRow("404") << Answer("HTTP/1.0 404 Not Found\r\nContent-Length: 4", "gone")
+                         << "(server answered 404 Not Found)";
+    QTest::newRow("truncated") << cut << "(transfer ended after 9 of 100 bytes";
+    QTest::newRow("server down") << down << "(";
+}
+
+void TestUi::failedDownloadIsReportedAndNothingStored()
+{
+    QFETCH(TReply, reply);
+    QFETCH(QString, reason);
+    TProgram p;
+    p.Form().Memo1()->setPlainText("before");
+    bool fixed = false;
+    p.Server.Script = [&](const QByteArray&) { return fixed ? Ok("doom cheat") : reply; };
+    p.GetCheat("Doom");
+    QVERIFY(QTest::qWaitFor([&] { return !p.Boxes.Messages.isEmpty(); }, 10000));
+    const QString message = p.Boxes.Messages[0];
+    const QString prefix = "Cannot download http://" + CheatHost() + "/Cheats/PC/Doom.vnt ";
+    QVERIFY2(message.startsWith(prefix + reason) && message.endsWith(")"), qPrintable(message));
+    QCOMPARE(p.Shown(), QString("before"));
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{});
+    QCOMPARE(p.Form().cursor().shape(), Qt::ArrowCursor);
+
+    // Nothing was kept, so the next Get Cheat asks the server again.
+    fixed = true;
+    QVERIFY(p.WaitIdle());
+    p.GetCheat("Doom");
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(p.Shown(), QString("doom cheat"));
+    QCOMPARE(p.Server.Requests.size(), 2);
+    QCOMPARE(p.Boxes.Messages.size(), 1);
+}
+
+void TestUi::nameWithASeparatorIsNeitherReadNorFetched()
+{
+    TProgram p;
+    p.Dir.Write("Cheats/evil.vnt", "outside");
+    p.GetCheat("../evil");
+    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot open file Cheats\\PC\\../evil.vnt."});
+    QTest::qWait(50);
+    QCOMPARE(p.Server.Requests.size(), 0);
+    QCOMPARE(p.Shown(), QString());
+}
+
+void TestUi::addCheatDialogWritesTheCheatAndListsTheGame()
+{
+    TProgram p;
+    TForm3& dialog = *p.Forms.Form3;
+    int shown = 0;
+    QString fieldsOnSecondShowing;
+    bool secondTypeKept = false;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        if (modal != &dialog)
+            return;
+        ++shown;
+        if (shown == 1) {
+            QTest::mouseClick(dialog.RadioButton(0), Qt::LeftButton);
+            QTest::keyClicks(dialog.Edit1(), "Space Race");
+            QTest::keyClicks(dialog.memo1(), "Press A");
+            QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+            QTest::mouseClick(dialog.RadioButton(1), Qt::LeftButton);
+        } else {
+            fieldsOnSecondShowing = dialog.Edit1()->text() + "|" + dialog.memo1()->toPlainText();
+            secondTypeKept = dialog.RadioButton(1)->isChecked();
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+    });
+    QAction* addCheat = p.Form().findChild<QAction*>("AddCheat1");
+    addCheat->trigger(); // returns once the dialog is closed
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(p.Dir.Read("Cheats/PC/Space Race.vnt"),
+             QByteArray("Space Race\r\n\r\n\r\n\r\n\r\nPress A\r\n"));
+    QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\nSpace Race\r\n"));
+    addCheat->trigger();
+    QCOMPARE(shown, 2);
+    QCOMPARE(fieldsOnSecondShowing, QString("|"));
+    QVERIFY(secondTypeKept);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+
+    // Get Cheat shows it from disk.
+    p.GetCheat("Space Race");
+    QCOMPARE(p.Shown(), QString("Space Race\n\n\n\n\nPress A\n"));
+    QCOMPARE(p.Server.Requests.size(), 0);
+}
+
+void TestUi::addCheatFailureKeepsTheFieldsForARetry()
+{
+    TProgram p;
+    TForm3& dialog = *p.Forms.Form3;
+    QTest::mouseClick(dialog.RadioButton(5), Qt::LeftButton); // no GB folder, no GB list
+    dialog.Edit1()->setText("Tetris");
+    dialog.memo1()->setPlainText("line 1\nline 2");
+    QPushButton* add = dialog.findChild<QPushButton*>("Button1");
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot open file GBList.txt."});
+    p.Dir.Write("gblist.txt", "Tetris");
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(p.Boxes.Messages.value(1), QString("Cannot create file Cheats\\GB\\Tetris.vnt."));
+    QCOMPARE(p.Dir.Read("gblist.txt"), QByteArray("Tetris"));
+    QCOMPARE(dialog.Edit1()->text(), QString("Tetris"));
+    QCOMPARE(dialog.memo1()->toPlainText(), QString("line 1\nline 2"));
+
+    p.Dir.MakeDir("Cheats/GB");
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(p.Boxes.Messages.size(), 2);
+    QCOMPARE(p.Dir.Read("Cheats/GB/Tetris.vnt"), QByteArray("Tetris\r\n\r\n\r\n\r\n\r\nline 1\r\nline 2\r\n"));
+    QCOMPARE(p.Dir.Read("gblist.txt"), QByteArray("Tetris\r\nTetris"));
+    QCOMPARE(dialog.Edit1()->text(), QString());
+    QVERIFY(dialog.RadioButton(5)->isChecked());
+}
 
 void TestUi::startInAnEmptyFolderCreatesLibraryAndReportsMissingList()
 {

@@ -2,8 +2,14 @@
 
 #include "ui_Unit1.h"
 
+#include "Ansi.h"
+#include "Cheats.h"
 #include "ErrorBox.h"
+#include "Exceptions.h"
+#include "FileSystem.h"
+#include "HTTPGet.h"
 #include "Library.h"
+#include "Unit3.h"
 
 #include <QScreen>
 
@@ -12,6 +18,8 @@
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
+    FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
+                 ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
     // The small caption bar of a tool window; Qt lets tool windows close
     // without ending the program, but this one is the program.
     setWindowFlag(Qt::Tool);
@@ -43,6 +51,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
     connect(ui->About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
 
+    HTTPGetFile = new THTTPGet(this);
+    HTTPGetFile->AcceptTypes = QStringLiteral("*/*");
+    HTTPGetFile->Agent = QStringLiteral("Vantrel HTTPGet");
+    HTTPGetFile->BinaryData = false;
+    HTTPGetFile->UseCache = false;
+    HTTPGetFile->WaitThread = false;
+    HTTPGetFile->OnDoneFile = Guarded([this](QObject* sender, const QString& fileName, int fileSize) {
+        HTTPGetFileDoneFile(sender, fileName, fileSize);
+    });
+    HTTPGetFile->OnError = Guarded([this](QObject* sender) { HTTPGetFileError(sender); });
+
     RunGuarded([this] { FormCreate(); });
 }
 
@@ -51,13 +70,6 @@ TForm1::~TForm1() = default;
 QLineEdit* TForm1::Edit1() const { return ui->Edit1; }
 QPlainTextEdit* TForm1::Memo1() const { return ui->Memo1; }
 QListWidget* TForm1::ListBox1() const { return ui->ListBox1; }
-
-QRadioButton* TForm1::RadioButton(int index) const
-{
-    QRadioButton* radios[] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
-                              ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
-    return radios[index];
-}
 
 void TForm1::showEvent(QShowEvent* event)
 {
@@ -73,15 +85,6 @@ void TForm1::FormCreate()
 {
     PrepareLibrary();
     LoadList(Platforms()[0]);
-}
-
-const TPlatform& TForm1::SelectedPlatform() const
-{
-    for (int i = 0; i < PlatformCount; ++i) {
-        if (RadioButton(i)->isChecked())
-            return Platforms()[i];
-    }
-    return Platforms()[0];
 }
 
 void TForm1::LoadList(const TPlatform& platform)
@@ -136,12 +139,47 @@ void TForm1::ListBox1Click()
     ui->Edit1->setText(item->text());
 }
 
+void TForm1::ShowCheat(const QString& text)
+{
+    ui->Memo1->setPlainText(CrLfToViewText(text));
+}
+
 void TForm1::Button1Click()
 {
+    const TPlatform& platform = SelectedPlatform(FSelector);
+    const QString name = ui->Edit1->text();
+    if (const std::optional<QString> cheat = ReadLocalCheat(platform, name)) {
+        ShowCheat(*cheat);
+        return;
+    }
+    // A start while a download runs is dropped by the fetcher.
+    const bool idle = !HTTPGetFile->Busy();
+    HTTPGetFile->URL = DownloadAddress(platform, name);
+    HTTPGetFile->FileName = NativePath(LocalCheatPath(platform, name));
+    HTTPGetFile->StartFetch();
+    if (idle && HTTPGetFile->Busy()) {
+        FDownloadAddress = HTTPGetFile->URL;
+        setCursor(Qt::BusyCursor);
+    }
+}
+
+void TForm1::HTTPGetFileDoneFile(QObject*, const QString& FileName, int)
+{
+    unsetCursor();
+    ShowCheat(ReadTextFile(FileName));
+}
+
+void TForm1::HTTPGetFileError(QObject*)
+{
+    unsetCursor();
+    throw Exception(QStringLiteral("Cannot download %1 (%2)")
+                        .arg(FDownloadAddress, HTTPGetFile->ErrorMessage()));
 }
 
 void TForm1::AddCheat1Click()
 {
+    if (Form3)
+        Form3->exec();
 }
 
 void TForm1::PrinttoFile1Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlatformSelector.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -11,10 +13,9 @@ class TForm1;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QRadioButton;
+class THTTPGet;
 class TForm2;
 class TForm3;
-struct TPlatform;
 
 // The main window: the game lists by machine type, the name field, the text
 // view and the commands.
@@ -32,7 +33,10 @@ public:
     QLineEdit* Edit1() const;
     QPlainTextEdit* Memo1() const;
     QListWidget* ListBox1() const;
-    QRadioButton* RadioButton(int index) const; // 0 = "PC"
+    QRadioButton* RadioButton(int index) const { return FSelector[index]; } // 0 = "PC"
+
+    // Fills the library with cheats it lacks.
+    THTTPGet* HTTPGetFile = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,16 +51,20 @@ private:
     void RadioButton6Click();
     void ListBox1Click();
     void Button1Click();
+    void HTTPGetFileDoneFile(QObject* Sender, const QString& FileName, int FileSize);
+    void HTTPGetFileError(QObject* Sender);
     void AddCheat1Click();
     void PrinttoFile1Click();
     void PrintCheat1Click();
     void Exit1Click();
     void About1Click();
 
-    const TPlatform& SelectedPlatform() const;
     void LoadList(const TPlatform& platform);
+    void ShowCheat(const QString& text);
 
     std::unique_ptr<Ui::TForm1> ui;
+    TPlatformSelector FSelector;
+    QString FDownloadAddress; // of the transfer running now
     bool FLoadingList = false;
     bool FShownOnce = false;
 };

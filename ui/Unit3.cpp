@@ -2,11 +2,15 @@
 
 #include "ui_Unit3.h"
 
+#include "Ansi.h"
+#include "Cheats.h"
 #include "ErrorBox.h"
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm3>())
 {
     ui->setupUi(this);
+    FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
+                 ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(ui->Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
@@ -17,15 +21,13 @@ TForm3::~TForm3() = default;
 QLineEdit* TForm3::Edit1() const { return ui->Edit1; }
 QPlainTextEdit* TForm3::memo1() const { return ui->memo1; }
 
-QRadioButton* TForm3::RadioButton(int index) const
-{
-    QRadioButton* radios[] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
-                              ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
-    return radios[index];
-}
-
 void TForm3::Button1Click()
 {
+    // On-screen wrapping adds no line breaks; the view's own become CR LF.
+    AddCheat(SelectedPlatform(FSelector), ui->Edit1->text(),
+             ViewTextToCrLf(ui->memo1->toPlainText()));
+    ui->memo1->clear();
+    ui->Edit1->clear();
 }
 
 void TForm3::Button2Click()

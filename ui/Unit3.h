@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlatformSelector.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -10,7 +12,6 @@ class TForm3;
 
 class QLineEdit;
 class QPlainTextEdit;
-class QRadioButton;
 
 // The Add Cheats dialog: writes a cheat of the user's own into the library
 // and lists the game for its machine type.
@@ -23,11 +24,12 @@ public:
 
     QLineEdit* Edit1() const;
     QPlainTextEdit* memo1() const;
-    QRadioButton* RadioButton(int index) const; // 0 = "PC"
+    QRadioButton* RadioButton(int index) const { return FSelector[index]; } // 0 = "PC"
 
 private:
     void Button1Click();
     void Button2Click();
 
     std::unique_ptr<Ui::TForm3> ui;
+    TPlatformSelector FSelector;
 };

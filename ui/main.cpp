@@ -1,4 +1,5 @@
 #include "Forms.h"
+#include "HTTPGet.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,9 +14,14 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantrel.png")));
-        TForms forms = CreateForms();
-        forms.Form1->show();
-        result = QApplication::exec();
+        {
+            TForms forms = CreateForms();
+            forms.Form1->show();
+            result = QApplication::exec();
+        }
+        // Closing the window stopped a running download; let its worker end
+        // before libcurl goes away.
+        THTTPGet::WaitForWorkers(3000);
     }
     curl_global_cleanup();
     return result;
