@@ -6,6 +6,17 @@
 #include "ModalAnswerer.h"
 #include "WorkDir.h"
 
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "Dialogs.h"
+#include "TextDevice.h"
+#include "Unit2.h"
+
 #include <curl/curl.h>
 
 #include <QLabel>
@@ -73,6 +84,109 @@ struct TProgram {
     bool WaitIdle() { return QTest::qWaitFor([&] { return !Form().HTTPGetFile->Busy(); }, 10000); }
 };
 
+// Runs a poppler tool on a PDF and returns what it printed.
+QString Poppler(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(20000))
+        return QStringLiteral("<%1 did not finish>").arg(tool);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString PdfText(const QString& pdf)
+{
+    return Poppler("pdftotext", {"-layout", pdf, "-"});
+}
+
+// The text's lines page by page, trailing spaces and empty lines dropped.
+QList<QStringList> PdfPages(const QString& pdf)
+{
+    QList<QStringList> pages;
+    QStringList pageTexts = PdfText(pdf).split(QLatin1Char('\f'));
+    if (pageTexts.size() > 1 && pageTexts.last().trimmed().isEmpty())
+        pageTexts.removeLast();
+    for (const QString& page : pageTexts) {
+        QStringList lines;
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        }
+        pages.append(lines);
+    }
+    return pages;
+}
+
+// Answers the main window's print dialog, choosing a PDF printer that
+// writes `pdf`.
+struct TPrintToPdf {
+    TModalAnswerer Answerer;
+    int Shown = 0;
+    TPrintToPdf(TForm1& form, const QString& pdf)
+        : Answerer([this, &form, pdf](QWidget* modal) {
+              auto* dialog = qobject_cast<QPrintDialog*>(modal);
+              if (!dialog || dialog->parentWidget() != &form)
+                  return;
+              ++Shown;
+              QPrinter& printer = form.PrintDialog1->Printer();
+              QVERIFY(dialog->printer() == &printer);
+              printer.setOutputFormat(QPrinter::PdfFormat);
+              printer.setOutputFileName(pdf);
+              dialog->done(QDialog::Accepted);
+          })
+    {
+    }
+};
+
+// Answers the main window's save dialog with `fileName` the way a person
+// would, so the dialog's own checks run; `bypass` skips them.
+struct TSaveAs {
+    TModalAnswerer Answerer;
+    int Shown = 0;
+    QStringList Filters;
+    TSaveAs(TForm1& form, const QString& fileName, bool bypass = false)
+        : Answerer([this, &form, fileName, bypass](QWidget* modal) {
+              auto* dialog = qobject_cast<QFileDialog*>(modal);
+              if (!dialog || dialog->parentWidget() != &form)
+                  return;
+              ++Shown;
+              Filters = dialog->nameFilters();
+              dialog->selectFile(fileName);
+              if (bypass)
+                  static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+              else
+                  static_cast<QDialog*>(dialog)->accept();
+          })
+    {
+    }
+};
+
+// The view's lines as the screen shows them, found by moving a cursor over
+// the visual lines.
+QStringList ScreenLines(QPlainTextEdit& view)
+{
+    QStringList lines;
+    QTextCursor cursor(view.document());
+    cursor.movePosition(QTextCursor::Start);
+    view.setTextCursor(cursor);
+    for (;;) {
+        QTextCursor start = view.textCursor();
+        QTextCursor end = start;
+        view.moveCursor(QTextCursor::EndOfLine);
+        end = view.textCursor();
+        QTextCursor span(view.document());
+        span.setPosition(start.position());
+        span.setPosition(end.position(), QTextCursor::KeepAnchor);
+        lines.append(span.selectedText());
+        const int before = view.textCursor().position();
+        view.moveCursor(QTextCursor::Down);
+        view.moveCursor(QTextCursor::StartOfLine);
+        if (view.textCursor().position() <= before)
+            break;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestUi : public QObject {
@@ -100,6 +214,20 @@ private slots:
 
     void addCheatDialogWritesTheCheatAndListsTheGame();
     void addCheatFailureKeepsTheFieldsForARetry();
+
+    void printCheatWritesTheViewsLinesInOrder_data();
+    void printCheatWritesTheViewsLinesInOrder();
+    void printCheatBreaksLongLinesWhereTheViewDoes();
+    void printCheatStartsANewPageWhenOneIsFull();
+    void printCheatUsesTheTextViewsFont();
+    void printCheatWithoutAPrinterReportsIt();
+    void textDeviceContinuesALineWiderThanThePage();
+    void textDeviceAdvancesTabsToTheNextStop();
+    void cancelledDialogsDoNothing();
+    void printToFileWritesTheViewsTextExactly_data();
+    void printToFileWritesTheViewsTextExactly();
+    void printToFileThatCannotBeCreatedReportsIt();
+    void aboutBoxShowsModallyFromTheMenu();
 };
 
 void TestUi::initTestCase()
@@ -439,6 +567,236 @@ void TestUi::exitClosesTheMainWindow()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!timedOut);
     QVERIFY(!form.isVisible());
+}
+
+void TestUi::printCheatWritesTheViewsLinesInOrder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("picked");
+    QTest::addColumn<QStringList>("printed");
+    QTest::newRow("lines in order") << "Doom\n\nIDDQD god mode\nIDKFA all keys" << true
+                                    << QStringList{"Doom", "IDDQD god mode", "IDKFA all keys"};
+    QTest::newRow("hidden view prints all the same") << "IDCLIP" << false << QStringList{"IDCLIP"};
+    QTest::newRow("empty view writes nothing") << "" << true << QStringList{};
+}
+
+void TestUi::printCheatWritesTheViewsLinesInOrder()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, picked);
+    QFETCH(QStringList, printed);
+    TProgram p;
+    p.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
+    if (picked)
+        Pick(p.Form(), 0);
+    p.Form().Memo1()->setPlainText(text);
+    const QString pdf = p.Dir.Path() + "/out.pdf";
+    TPrintToPdf printer(p.Form(), pdf);
+    p.Form().findChild<QAction*>("PrintCheat1")->trigger();
+    QCOMPARE(printer.Shown, 1);
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(PdfPages(pdf), QList<QStringList>{printed});
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::printCheatBreaksLongLinesWhereTheViewDoes()
+{
+    TProgram p;
+    p.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
+    Pick(p.Form(), 0);
+    QStringList words;
+    for (int i = 1; i <= 60; ++i)
+        words.append(QStringLiteral("word%1").arg(i));
+    p.Form().Memo1()->setPlainText("Title\n" + words.join(' '));
+    const QStringList screen = ScreenLines(*p.Form().Memo1());
+    QVERIFY2(screen.size() >= 3, qPrintable(screen.join('|')));
+    QStringList expected;
+    for (const QString& line : screen)
+        expected.append(line.trimmed());
+    const QString pdf = p.Dir.Path() + "/long.pdf";
+    TPrintToPdf printer(p.Form(), pdf);
+    p.Form().findChild<QAction*>("PrintCheat1")->trigger();
+    QCOMPARE(PdfPages(pdf), QList<QStringList>{expected});
+}
+
+void TestUi::printCheatStartsANewPageWhenOneIsFull()
+{
+    TProgram p;
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    p.Form().Memo1()->setPlainText(lines.join('\n'));
+    const QString pdf = p.Dir.Path() + "/pages.pdf";
+    TPrintToPdf printer(p.Form(), pdf);
+    p.Form().findChild<QAction*>("PrintCheat1")->trigger();
+    const QList<QStringList> pages = PdfPages(pdf);
+    QVERIFY(pages.size() >= 2);
+    QStringList all;
+    for (const QStringList& page : pages) {
+        QVERIFY(!page.isEmpty());
+        all += page;
+    }
+    QCOMPARE(all, lines);
+}
+
+void TestUi::printCheatUsesTheTextViewsFont()
+{
+    TProgram p;
+    QFont font("DejaVu Serif", 14);
+    font.setBold(true);
+    p.Form().Memo1()->setFont(font);
+    p.Form().Memo1()->setPlainText("Bold serif");
+    const QString pdf = p.Dir.Path() + "/font.pdf";
+    TPrintToPdf printer(p.Form(), pdf);
+    p.Form().findChild<QAction*>("PrintCheat1")->trigger();
+    const QString fonts = Poppler("pdffonts", {pdf});
+    QVERIFY2(fonts.contains("DejaVuSerif-Bold"), qPrintable(fonts));
+    // 14 points on paper, whatever the printer's resolution.
+    const QString boxes = Poppler("pdftotext", {"-bbox", pdf, "-"});
+    const QRegularExpression word(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Bold<)re");
+    const QRegularExpressionMatch m = word.match(boxes);
+    QVERIFY2(m.hasMatch(), qPrintable(boxes));
+    const double height = m.captured(2).toDouble() - m.captured(1).toDouble();
+    QVERIFY2(height > 12 && height < 20, qPrintable(QString::number(height)));
+}
+
+void TestUi::printCheatWithoutAPrinterReportsIt()
+{
+    TProgram p;
+    p.Form().Memo1()->setPlainText("text");
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog)
+            return;
+        QPrinter& printer = p.Form().PrintDialog1->Printer();
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName("no such printer");
+        dialog->done(QDialog::Accepted);
+    });
+    p.Form().findChild<QAction*>("PrintCheat1")->trigger();
+    QCOMPARE(p.Boxes.Messages.size(), 1);
+    QVERIFY2(p.Boxes.Messages[0].contains("printer"), qPrintable(p.Boxes.Messages[0]));
+    QCOMPARE(p.Dir.Entries().filter(".pdf"), QStringList{});
+}
+
+void TestUi::textDeviceContinuesALineWiderThanThePage()
+{
+    TWorkDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.Path() + "/wide.pdf");
+    const QString wide(300, QLatin1Char('x'));
+    PrintLines(printer, {wide, "next"}, QFont("DejaVu Sans Mono", 10), Qt::black);
+    const QStringList lines = PdfPages(dir.Path() + "/wide.pdf").value(0);
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join('|')));
+    QCOMPARE(lines.mid(0, lines.size() - 1).join(""), wide);
+    QCOMPARE(lines.last(), QString("next"));
+}
+
+void TestUi::textDeviceAdvancesTabsToTheNextStop()
+{
+    TWorkDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.Path() + "/tabs.pdf");
+    PrintLines(printer, {"a\tX", "abcd\tX", "abcdefghij\tX"}, QFont("DejaVu Sans Mono", 10), Qt::black);
+    const QStringList lines = PdfText(dir.Path() + "/tabs.pdf").split('\n');
+    QCOMPARE(lines.value(0).indexOf('X'), lines.value(1).indexOf('X'));
+    QVERIFY(lines.value(0).indexOf('X') >= 5);
+    QVERIFY(lines.value(2).indexOf('X') > lines.value(0).indexOf('X'));
+}
+
+void TestUi::cancelledDialogsDoNothing()
+{
+    TProgram p;
+    p.Form().Memo1()->setPlainText("text");
+    TModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    p.Form().findChild<QAction*>("PrintCheat1")->trigger();
+    p.Form().findChild<QAction*>("PrinttoFile1")->trigger();
+    QCOMPARE(p.Dir.Entries(), (QStringList{"Cheats", "N64list.txt", "pclist.txt"}));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::printToFileWritesTheViewsTextExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("three lines") << "one\ntwo\nthree" << "saved.cht" << "saved.cht"
+                                 << QByteArray("one\r\ntwo\r\nthree");
+    QTest::newRow("final break kept") << "one\ntwo\n" << "saved.cht" << "saved.cht"
+                                      << QByteArray("one\r\ntwo\r\n");
+    QTest::newRow("ANSI characters") << "Pok\u00e9mon \u2013 \u20ac5" << "saved.cht" << "saved.cht"
+                                     << QByteArray("Pok\xe9mon \x96 \x80" "5");
+    QTest::newRow("extension added") << "x" << "saved" << "saved.cht" << QByteArray("x");
+    QTest::newRow("replaces without asking") << "new" << "existing.cht" << "existing.cht"
+                                             << QByteArray("new");
+}
+
+void TestUi::printToFileWritesTheViewsTextExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, bytes);
+    TProgram p;
+    p.Dir.Write("existing.cht", "old contents");
+    p.Form().Memo1()->setPlainText(text); // the view is still hidden
+    TSaveAs save(p.Form(), p.Dir.Path() + "/" + chosen);
+    p.Form().findChild<QAction*>("PrinttoFile1")->trigger();
+    QCOMPARE(save.Shown, 1);
+    QCOMPARE(p.Dir.Read(written), bytes);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+    QCOMPARE(save.Filters, QStringList{"Cheat File (*.cht)"});
+}
+
+void TestUi::printToFileThatCannotBeCreatedReportsIt()
+{
+    TProgram p;
+    p.Form().Memo1()->setPlainText("text");
+    const QString fileName = p.Dir.Path() + "/missing/saved.cht";
+    TSaveAs save(p.Form(), fileName, true);
+    p.Form().findChild<QAction*>("PrinttoFile1")->trigger();
+    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot create file " + fileName + "."});
+    QVERIFY(!p.Dir.Exists("missing"));
+}
+
+void TestUi::aboutBoxShowsModallyFromTheMenu()
+{
+    TProgram p;
+    TForm2& about = *p.Forms.Form2;
+    QVERIFY(about.isHidden());
+    QStringList texts;
+    bool modal = false;
+    QSize pictureSize;
+    QSize clientSize;
+    TModalAnswerer answerer([&](QWidget* window) {
+        if (window != &about)
+            return;
+        modal = about.isModal();
+        clientSize = about.size();
+        for (const char* name : {"Label1", "Label2", "Label5", "Label3", "Label4", "Label6"})
+            texts.append(about.findChild<QLabel*>(name)->text());
+        pictureSize = about.findChild<QLabel*>("Image1")->pixmap().size();
+        about.close(); // the close box
+    });
+    p.Form().findChild<QAction*>("About1")->trigger();
+    QVERIFY(modal);
+    QVERIFY(about.isHidden());
+    QCOMPARE(about.windowTitle(), QString("About..."));
+    QCOMPARE(clientSize, QSize(346, 285));
+    QCOMPARE(pictureSize, QSize(500, 300));
+    QCOMPARE(texts.mid(0, 2), (QStringList{"Version........: 1.0", "INTERNET EDITION"}));
+    QVERIFY(texts[2].startsWith("Author..........: ") && texts[2].size() > 18);
+    QVERIFY(texts[3].startsWith("Webpage......: ") && texts[3].size() > 15);
+    QVERIFY(texts[4].startsWith("E-mail............: ") && texts[4].size() > 20);
+    QCOMPARE(texts[5], QString("\u00a9"));
 }
 
 QTEST_MAIN(TestUi)

@@ -4,11 +4,14 @@
 
 #include "Ansi.h"
 #include "Cheats.h"
+#include "Dialogs.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "HTTPGet.h"
 #include "Library.h"
+#include "TextDevice.h"
+#include "Unit2.h"
 #include "Unit3.h"
 
 #include <QScreen>
@@ -50,6 +53,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->PrintCheat1, &QAction::triggered, this, Guarded([this] { PrintCheat1Click(); }));
     connect(ui->Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
     connect(ui->About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
+
+    PrintDialog1 = new TPrintDialog(this);
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->Filter = QStringLiteral("Cheat File (*.cht)");
+    SaveDialog1->DefaultExt = QStringLiteral("cht");
+    SaveDialog1->OverwritePrompt = false;
 
     HTTPGetFile = new THTTPGet(this);
     HTTPGetFile->AcceptTypes = QStringLiteral("*/*");
@@ -184,10 +193,17 @@ void TForm1::AddCheat1Click()
 
 void TForm1::PrinttoFile1Click()
 {
+    if (!SaveDialog1->Execute())
+        return;
+    WriteTextFile(SaveDialog1->FileName, ViewTextToCrLf(ui->Memo1->toPlainText()));
 }
 
 void TForm1::PrintCheat1Click()
 {
+    if (!PrintDialog1->Execute())
+        return;
+    PrintLines(PrintDialog1->Printer(), DisplayedLines(*ui->Memo1), ui->Memo1->font(),
+               ui->Memo1->palette().color(QPalette::Text));
 }
 
 void TForm1::Exit1Click()
@@ -197,4 +213,6 @@ void TForm1::Exit1Click()
 
 void TForm1::About1Click()
 {
+    if (Form2)
+        Form2->exec();
 }

@@ -14,6 +14,8 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class THTTPGet;
+class TPrintDialog;
+class TSaveDialog;
 class TForm2;
 class TForm3;
 
@@ -37,6 +39,8 @@ public:
 
     // Fills the library with cheats it lacks.
     THTTPGet* HTTPGetFile = nullptr;
+    TPrintDialog* PrintDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,37 @@
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+TPrintDialog::TPrintDialog(QWidget* owner)
+    : QObject(owner), FOwner(owner), FPrinter(std::make_unique<QPrinter>())
+{
+}
+
+TPrintDialog::~TPrintDialog() = default;
+
+bool TPrintDialog::Execute()
+{
+    QPrintDialog dialog(FPrinter.get(), FOwner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+TSaveDialog::TSaveDialog(QWidget* owner) : QObject(owner), FOwner(owner)
+{
+}
+
+bool TSaveDialog::Execute()
+{
+    QFileDialog dialog(FOwner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(Filter);
+    dialog.setDefaultSuffix(DefaultExt);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !OverwritePrompt);
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    FileName = dialog.selectedFiles().constFirst();
+    return true;
+}
