@@ -407,17 +407,15 @@ void TestNet::abortStopsATransferWaitingOnTheNetwork()
 {
     TFixture f;
     f.Dir.Write(kTarget, kOld);
-    // Far slower than the test waits.
-    f.Server.Script = [](const QByteArray&) { return Drip(Ok(Bytes(100000)), 10, 1000); };
+    // The second piece would come long after the test gives up waiting, so
+    // the transfer can only end if the stop does not wait for the network.
+    f.Server.Script = [](const QByteArray&) { return Drip(Ok(Bytes(100000)), 10, 120000); };
     int progress = 0;
     f.Get.OnProgress = [&](QObject*, int, int) { ++progress; };
     f.Start("http://cheats.test/slow");
     QVERIFY(QTest::qWaitFor([&] { return progress > 0; }, 10000));
-    QElapsedTimer clock;
-    clock.start();
     f.Get.AbortFetch();
-    QVERIFY(QTest::qWaitFor([&] { return f.Outcome.Ended(); }, 5000));
-    QVERIFY(clock.elapsed() < 900); // ended before the next piece could arrive
+    QVERIFY(QTest::qWaitFor([&] { return f.Outcome.Ended(); }, 10000));
     QCOMPARE(f.Outcome.ErrorCount, 1);
     QCOMPARE(f.Get.ErrorMessage(), QString("stopped"));
     QCOMPARE(f.Dir.Read(kTarget), kOld);

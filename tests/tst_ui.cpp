@@ -211,6 +211,7 @@ private slots:
     void failedDownloadIsReportedAndNothingStored_data();
     void failedDownloadIsReportedAndNothingStored();
     void nameWithASeparatorIsNeitherReadNorFetched();
+    void closingTheWindowDuringADownloadEndsCleanly();
 
     void addCheatDialogWritesTheCheatAndListsTheGame();
     void addCheatFailureKeepsTheFieldsForARetry();
@@ -367,6 +368,25 @@ void TestUi::nameWithASeparatorIsNeitherReadNorFetched()
     QTest::qWait(50);
     QCOMPARE(p.Server.Requests.size(), 0);
     QCOMPARE(p.Shown(), QString());
+}
+
+void TestUi::closingTheWindowDuringADownloadEndsCleanly()
+{
+    TProgram p;
+    p.Server.Script = [](const QByteArray&) {
+        TReply reply = Ok(QByteArray(10000, 'x'));
+        reply.DripBytes = 10;
+        reply.DripMilliseconds = 20;
+        return reply;
+    };
+    p.GetCheat("Doom");
+    QVERIFY(QTest::qWaitFor([&] { return p.Server.Requests.size() == 1; }, 10000));
+    p.Form().close();
+    p.Forms = TForms(); // the windows go, and the fetcher with them
+    QVERIFY(THTTPGet::WaitForWorkers(10000));
+    QTest::qWait(50);
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{});
+    QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
 void TestUi::addCheatDialogWritesTheCheatAndListsTheGame()

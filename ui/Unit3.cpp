@@ -12,6 +12,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
                  ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    move(192, 112); // its own place, not centred over the main window
     connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(ui->Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
 }

@@ -101,17 +101,20 @@ void THttpTestServer::Serve(QTcpSocket* socket)
             Finish(socket, reply.End);
             return;
         }
+        // The first piece goes out at once, the others one pause apart.
         auto* timer = new QTimer(socket);
         auto offset = std::make_shared<qsizetype>(0);
-        connect(timer, &QTimer::timeout, socket, [socket, timer, reply, offset] {
+        const auto sendPiece = [socket, timer, reply, offset] {
             socket->write(reply.Body.mid(*offset, reply.DripBytes));
             *offset += reply.DripBytes;
             if (*offset >= reply.Body.size()) {
                 timer->stop();
                 Finish(socket, reply.End);
             }
-        });
+        };
+        connect(timer, &QTimer::timeout, socket, sendPiece);
         timer->start(reply.DripMilliseconds);
+        sendPiece();
     });
 }
 
