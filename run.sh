@@ -3,6 +3,7 @@
 # with a local cheat server that serves the sample cheats in server/.
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$(pwd)
 ./tools/build.sh build
 
 workdir=workdir
@@ -16,7 +17,7 @@ done
 # Vantrel asks its cheat server for what the library lacks. The local one is
 # reached as the HTTP proxy, so the server's real name needs no network.
 state=$(mktemp -d)
-trap './tools/nginx.sh stop "$state"; rm -rf "$state"' EXIT
+trap '"$root/tools/nginx.sh" stop "$state"; rm -rf "$state"' EXIT
 ./tools/nginx.sh start server auto "$state"
 export http_proxy="http://127.0.0.1:$(cat "$state/port")"
 unset no_proxy NO_PROXY
