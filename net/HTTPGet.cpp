@@ -173,6 +173,9 @@ bool THTTPGetThread::Execute()
         return Fail(QStringLiteral("cannot create %1").arg(FFileName));
     char buffer[kChunkSize];
     qint64 total = 0;
+    const auto shortBody = [&] {
+        return QStringLiteral("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize);
+    };
     for (;;) {
         if (Stopped())
             return Fail(stopped);
@@ -180,10 +183,8 @@ bool THTTPGetThread::Execute()
         if (n < 0) {
             if (Stopped())
                 return Fail(stopped);
-            if (hasLength)
-                return Fail(QStringLiteral("transfer ended after %1 of %2 bytes (%3)")
-                                .arg(total).arg(FDeclaredSize).arg(request.ErrorText()));
-            return Fail(request.ErrorText());
+            return Fail(hasLength ? shortBody() + QStringLiteral(" (%1)").arg(request.ErrorText())
+                                  : request.ErrorText());
         }
         if (n == 0)
             break;
@@ -197,7 +198,7 @@ bool THTTPGetThread::Execute()
         }
     }
     if (hasLength && total != FDeclaredSize)
-        return Fail(QStringLiteral("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize));
+        return Fail(shortBody());
     if (!hasLength)
         FDeclaredSize = int(qMin<qint64>(total, INT_MAX));
 

@@ -37,8 +37,9 @@ QByteArray EscapeUrlPath(const QByteArray& path)
 }
 
 // One libcurl easy handle driven through a multi handle, so the body can be
-// pulled piece by piece: the write callback takes one network chunk and then
-// pauses the transfer until Read has handed that chunk out.
+// pulled piece by piece: the write callback buffers what arrives, up to a
+// limit, and pauses the transfer until Read has handed the buffer out.
+// libcurl copies the strings it is given, except the post body.
 struct THttpRequest::TState {
     CURL* Easy = nullptr;
     CURLM* Multi = nullptr;
@@ -46,9 +47,7 @@ struct THttpRequest::TState {
     std::function<bool()> StopRequested;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
 
-    QByteArray Url;
     QByteArray Body;
-    QByteArray Agent, UserName, Password, Referer;
     bool Post = false;
 
     // The response being received; reset at each status line, since a
@@ -151,14 +150,10 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
 
     // Port 80 always: a port written into the host name makes the address
     // invalid instead of reaching another port.
-    d->Url = "http://" + connection.Host + ":80" + EscapeUrlPath(options.ObjectPath);
-    d->Agent = connection.Session.Agent;
-    d->UserName = connection.UserName;
-    d->Password = connection.Password;
-    d->Referer = options.Referer;
+    const QByteArray url = "http://" + connection.Host + ":80" + EscapeUrlPath(options.ObjectPath);
 
     CURL* e = d->Easy;
-    curl_easy_setopt(e, CURLOPT_URL, d->Url.constData());
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveSize);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, d->ErrorBuffer);
@@ -172,14 +167,14 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 60L);
-    if (!d->Agent.isEmpty())
-        curl_easy_setopt(e, CURLOPT_USERAGENT, d->Agent.constData());
-    if (!d->Referer.isEmpty())
-        curl_easy_setopt(e, CURLOPT_REFERER, d->Referer.constData());
-    if (!d->UserName.isEmpty()) {
+    if (!connection.Session.Agent.isEmpty())
+        curl_easy_setopt(e, CURLOPT_USERAGENT, connection.Session.Agent.constData());
+    if (!options.Referer.isEmpty())
+        curl_easy_setopt(e, CURLOPT_REFERER, options.Referer.constData());
+    if (!connection.UserName.isEmpty()) {
         // Credentials go out only in answer to the server's challenge.
-        curl_easy_setopt(e, CURLOPT_USERNAME, d->UserName.constData());
-        curl_easy_setopt(e, CURLOPT_PASSWORD, d->Password.constData());
+        curl_easy_setopt(e, CURLOPT_USERNAME, connection.UserName.constData());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, connection.Password.constData());
         curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     }
     d->Post = options.Verb == "POST";

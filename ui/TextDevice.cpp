@@ -4,7 +4,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -35,22 +34,20 @@ void TTextDevice::SetFont(const QFont& font, const QColor& colour)
     // Point sizes keep their size on paper; the metrics are the printer's.
     FPainter->setFont(font);
     FPainter->setPen(colour);
-    const QFontMetricsF metrics(FPainter->font(), &FPrinter);
-    FLineHeight = metrics.lineSpacing();
-    FAscent = metrics.ascent();
-    FTabWidth = 8 * metrics.averageCharWidth();
+    FMetrics.emplace(FPainter->font(), &FPrinter);
 }
 
 qreal TTextDevice::TabStop(qreal x) const
 {
-    return (std::floor(x / FTabWidth) + 1) * FTabWidth;
+    const qreal tabWidth = 8 * FMetrics->averageCharWidth();
+    return (std::floor(x / tabWidth) + 1) * tabWidth;
 }
 
 void TTextDevice::StartLine()
 {
     // A new page only for a line that is about to be written, so a full last
     // page is not followed by an empty one.
-    if (FY > 0 && FY + FLineHeight > FPainter->viewport().height()) {
+    if (FY > 0 && FY + FMetrics->lineSpacing() > FPainter->viewport().height()) {
         FPrinter.newPage();
         FY = 0;
     }
@@ -58,23 +55,22 @@ void TTextDevice::StartLine()
 
 void TTextDevice::WriteLine(const QString& line)
 {
-    const QFontMetricsF metrics(FPainter->font(), &FPrinter);
     const qreal width = FPainter->viewport().width();
     qreal x = 0;
     QString run;
     qreal runStart = 0;
     const auto flush = [&] {
         if (!run.isEmpty())
-            FPainter->drawText(QPointF(runStart, FY + FAscent), run);
+            FPainter->drawText(QPointF(runStart, FY + FMetrics->ascent()), run);
         run.clear();
     };
     StartLine();
     for (const QChar c : line) {
         const bool tab = c == QLatin1Char('\t');
-        const qreal advance = tab ? TabStop(x) - x : metrics.horizontalAdvance(c);
+        const qreal advance = tab ? TabStop(x) - x : FMetrics->horizontalAdvance(c);
         if (x > 0 && x + advance > width) {
             flush();
-            FY += FLineHeight;
+            FY += FMetrics->lineSpacing();
             StartLine();
             x = 0;
         }
@@ -89,7 +85,7 @@ void TTextDevice::WriteLine(const QString& line)
         x += advance;
     }
     flush();
-    FY += FLineHeight;
+    FY += FMetrics->lineSpacing();
 }
 
 void TTextDevice::Close()

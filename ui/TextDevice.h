@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QFontMetricsF>
+
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPlainTextEdit;
@@ -35,10 +38,8 @@ private:
 
     QPrinter& FPrinter;
     std::unique_ptr<QPainter> FPainter;
+    std::optional<QFontMetricsF> FMetrics; // of the current font on the printer
     qreal FY = 0;
-    qreal FLineHeight = 0;
-    qreal FAscent = 0;
-    qreal FTabWidth = 0;
 };
 
 // The text view's lines as it displays them: each part of a wrapped line
