@@ -1,5 +1,6 @@
 #include "Cheats.h"
 
+#include "Ansi.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "Library.h"
@@ -12,7 +13,13 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 bool IsSafeGameName(const QString& gameName)
 {
-    return !gameName.contains(QLatin1Char('/')) && !gameName.contains(QLatin1Char('\\'));
+    for (const QChar c : gameName) {
+        // A control character (a line break pasted with the name, say) would
+        // split the list entry from its cheat file.
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
 }
 
 std::optional<QString> ReadLocalCheat(const TPlatform& platform, const QString& gameName)
@@ -30,22 +37,25 @@ QString ComposeCheatFile(const QString& gameName, const QString& cheatText)
     return gameName + kCrLf.repeated(5) + cheatText + kCrLf;
 }
 
-QString ExtendList(const QString& listText, const QString& gameName)
+QByteArray ExtendList(const QByteArray& listBytes, const QString& gameName)
 {
-    if (listText.isEmpty())
-        return gameName + kCrLf;
-    if (listText.endsWith(kCrLf))
-        return listText + gameName + kCrLf;
-    return listText + kCrLf + gameName;
+    return AppendTextLine(listBytes, gameName);
 }
 
-void AddCheat(const TPlatform& platform, const QString& gameName, const QString& cheatText)
+void AddCheat(const TPlatform& platform, const QString& gameName, const QString& cheatText,
+              const std::function<void(const QString&)>& beforeWrite)
 {
-    const QString cheat = ComposeCheatFile(gameName, cheatText);
-    const QString list = ExtendList(ReadTextFile(platform.ListFile), gameName);
     const QString path = LocalCheatPath(platform, gameName);
+    const QByteArray list = ReadFileBytes(platform.ListFile);
     if (!IsSafeGameName(gameName))
         throw EFCreateError(path);
-    WriteTextFile(path, cheat);
-    WriteTextFile(platform.ListFile, list);
+    // Everything is encoded before anything is written, so a name or text
+    // the files cannot hold leaves both files as they were. The cheat file
+    // holds the name too, so an ANSI list can always take it afterwards.
+    const QByteArray cheat = EncodeForFile(path, ComposeCheatFile(gameName, cheatText));
+    const QByteArray extended = ExtendList(list, gameName);
+    if (beforeWrite)
+        beforeWrite(NativePath(path));
+    WriteFileBytes(path, cheat);
+    WriteFileBytes(platform.ListFile, extended);
 }

@@ -2,13 +2,16 @@
 
 #include "Platform.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Getting and adding cheats. Texts use CR LF line breaks throughout.
 
-// False for a game name that would leave the machine type's folder.
+// False for a game name that would leave the machine type's folder or that
+// holds a control character (a line break, a tab, a NUL).
 bool IsSafeGameName(const QString& gameName);
 
 // The game's cheat from the library, or nothing when the library lacks it
@@ -20,10 +23,14 @@ std::optional<QString> ReadLocalCheat(const TPlatform& platform, const QString& 
 // a final CR LF.
 QString ComposeCheatFile(const QString& gameName, const QString& cheatText);
 
-// The list text with the name as its new last line.
-QString ExtendList(const QString& listText, const QString& gameName);
+// The list file's bytes with the name as its new last line, in the list's
+// encoding; its line breaks become CR LF and every other byte is kept.
+QByteArray ExtendList(const QByteArray& listBytes, const QString& gameName);
 
 // Writes the cheat file, then the extended list file. A failure throws and
-// leaves what was written before it: nothing when the list cannot be read,
-// the list unchanged when the cheat file cannot be created.
-void AddCheat(const TPlatform& platform, const QString& gameName, const QString& cheatText);
+// leaves what was written before it: nothing when the list cannot be read
+// or the name or text holds characters the files cannot store, the list
+// unchanged when the cheat file cannot be created. `beforeWrite` is called
+// with the cheat file's path on disk just before it is written.
+void AddCheat(const TPlatform& platform, const QString& gameName, const QString& cheatText,
+              const std::function<void(const QString&)>& beforeWrite = {});

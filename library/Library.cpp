@@ -1,11 +1,35 @@
 #include "Library.h"
 
+#include "Ansi.h"
 #include "FileSystem.h"
+
+#include <cstring>
 
 namespace {
 
 const QString kRoot = QStringLiteral("Cheats");
 const QString kCheatExtension = QStringLiteral(".vnt");
+
+// What a path segment may hold as it is: letters, digits, "-._~", the
+// sub-delimiters and ":@". Everything else, "%", "?" and "#" above all,
+// travels as %XX of its Windows-1252 byte.
+QString EscapePathSegment(const QString& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    for (const unsigned char c : StringToAnsi(text)) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                        || (c != 0 && std::strchr("-._~!$&'()*+,;=:@", c) != nullptr);
+        if (plain) {
+            out.append(QLatin1Char(char(c)));
+        } else {
+            out.append(QLatin1Char('%'));
+            out.append(QLatin1Char(hex[c >> 4]));
+            out.append(QLatin1Char(hex[c & 0xF]));
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -18,6 +42,15 @@ void PrepareLibrary()
     // exists after a failure part-way.
     for (const char* folder : {"PC", "PSX", "PSX2", "N64", "DC", "GB"})
         CreateDir(kRoot + QLatin1Char('\\') + QLatin1String(folder));
+}
+
+void RemoveStrayFiles()
+{
+    RemoveStrayTemporaries(QStringLiteral("."));
+    for (const TPlatform& platform : Platforms()) {
+        if (DirectoryExists(platform.LibraryFolder))
+            RemoveStrayTemporaries(NativePath(platform.LibraryFolder));
+    }
 }
 
 QStringList ReadList(const TPlatform& platform)
@@ -33,7 +66,7 @@ QString LocalCheatPath(const TPlatform& platform, const QString& gameName)
 QString DownloadAddress(const TPlatform& platform, const QString& gameName)
 {
     return QStringLiteral("http://") + CheatHost() + QLatin1Char('/') + platform.ServerFolder
-         + gameName + kCheatExtension;
+         + EscapePathSegment(gameName) + kCheatExtension;
 }
 
 QString CheatHost()

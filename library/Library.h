@@ -12,14 +12,19 @@
 // failure (EInOutError); an existing "Cheats" is left as it is.
 void PrepareLibrary();
 
+// Removes what an interrupted write of the program's left beside the list
+// files and in the machine types' folders; touches nothing else.
+void RemoveStrayFiles();
+
 // The machine type's list file, in file order. Throws EFOpenError.
 QStringList ReadList(const TPlatform& platform);
 
 // "Cheats\<type>\<name>.vnt"; the name is used unchanged.
 QString LocalCheatPath(const TPlatform& platform, const QString& gameName);
 
-// "http://<host>/Cheats/<type>/<name>.vnt". The name is not escaped here; the
-// Internet layer encodes what a URL path cannot hold.
+// "http://<host>/Cheats/<type>/<name>.vnt", the name as its Windows-1252
+// bytes with each one that a path segment cannot hold as it is written %XX,
+// so that a server decodes it back to exactly those bytes.
 QString DownloadAddress(const TPlatform& platform, const QString& gameName);
 
 // The cheat server's host name, fixed when the program is built.

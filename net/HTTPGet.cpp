@@ -1,12 +1,12 @@
 #include "HTTPGet.h"
 
+#include "FileSystem.h"
 #include "Internet.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSemaphore>
 #include <QStringEncoder>
 #include <QThread>
@@ -14,6 +14,7 @@
 #include <atomic>
 #include <climits>
 #include <mutex>
+#include <optional>
 
 // The component and its workers share this link. A worker reaches the UI
 // thread only through the owner it names, and the component clears the owner
@@ -58,6 +59,13 @@ bool ParseLength(const QByteArray& text, int& length)
     return true;
 }
 
+QString Duration(int seconds)
+{
+    if (seconds % 60 == 0)
+        return seconds == 60 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(seconds / 60);
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
 } // namespace
 
 TUrlParts SplitUrl(const QString& url)
@@ -80,7 +88,8 @@ public:
         : FAcceptTypes(c.AcceptTypes), FAgent(c.Agent), FURL(c.URL), FFileName(c.FileName),
           FUserName(c.UserName), FPassword(c.Password), FPostQuery(c.PostQuery),
           FReferer(c.Referer), FBinaryData(c.BinaryData), FUseCache(c.UseCache),
-          FOnProgress(c.OnProgress), FLink(std::move(link))
+          FMaxFileSize(c.MaxFileSize), FTimeLimit(c.TimeLimit), FOnProgress(c.OnProgress),
+          FLink(std::move(link))
     {
         ++gLiveWorkers;
         connect(this, &QThread::finished, this, &QObject::deleteLater);
@@ -105,6 +114,8 @@ public:
 protected:
     void run() override
     {
+        if (FTimeLimit > 0)
+            FDeadline.setRemainingTime(qint64(FTimeLimit) * 1000);
         FOutcome = Execute();
         RunOnUiThread([this](THTTPGet& owner) { owner.WorkerDone(this); });
     }
@@ -112,6 +123,21 @@ protected:
 private:
     bool Execute();
     bool Stopped() const { return FStop; }
+    bool TimedOut() const { return FDeadline.hasExpired(); }
+    bool MustEnd() const { return Stopped() || TimedOut(); }
+    // Why the transfer must end now, or nothing.
+    std::optional<QString> EndReason() const
+    {
+        if (Stopped())
+            return QStringLiteral("stopped");
+        if (TimedOut())
+            return QStringLiteral("the transfer took longer than %1").arg(Duration(FTimeLimit));
+        return std::nullopt;
+    }
+    QString TooLarge() const
+    {
+        return QStringLiteral("the answer is larger than %1 bytes").arg(FMaxFileSize);
+    }
     bool Fail(const QString& reason)
     {
         FFailure = reason;
@@ -121,6 +147,9 @@ private:
 
     const QString FAcceptTypes, FAgent, FURL, FFileName, FUserName, FPassword, FPostQuery, FReferer;
     const bool FBinaryData, FUseCache;
+    const qint64 FMaxFileSize;
+    const int FTimeLimit;
+    QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
     const TOnProgressEvent FOnProgress;
     const std::shared_ptr<THTTPGet::TLink> FLink;
 
@@ -134,42 +163,44 @@ private:
 
 bool THTTPGetThread::Execute()
 {
-    static const QString stopped = QStringLiteral("stopped");
     const TUrlParts url = SplitUrl(FURL);
-    if (Stopped())
-        return Fail(stopped);
+    if (const auto reason = EndReason())
+        return Fail(*reason);
 
     const bool post = !FPostQuery.isEmpty();
     const TInternetSession session{Ansi(FAgent)};
     const TInternetConnection connection{session, Ansi(url.Host), Ansi(FUserName), Ansi(FPassword)};
     const TRequestOptions options{post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer),
                                   Ansi(FAcceptTypes), !FUseCache};
-    THttpRequest request(connection, options, [this] { return Stopped(); });
+    THttpRequest request(connection, options, [this] { return MustEnd(); });
     const bool answered = post ? request.Send(kFormContentType, Ansi(FPostQuery))
                                : request.Send(QByteArray(), QByteArray());
-    if (Stopped())
-        return Fail(stopped);
+    if (const auto reason = EndReason())
+        return Fail(*reason);
     // Without an answer, or with an error page, there is nothing to keep.
     if (!answered)
         return Fail(request.ErrorText());
-    if (request.StatusCode() / 100 != 2)
+    const int status = request.StatusCode();
+    if (status / 100 == 3 && request.Failed())
+        return Fail(request.ErrorText()); // a redirect that could not be followed
+    if (status / 100 != 2)
         return Fail(QStringLiteral("server answered ")
                     + QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1));
 
     QByteArray lengthText;
     const bool hasLength = request.QueryContentLength(lengthText);
-    if (Stopped())
-        return Fail(stopped);
     if (!hasLength && FBinaryData)
         return Fail(QStringLiteral("the server declared no length"));
     if (hasLength && !ParseLength(lengthText, FDeclaredSize))
         return Fail(QStringLiteral("the server declared the length \"%1\"")
                         .arg(QString::fromLatin1(lengthText)));
+    if (FMaxFileSize > 0 && FDeclaredSize > FMaxFileSize)
+        return Fail(TooLarge());
 
-    // The body goes to a temporary file beside the target, which replaces
-    // the target only once the whole body is there.
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // The body goes to a file beside the target, which replaces the target
+    // only once the whole body is there.
+    TAtomicFile file(FFileName);
+    if (!file.Open())
         return Fail(QStringLiteral("cannot create %1").arg(FFileName));
     char buffer[kChunkSize];
     qint64 total = 0;
@@ -177,18 +208,20 @@ bool THTTPGetThread::Execute()
         return QStringLiteral("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize);
     };
     for (;;) {
-        if (Stopped())
-            return Fail(stopped);
+        if (const auto reason = EndReason())
+            return Fail(*reason);
         const qint64 n = request.Read(buffer, kChunkSize);
         if (n < 0) {
-            if (Stopped())
-                return Fail(stopped);
+            if (const auto reason = EndReason())
+                return Fail(*reason);
             return Fail(hasLength ? shortBody() + QStringLiteral(" (%1)").arg(request.ErrorText())
                                   : request.ErrorText());
         }
         if (n == 0)
             break;
-        if (file.write(buffer, n) != n)
+        if (FMaxFileSize > 0 && total + n > FMaxFileSize)
+            return Fail(TooLarge());
+        if (!file.Write(buffer, n))
             return Fail(QStringLiteral("cannot write %1").arg(FFileName));
         total += n;
         if (FOnProgress) {
@@ -203,9 +236,9 @@ bool THTTPGetThread::Execute()
         FDeclaredSize = int(qMin<qint64>(total, INT_MAX));
 
     std::lock_guard lock(FDecision);
-    if (FStop)
-        return Fail(stopped);
-    if (!file.commit())
+    if (const auto reason = EndReason())
+        return Fail(*reason);
+    if (!file.Commit())
         return Fail(QStringLiteral("cannot create %1").arg(FFileName));
     FDecided = true;
     return true;

@@ -43,6 +43,11 @@ public:
     QString PostQuery; // not empty: the request is a POST with this body
     QString Referer;
     bool WaitThread = false; // StartFetch returns only when the transfer has ended
+    // Limits that end a transfer as a failure; 0 means none. A body larger
+    // than MaxFileSize bytes is not stored, and no transfer runs longer
+    // than TimeLimit seconds.
+    qint64 MaxFileSize = 0;
+    int TimeLimit = 0;
 
     TOnProgressEvent OnProgress; // Sender is the worker, not the component
     TOnDoneFileEvent OnDoneFile;

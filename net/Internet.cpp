@@ -55,6 +55,7 @@ struct THttpRequest::TState {
     QByteArray StatusLine;
     QByteArray ContentLength;
     bool HasContentLength = false;
+    bool HasLocation = false;
 
     QByteArray Chunk;
     qsizetype ChunkOffset = 0;
@@ -80,12 +81,16 @@ size_t THttpRequest::TState::OnHeader(char* data, size_t size, size_t count, voi
     if (line.startsWith("HTTP/")) {
         s->StatusLine = line;
         s->HasContentLength = false;
+        s->HasLocation = false;
         s->ContentLength.clear();
     } else {
         const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) == 0) {
+        const QByteArray name = colon > 0 ? line.left(colon).trimmed() : QByteArray();
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
             s->HasContentLength = true;
             s->ContentLength = line.mid(colon + 1).trimmed();
+        } else if (name.compare("Location", Qt::CaseInsensitive) == 0) {
+            s->HasLocation = true;
         }
     }
     return n;
@@ -221,9 +226,17 @@ bool THttpRequest::Send(const QByteArray& headerLine, const QByteArray& body)
         curl_easy_setopt(d->Easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(d->Body.size()));
     }
     curl_multi_add_handle(d->Multi, d->Easy);
-    while (!d->BodyStarted && !d->Done)
+    while (!d->BodyStarted && !d->Done) {
+        if (d->StopRequested && d->StopRequested())
+            return false;
         d->Pump();
+    }
     return StatusCode() != 0;
+}
+
+bool THttpRequest::Failed() const
+{
+    return d->Done && d->Result != CURLE_OK;
 }
 
 int THttpRequest::StatusCode() const
@@ -247,9 +260,19 @@ bool THttpRequest::QueryContentLength(QByteArray& text) const
 
 qint64 THttpRequest::Read(char* buffer, qint64 size)
 {
-    while (!d->ChunkLeft()) {
-        if (d->Done)
-            return d->Result == CURLE_OK ? 0 : -1;
+    // Like a blocking read of the system's: the whole size unless the body
+    // ends first, so the pieces have one size until the last.
+    qint64 got = 0;
+    while (got < size) {
+        if (d->ChunkLeft()) {
+            const qint64 n = qMin<qint64>(size - got, d->Chunk.size() - d->ChunkOffset);
+            std::memcpy(buffer + got, d->Chunk.constData() + d->ChunkOffset, size_t(n));
+            d->ChunkOffset += n;
+            got += n;
+            continue;
+        }
+        if (d->Done || (d->StopRequested && d->StopRequested()))
+            break;
         if (d->Paused) {
             d->Paused = false;
             curl_easy_pause(d->Easy, CURLPAUSE_CONT); // may deliver the held chunk at once
@@ -257,16 +280,28 @@ qint64 THttpRequest::Read(char* buffer, qint64 size)
         }
         d->Pump();
     }
-    const qint64 n = qMin<qint64>(size, d->Chunk.size() - d->ChunkOffset);
-    std::memcpy(buffer, d->Chunk.constData() + d->ChunkOffset, size_t(n));
-    d->ChunkOffset += n;
-    return n;
+    if (got > 0)
+        return got;
+    return d->Done && d->Result == CURLE_OK ? 0 : -1;
 }
 
 QString THttpRequest::ErrorText() const
 {
     if (!d->Failure.isEmpty())
         return d->Failure;
+    // libcurl's words for these name its own limits, not what the server did.
+    switch (d->Result) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        if (d->HasLocation)
+            return QStringLiteral("redirect to an unsupported address refused");
+        break;
+    case CURLE_TOO_MANY_REDIRECTS: return QStringLiteral("too many redirects");
+    case CURLE_OUT_OF_MEMORY:
+        if (!d->BodyStarted)
+            return QStringLiteral("the server's header is too large");
+        break;
+    default: break;
+    }
     if (d->ErrorBuffer[0])
         return QString::fromUtf8(d->ErrorBuffer).trimmed();
     return QString::fromUtf8(curl_easy_strerror(d->Result));

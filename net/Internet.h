@@ -45,6 +45,10 @@ public:
     // response arrived at all.
     bool Send(const QByteArray& headerLine, const QByteArray& body);
 
+    // True once the transfer has ended with a failure of its own (a refused
+    // redirect, a reset), whatever status line came before it.
+    bool Failed() const;
+
     int StatusCode() const;
     QByteArray StatusLine() const; // "HTTP/1.0 404 Not Found"
 
@@ -52,7 +56,8 @@ public:
     // response has none.
     bool QueryContentLength(QByteArray& text) const;
 
-    // Up to `size` bytes of the body: the count, 0 at the end, -1 on failure.
+    // `size` bytes of the body, fewer only at its end or when a stop is
+    // requested: the count, 0 at the end, -1 on failure.
     qint64 Read(char* buffer, qint64 size);
 
     // Why the request failed, in words.

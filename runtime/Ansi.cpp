@@ -1,5 +1,7 @@
 #include "Ansi.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace {
@@ -11,6 +13,17 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+bool Storable(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    for (char16_t high : kHighControls) {
+        if (high == c)
+            return true;
+    }
+    return false;
+}
 
 char EncodeChar(char16_t c)
 {
@@ -47,6 +60,24 @@ QByteArray StringToAnsi(const QString& text)
     for (QChar c : text)
         bytes.append(EncodeChar(c.unicode()));
     return bytes;
+}
+
+QString UnstorableCharacters(const QString& text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (Storable(c))
+            continue;
+        // A character beyond the basic plane is one character of two halves.
+        const qsizetype width =
+            (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const QString character = text.mid(i, width);
+        if (!found.contains(character))
+            found += character;
+        i += width - 1;
+    }
+    return found;
 }
 
 QList<QByteArray> SplitLines(const QByteArray& bytes)
@@ -100,4 +131,137 @@ QString CrLfToViewText(const QString& text)
     QString view = text;
     view.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return view;
+}
+
+namespace {
+
+constexpr char16_t kCr = u'\r';
+constexpr char16_t kLf = u'\n';
+
+// A text file seen as a run of code units after its byte order mark: bytes
+// for ANSI and UTF-8, pairs of bytes for UTF-16.
+struct TUnits {
+    const QByteArray& Bytes;
+    qsizetype Start = 0; // after the byte order mark
+    int Width = 1;
+    bool BigEndian = false;
+
+    explicit TUnits(const QByteArray& bytes) : Bytes(bytes)
+    {
+        switch (DetectEncoding(bytes)) {
+        case TTextEncoding::Ansi: Start = 0, Width = 1, BigEndian = false; break;
+        case TTextEncoding::Utf8: Start = 3, Width = 1, BigEndian = false; break;
+        case TTextEncoding::Utf16LE: Start = 2, Width = 2, BigEndian = false; break;
+        case TTextEncoding::Utf16BE: Start = 2, Width = 2, BigEndian = true; break;
+        }
+    }
+    // The position after the last whole unit; an odd byte of UTF-16 is past it.
+    qsizetype End() const { return Start + (Bytes.size() - Start) / Width * Width; }
+    char16_t At(qsizetype i) const
+    {
+        const auto b = [&](qsizetype k) { return char16_t(static_cast<unsigned char>(Bytes[k])); };
+        if (Width == 1)
+            return b(i);
+        return BigEndian ? char16_t(b(i) << 8 | b(i + 1)) : char16_t(b(i + 1) << 8 | b(i));
+    }
+    void Put(QByteArray& out, char16_t unit) const
+    {
+        if (Width == 1) {
+            out.append(char(unit));
+        } else if (BigEndian) {
+            out.append(char(unit >> 8)).append(char(unit & 0xFF));
+        } else {
+            out.append(char(unit & 0xFF)).append(char(unit >> 8));
+        }
+    }
+};
+
+QString DecodeUnicode(const QByteArray& bytes)
+{
+    const TUnits units(bytes);
+    if (DetectEncoding(bytes) == TTextEncoding::Utf8)
+        return QString::fromUtf8(bytes.constData() + units.Start, bytes.size() - units.Start);
+    QString text;
+    text.reserve((units.End() - units.Start) / 2);
+    for (qsizetype i = units.Start; i < units.End(); i += 2)
+        text.append(QChar(units.At(i)));
+    return text;
+}
+
+} // namespace
+
+TTextEncoding DetectEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return TTextEncoding::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return TTextEncoding::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return TTextEncoding::Utf16BE;
+    return TTextEncoding::Ansi;
+}
+
+QStringList SplitTextLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    if (DetectEncoding(bytes) == TTextEncoding::Ansi) {
+        for (const QByteArray& line : SplitLines(bytes))
+            lines.append(AnsiToString(line));
+        return lines;
+    }
+    QString text = DecodeUnicode(bytes);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != kCr && c != kLf)
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == kCr && i + 1 < text.size() && text[i + 1] == QChar(kLf))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)
+{
+    const TUnits units(bytes);
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 16 + (line.size() + 2) * units.Width);
+    out.append(bytes.constData(), units.Start);
+    const qsizetype end = units.End();
+    for (qsizetype i = units.Start; i < end; i += units.Width) {
+        const char16_t unit = units.At(i);
+        if (unit == kCr || unit == kLf) {
+            units.Put(out, kCr);
+            units.Put(out, kLf);
+            if (unit == kCr && i + units.Width < end && units.At(i + units.Width) == kLf)
+                i += units.Width;
+        } else {
+            out.append(bytes.constData() + i, units.Width);
+        }
+    }
+    out.append(bytes.constData() + end, bytes.size() - end);
+
+    QByteArray encoded;
+    switch (DetectEncoding(bytes)) {
+    case TTextEncoding::Ansi: encoded = StringToAnsi(line); break;
+    case TTextEncoding::Utf8: encoded = line.toUtf8(); break;
+    default:
+        for (QChar c : line)
+            units.Put(encoded, c.unicode());
+    }
+    QByteArray crLf;
+    units.Put(crLf, kCr);
+    units.Put(crLf, kLf);
+
+    const bool empty = out.size() == units.Start;
+    if (empty || (end == bytes.size() && out.endsWith(crLf)))
+        return out + encoded + crLf;
+    return out + crLf + encoded;
 }

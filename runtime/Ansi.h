@@ -10,6 +10,9 @@
 QString AnsiToString(const QByteArray& bytes);
 // Characters outside the code page become '?', Windows' default character.
 QByteArray StringToAnsi(const QString& text);
+// The characters of `text` that the code page cannot hold, each once, in
+// order of appearance; empty when it holds them all.
+QString UnstorableCharacters(const QString& text);
 
 // A line ends at CR LF, a lone CR or a lone LF; a NUL ends the text. A break
 // at the very end yields no extra empty line.
@@ -22,3 +25,19 @@ QByteArray ToCrLf(const QByteArray& bytes);
 // Text views keep lone LF breaks; files and the system's text use CR LF.
 QString ViewTextToCrLf(const QString& viewText);
 QString CrLfToViewText(const QString& text);
+
+// A text file is ANSI unless it starts with a byte order mark; lists saved
+// by other editors as UTF-8 or UTF-16 are read and extended in their own
+// encoding.
+enum class TTextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+TTextEncoding DetectEncoding(const QByteArray& bytes);
+
+// The lines of a text file in its encoding, with the rules of SplitLines.
+QStringList SplitTextLines(const QByteArray& bytes);
+
+// The file with every line break made CR LF and `line` added as its new
+// last line, in the file's encoding; every other byte is kept, NULs
+// included. An empty text becomes the line and CR LF; a text that ends with
+// a break gets the line and CR LF; any other gets CR LF and the line.
+// `line` must be storable in that encoding (see UnstorableCharacters).
+QByteArray AppendTextLine(const QByteArray& bytes, const QString& line);

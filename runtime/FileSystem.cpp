@@ -6,10 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,8 +99,8 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes)
     const QString target = NativePath(path);
     if (QFileInfo(target).isDir())
         throw EFCreateError(path);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    TAtomicFile file(target);
+    if (!file.Open() || !file.Write(bytes.constData(), bytes.size()) || !file.Commit())
         throw EFCreateError(path);
 }
 
@@ -106,13 +111,185 @@ QString ReadTextFile(const QString& path)
 
 QStringList ReadLines(const QString& path)
 {
-    QStringList lines;
-    for (const QByteArray& line : SplitLines(ReadFileBytes(path)))
-        lines.append(AnsiToString(line));
-    return lines;
+    return SplitTextLines(ReadFileBytes(path));
+}
+
+QByteArray EncodeForFile(const QString& path, const QString& text)
+{
+    const QString unstorable = UnstorableCharacters(text);
+    if (!unstorable.isEmpty()) {
+        QStringList characters;
+        for (qsizetype i = 0; i < unstorable.size(); ++i) {
+            const qsizetype width = unstorable[i].isHighSurrogate() ? 2 : 1;
+            characters.append(unstorable.mid(i, width));
+            i += width - 1;
+        }
+        throw Exception(QStringLiteral("Cannot create file %1 (it cannot hold the characters %2)")
+                            .arg(path, characters.join(QLatin1Char(' '))));
+    }
+    return StringToAnsi(text);
 }
 
 void WriteTextFile(const QString& path, const QString& text)
 {
-    WriteFileBytes(path, StringToAnsi(text));
+    WriteFileBytes(path, EncodeForFile(path, text));
+}
+
+namespace {
+
+// ".~<name>.vantrel-<6 letters or digits>": hidden, and unlike any name a
+// person or another program gives a file.
+const QRegularExpression kTemporaryName(QStringLiteral("^\\.~.*\\.vantrel-[A-Za-z0-9]{6}$"));
+
+QByteArray TemporaryName(const QByteArray& folder, const QByteArray& target)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(6, Qt::Uninitialized);
+    for (char& c : suffix)
+        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    QByteArray name = target.mid(target.lastIndexOf('/') + 1).left(200);
+    return folder + "/.~" + name + ".vantrel-" + suffix;
+}
+
+bool WriteAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void SyncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+TAtomicFile::TAtomicFile(const QString& nativePath)
+{
+    QFileInfo info(nativePath);
+    // Replacing a link would cut it; the file it points to is the user's.
+    if (info.isSymLink())
+        info.setFile(info.canonicalFilePath().isEmpty() ? info.symLinkTarget() : info.canonicalFilePath());
+    FTarget = QFile::encodeName(info.filePath());
+    FFolder = QFile::encodeName(info.path());
+}
+
+TAtomicFile::~TAtomicFile()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FTemporary.isEmpty())
+        ::unlink(FTemporary.constData());
+}
+
+bool TAtomicFile::Fail()
+{
+    FError = errno;
+    return false;
+}
+
+bool TAtomicFile::Open()
+{
+    FFd = ::open(FFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    FUnnamed = FFd >= 0;
+    if (FFd < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return Fail();
+        for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
+            const QByteArray name = TemporaryName(FFolder, FTarget);
+            FFd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            if (FFd >= 0)
+                FTemporary = name;
+            else if (errno != EEXIST)
+                return Fail();
+        }
+        if (FFd < 0)
+            return Fail();
+    }
+    // Held until the object goes, so that a clean-up never takes a file that
+    // is still being written for a stray one.
+    ::flock(FFd, LOCK_EX);
+    return true;
+}
+
+bool TAtomicFile::Write(const char* data, qint64 size)
+{
+    if (FFd < 0) {
+        errno = EBADF;
+        return Fail();
+    }
+    return WriteAll(FFd, data, size) || Fail();
+}
+
+bool TAtomicFile::LinkAs(const QByteArray& name)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(FFd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    const int error = errno;
+    if (error != ENOENT || ::linkat(FFd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) != 0) {
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+bool TAtomicFile::Commit()
+{
+    if (FFd < 0) {
+        errno = EBADF;
+        return Fail();
+    }
+    struct stat old;
+    if (::stat(FTarget.constData(), &old) == 0)
+        ::fchmod(FFd, old.st_mode & 07777); // the replacement keeps the file's permissions
+    if (::fdatasync(FFd) != 0)
+        return Fail();
+    if (FUnnamed) {
+        // The data gets a name only now, for the moment until the rename.
+        for (int attempt = 0; FTemporary.isEmpty(); ++attempt) {
+            const QByteArray name = TemporaryName(FFolder, FTarget);
+            if (LinkAs(name))
+                FTemporary = name;
+            else if (errno != EEXIST || attempt >= 100)
+                return Fail();
+        }
+    }
+    if (::rename(FTemporary.constData(), FTarget.constData()) != 0)
+        return Fail();
+    FTemporary.clear();
+    SyncFolder(FFolder);
+    return true;
+}
+
+void RemoveStrayTemporaries(const QString& folder)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList entries = dir.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (!kTemporaryName.match(entry).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(entry));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }

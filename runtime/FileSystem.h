@@ -28,7 +28,50 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // The file's text for a text view: up to the first NUL, breaks made CR LF.
 QString ReadTextFile(const QString& path);
-// The file's lines (see SplitLines).
+// The file's lines (see SplitTextLines).
 QStringList ReadLines(const QString& path);
-// Writes `text` in the ANSI code page, exactly as given.
+// Writes `text` in the ANSI code page, exactly as given. A text holding
+// characters the code page cannot store is refused (EFCreateError naming
+// them) and nothing is written.
 void WriteTextFile(const QString& path, const QString& text);
+// The text in the ANSI code page, or EFCreateError for `path` naming the
+// characters it cannot hold.
+QByteArray EncodeForFile(const QString& path, const QString& text);
+
+// A new content for a file, written beside it and put in its place only by
+// Commit, after it has reached the disk: a reader, or a crash at any moment,
+// finds the old file or the new one, never a part. Until then the data has
+// no name where the file system allows it; elsewhere it has a hidden
+// temporary name that RemoveStrayTemporaries knows. A symbolic link is
+// followed, so the file it points to is the one replaced. Any file of the
+// program's that is not committed is removed when the object goes.
+class TAtomicFile {
+public:
+    explicit TAtomicFile(const QString& nativePath);
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    bool Open();
+    bool Write(const char* data, qint64 size);
+    // Puts the new content in place, replacing the target. False on failure,
+    // with the target as it was.
+    bool Commit();
+    // The system error (errno) of the last failure.
+    int Error() const { return FError; }
+
+private:
+    bool Fail();
+    bool LinkAs(const QByteArray& name);
+
+    QByteArray FTarget;
+    QByteArray FFolder;
+    QByteArray FTemporary; // the hidden name, while there is one
+    int FFd = -1;
+    bool FUnnamed = false;
+    int FError = 0;
+};
+
+// Removes what an interrupted TAtomicFile left in `folder`: files of its
+// temporary names that belong to this user and that no writer holds.
+void RemoveStrayTemporaries(const QString& folder);

@@ -2,7 +2,11 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "Library.h"
+#include "Throws.h"
 #include "WorkDir.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QtTest>
 
@@ -29,6 +33,9 @@ private slots:
     void listGetsTheNameAsItsNewLastLine_data();
     void listGetsTheNameAsItsNewLastLine();
     void addCheatWritesCheatThenList();
+    void addCheatKeepsEveryByteOfTheListInItsEncoding_data();
+    void addCheatKeepsEveryByteOfTheListInItsEncoding();
+    void addCheatReplacesFilesInsteadOfRewritingThem();
     void addCheatFailureLeavesWhatWasWrittenBefore_data();
     void addCheatFailureLeavesWhatWasWrittenBefore();
 };
@@ -71,24 +78,15 @@ void TestLibrary::prepareLeavesAnExistingLibraryAlone()
     QCOMPARE(dir.Entries(), QStringList{root});
     QCOMPARE(dir.Entries(root), QStringList{"PC"});
     // The missing folder stays missing: a write into it fails.
-    try {
-        WriteTextFile(LocalCheatPath(Platforms()[5], "Tetris"), "x");
-        QFAIL("no failure");
-    } catch (const EFCreateError& e) {
-        QCOMPARE(e.Message(), QString("Cannot create file Cheats\\GB\\Tetris.vnt"));
-    }
+    QCOMPARE(ThrownMessage<EFCreateError>([] { WriteTextFile(LocalCheatPath(Platforms()[5], "Tetris"), "x"); }),
+             QString("Cannot create file Cheats\\GB\\Tetris.vnt"));
 }
 
 void TestLibrary::prepareOverAFileNamedCheatsFailsWith183()
 {
     TWorkDir dir;
     dir.Write("Cheats", "");
-    try {
-        PrepareLibrary();
-        QFAIL("no failure");
-    } catch (const EInOutError& e) {
-        QCOMPARE(e.Message(), QString("I/O error 183"));
-    }
+    QCOMPARE(ThrownMessage<EInOutError>([] { PrepareLibrary(); }), QString("I/O error 183"));
     QCOMPARE(dir.Entries(), QStringList{"Cheats"});
 }
 
@@ -103,6 +101,12 @@ void TestLibrary::readListSplitsTheFileIntoEntries_data()
     QTest::newRow("NUL ends the list") << QByteArray("Doom\r\nQu\0ake\r\nMyst", 18) << QStringList{"Doom", "Qu"};
     QTest::newRow("ANSI text") << QByteArray("Pok\xe9mon Snap\r\n") << QStringList{"Pok\u00e9mon Snap"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBFPok\xC3\xA9mon\r\n\xE2\x86\x92\n") << QStringList{"Pok\u00e9mon", "\u2192"};
+    QTest::newRow("UTF-16 LE with its mark")
+        << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0", 14) << QStringList{"My"};
+    QTest::newRow("UTF-16 BE with its mark")
+        << QByteArray("\xFE\xFF\0D\0\xE9\0\r\0Q\0\n", 12) << QStringList{"D\u00e9", "Q"};
 }
 
 void TestLibrary::readListSplitsTheFileIntoEntries()
@@ -126,12 +130,7 @@ void TestLibrary::readListFindsAFileSpelledInAnotherCase()
 void TestLibrary::readListOfMissingFileNamesTheListFile()
 {
     TWorkDir dir;
-    try {
-        ReadList(Platforms()[4]);
-        QFAIL("no failure");
-    } catch (const EFOpenError& e) {
-        QCOMPARE(e.Message(), QString("Cannot open file DClist.txt"));
-    }
+    QCOMPARE(ThrownMessage<EFOpenError>([] { ReadList(Platforms()[4]); }), QString("Cannot open file DClist.txt"));
 }
 
 void TestLibrary::namesAreUsedUnchangedInPathAndAddress_data()
@@ -140,10 +139,21 @@ void TestLibrary::namesAreUsedUnchangedInPathAndAddress_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("addressPath");
-    QTest::newRow("space") << 3 << "Space Race" << "Cheats\\PSX\\Space Race.vnt" << "/Cheats/PSX/Space Race.vnt";
-    QTest::newRow("apostrophe") << 0 << "Baldur's Gate" << "Cheats\\PC\\Baldur's Gate.vnt" << "/Cheats/PC/Baldur's Gate.vnt";
+    QTest::newRow("space") << 3 << "Space Race" << "Cheats\\PSX\\Space Race.vnt" << "/Cheats/PSX/Space%20Race.vnt";
+    QTest::newRow("apostrophe") << 0 << "Baldur's Gate" << "Cheats\\PC\\Baldur's Gate.vnt" << "/Cheats/PC/Baldur's%20Gate.vnt";
     QTest::newRow("empty name") << 5 << "" << "Cheats\\GB\\.vnt" << "/Cheats/GB/.vnt";
-    QTest::newRow("kept as typed") << 2 << " ico " << "Cheats\\PSX2\\ ico .vnt" << "/Cheats/PSX2/ ico .vnt";
+    QTest::newRow("kept as typed") << 2 << " ico " << "Cheats\\PSX2\\ ico .vnt" << "/Cheats/PSX2/%20ico%20.vnt";
+    // A "?" or "#" would end the path, and a "%" would start an escape.
+    QTest::newRow("question mark") << 1 << "Who?" << "Cheats\\N64\\Who?.vnt" << "/Cheats/N64/Who%3F.vnt";
+    QTest::newRow("per cent") << 4 << "100% Juice" << "Cheats\\DC\\100% Juice.vnt" << "/Cheats/DC/100%25%20Juice.vnt";
+    QTest::newRow("hash") << 0 << "Hitman #2" << "Cheats\\PC\\Hitman #2.vnt" << "/Cheats/PC/Hitman%20%232.vnt";
+    QTest::newRow("kept: sub-delimiters, colon, at")
+        << 2 << "GTA: Vice City (!$&*+,;=@~)" << "Cheats\\PSX2\\GTA: Vice City (!$&*+,;=@~).vnt"
+        << "/Cheats/PSX2/GTA:%20Vice%20City%20(!$&*+,;=@~).vnt";
+    QTest::newRow("Windows-1252 bytes")
+        << 1 << "Pok\u00e9mon \u20ac" << "Cheats\\N64\\Pok\u00e9mon \u20ac.vnt" << "/Cheats/N64/Pok%E9mon%20%80.vnt";
+    QTest::newRow("quotes, brackets, plus sign")
+        << 0 << "\"<[a+b]>\"^`{|}" << "Cheats\\PC\\\"<[a+b]>\"^`{|}.vnt" << "/Cheats/PC/%22%3C%5Ba+b%5D%3E%22%5E%60%7B%7C%7D.vnt";
 }
 
 void TestLibrary::namesAreUsedUnchangedInPathAndAddress()
@@ -171,15 +181,14 @@ void TestLibrary::localCheatIsReadOnlyWhenPresent()
     dir.Write("Cheats/PC/Doom.vnt", "IDDQD\n");
     QCOMPARE(ReadLocalCheat(Platforms()[0], "doom"), std::optional<QString>("IDDQD\r\n"));
     QCOMPARE(ReadLocalCheat(Platforms()[0], "Quake"), std::nullopt);
-    // A name that would leave the folder is never looked up.
+    // A name that would leave the folder, or whose control character would
+    // split a list entry, is never looked up.
     dir.Write("Cheats/evil.vnt", "x");
-    for (const QString name : {"../evil", "..\\evil"}) {
-        try {
-            ReadLocalCheat(Platforms()[0], name);
-            QFAIL("no failure");
-        } catch (const EFOpenError& e) {
-            QCOMPARE(e.Message(), "Cannot open file Cheats\\PC\\" + name + ".vnt");
-        }
+    dir.Write("Cheats/PC/Doom\n.vnt", "x");
+    dir.Write("Cheats/PC/Do\tom.vnt", "x");
+    for (const QString& name : QStringList{"../evil", "..\\evil", "Doom\n", "Do\tom", "Doom\r", QString::fromLatin1("Do\0om", 5)}) {
+        QCOMPARE(ThrownMessage<EFOpenError>([&] { ReadLocalCheat(Platforms()[0], name); }),
+                 "Cannot open file Cheats\\PC\\" + name + ".vnt");
     }
 }
 
@@ -204,21 +213,37 @@ void TestLibrary::composedCheatFileHasNameFourEmptyLinesAndText()
 
 void TestLibrary::listGetsTheNameAsItsNewLastLine_data()
 {
-    QTest::addColumn<QString>("list");
+    QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("extended");
-    QTest::newRow("empty list") << "" << "Doom" << "Doom\r\n";
-    QTest::newRow("ends with a break") << "Myst\r\n" << "Doom" << "Myst\r\nDoom\r\n";
-    QTest::newRow("ends without a break") << "Myst" << "Doom" << "Myst\r\nDoom";
-    QTest::newRow("already listed") << "Doom\r\n" << "Doom" << "Doom\r\nDoom\r\n";
-    QTest::newRow("empty name") << "Myst\r\n" << "" << "Myst\r\n\r\n";
+    QTest::addColumn<QByteArray>("extended");
+    QTest::newRow("empty list") << QByteArray() << "Doom" << QByteArray("Doom\r\n");
+    QTest::newRow("ends with a break") << QByteArray("Myst\r\n") << "Doom" << QByteArray("Myst\r\nDoom\r\n");
+    QTest::newRow("ends without a break") << QByteArray("Myst") << "Doom" << QByteArray("Myst\r\nDoom");
+    QTest::newRow("already listed") << QByteArray("Doom\r\n") << "Doom" << QByteArray("Doom\r\nDoom\r\n");
+    QTest::newRow("empty name") << QByteArray("Myst\r\n") << "" << QByteArray("Myst\r\n\r\n");
+    QTest::newRow("LF only, empty lines kept")
+        << QByteArray("Myst\n\n\nQuake\n") << "Doom" << QByteArray("Myst\r\n\r\n\r\nQuake\r\nDoom\r\n");
+    QTest::newRow("lone CR and CR LF mixed")
+        << QByteArray("a\rb\r\n\rc") << "Doom" << QByteArray("a\r\nb\r\n\r\nc\r\nDoom");
+    QTest::newRow("NUL keeps what follows it")
+        << QByteArray("Doom\r\nQu\0ake\nMyst", 17) << "Zork" << QByteArray("Doom\r\nQu\0ake\r\nMyst\r\nZork", 24);
+    QTest::newRow("ANSI name") << QByteArray("Myst\r\n") << "Pok\u00e9mon" << QByteArray("Myst\r\nPok\xe9mon\r\n");
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBFMyst\n") << "Pok\u00e9mon \u2192"
+        << QByteArray("\xEF\xBB\xBFMyst\r\nPok\xC3\xA9mon \xE2\x86\x92\r\n");
+    QTest::newRow("UTF-16 LE with its mark")
+        << QByteArray("\xFF\xFEM\0y\0\n\0\0\0Q\0", 12) << "D\u00e9"
+        << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0\r\0\n\0D\0\xE9\0", 22);
+    QTest::newRow("UTF-16 BE with its mark")
+        << QByteArray("\xFE\xFF\0M\0\r\0\n", 8) << "D"
+        << QByteArray("\xFE\xFF\0M\0\r\0\n\0D\0\r\0\n", 14);
 }
 
 void TestLibrary::listGetsTheNameAsItsNewLastLine()
 {
-    QFETCH(QString, list);
+    QFETCH(QByteArray, list);
     QFETCH(QString, name);
-    QFETCH(QString, extended);
+    QFETCH(QByteArray, extended);
     QCOMPARE(ExtendList(list, name), extended);
 }
 
@@ -238,30 +263,100 @@ void TestLibrary::addCheatWritesCheatThenList()
     QCOMPARE(dir.Read("PCLIST.TXT"), QByteArray("Myst\r\nDoom\r\nSpace Race\r\nspace race"));
 }
 
+void TestLibrary::addCheatKeepsEveryByteOfTheListInItsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("extended");
+    QTest::addColumn<QStringList>("entries"); // as the main window then shows them
+    QTest::newRow("NUL in an ANSI list")
+        << QByteArray("Doom\r\nQu\0ake\r\nMyst\r\n", 20) << QByteArray("Doom\r\nQu\0ake\r\nMyst\r\nPok\xe9mon\r\n", 29)
+        << QStringList{"Doom", "Qu"};
+    QTest::newRow("UTF-16 list")
+        << QByteArray("\xFF\xFE" "D\0o\0o\0m\0\n\0", 12)
+        << QByteArray("\xFF\xFE" "D\0o\0o\0m\0\r\0\n\0P\0o\0k\0\xE9\0m\0o\0n\0\r\0\n\0", 32)
+        << QStringList{"Doom", "Pok\u00e9mon"};
+    QTest::newRow("UTF-8 list")
+        << QByteArray("\xEF\xBB\xBF" "Doom") << QByteArray("\xEF\xBB\xBF" "Doom\r\nPok\xC3\xA9mon")
+        << QStringList{"Doom", "Pok\u00e9mon"};
+}
+
+void TestLibrary::addCheatKeepsEveryByteOfTheListInItsEncoding()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, extended);
+    QFETCH(QStringList, entries);
+    TWorkDir dir;
+    dir.MakeDir("Cheats/PC");
+    dir.Write("pclist.txt", list);
+    AddCheat(Platforms()[0], "Pok\u00e9mon", "Press A");
+    QCOMPARE(dir.Read("pclist.txt"), extended);
+    QCOMPARE(ReadList(Platforms()[0]), entries);
+    // The cheat file is ANSI whatever the list's encoding.
+    QCOMPARE(dir.Read("Cheats/PC/Pok\u00e9mon.vnt"), QByteArray("Pok\xe9mon\r\n\r\n\r\n\r\n\r\nPress A\r\n"));
+}
+
+void TestLibrary::addCheatReplacesFilesInsteadOfRewritingThem()
+{
+    TWorkDir dir;
+    dir.MakeDir("Cheats/PC");
+    dir.Write("pclist.txt", "Doom\r\n");
+    dir.Write("Cheats/PC/Doom.vnt", "old cheat");
+    // Readers that opened the old files keep reading the old content.
+    const int list = ::open(QFile::encodeName(dir.Path() + "/pclist.txt").constData(), O_RDONLY);
+    const int cheat = ::open(QFile::encodeName(dir.Path() + "/Cheats/PC/Doom.vnt").constData(), O_RDONLY);
+    QVERIFY(list >= 0 && cheat >= 0);
+    AddCheat(Platforms()[0], "Doom", "new cheat");
+    char buffer[64] = {};
+    QCOMPARE(QByteArray(buffer, int(::pread(list, buffer, sizeof buffer, 0))), QByteArray("Doom\r\n"));
+    QCOMPARE(QByteArray(buffer, int(::pread(cheat, buffer, sizeof buffer, 0))), QByteArray("old cheat"));
+    ::close(list);
+    ::close(cheat);
+    QCOMPARE(dir.Read("pclist.txt"), QByteArray("Doom\r\nDoom\r\n"));
+    QCOMPARE(dir.Read("Cheats/PC/Doom.vnt"), QByteArray("Doom\r\n\r\n\r\n\r\n\r\nnew cheat\r\n"));
+}
+
 void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("listPresent");
     QTest::addColumn<bool>("listWritable");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("cheatWritten");
-    QTest::newRow("list missing") << "Tetris" << false << true << "Cannot open file GBList.txt" << false;
-    QTest::newRow("folder missing") << "Tetris" << true << true << "Cannot create file Cheats\\GB\\Tetris.vnt" << false;
-    QTest::newRow("name with a separator") << "a/b" << true << true << "Cannot create file Cheats\\GB\\a/b.vnt" << false;
-    QTest::newRow("list cannot be replaced") << "Tetris" << true << false << "Cannot create file GBList.txt" << true;
+    QTest::newRow("list missing") << "Tetris" << "x" << false << true << "Cannot open file GBList.txt" << false;
+    QTest::newRow("folder missing") << "Tetris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tetris.vnt" << false;
+    QTest::newRow("name with a separator") << "a/b" << "x" << true << true << "Cannot create file Cheats\\GB\\a/b.vnt" << false;
+    // GB has a folder "Tetris" here, which the name would reach.
+    QTest::newRow("separator into a folder that exists")
+        << "Tetris/Tetris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tetris/Tetris.vnt" << false;
+    QTest::newRow("backslash into a folder that exists")
+        << "Tetris\\Tetris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tetris\\Tetris.vnt" << false;
+    QTest::newRow("line break in the name")
+        << "Tet\nris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tet\nris.vnt" << false;
+    QTest::newRow("name the files cannot hold")
+        << "Tetris \u2192 \U0001F3AE \u2192" << "x" << true << true
+        << "Cannot create file Cheats\\GB\\Tetris \u2192 \U0001F3AE \u2192.vnt (it cannot hold the characters \u2192 \U0001F3AE)"
+        << false;
+    QTest::newRow("text the file cannot hold")
+        << "Tetris" << "Press \u4E0A then \U0001F3AE" << true << true
+        << "Cannot create file Cheats\\GB\\Tetris.vnt (it cannot hold the characters \u4E0A \U0001F3AE)" << false;
+    QTest::newRow("list cannot be replaced") << "Tetris" << "x" << true << false << "Cannot create file GBList.txt" << true;
 }
 
 void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore()
 {
     QFETCH(QString, name);
+    QFETCH(QString, text);
     QFETCH(bool, listPresent);
     QFETCH(bool, listWritable);
     QFETCH(QString, message);
     QFETCH(bool, cheatWritten);
     TWorkDir dir;
     dir.MakeDir("Cheats/PC");
-    if (cheatWritten)
-        dir.MakeDir("Cheats/GB");
+    // Every case but the one about it has the GB folder, with a folder
+    // "Tetris" in it that a name with a separator would reach.
+    if (!QByteArray(QTest::currentDataTag()).startsWith("folder missing"))
+        dir.MakeDir("Cheats/GB/Tetris");
     if (listPresent && listWritable)
         dir.Write("GBList.txt", "Tetris\r\n");
     // A list that reads but cannot be replaced, even by root: its folder is
@@ -269,15 +364,12 @@ void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore()
     if (!listWritable)
         QVERIFY(QFile::link("/proc/version", dir.Path() + "/GBList.txt"));
     const QByteArray listBefore = dir.Read("GBList.txt");
-    try {
-        AddCheat(Platforms()[5], name, "x");
-        QFAIL("no failure");
-    } catch (const Exception& e) {
-        QCOMPARE(e.Message(), message);
-    }
+    QCOMPARE(ThrownMessage([&] { AddCheat(Platforms()[5], name, text); }), message);
     QCOMPARE(dir.Read("GBList.txt"), listBefore);
     QCOMPARE(dir.Exists("Cheats/GB/Tetris.vnt"), cheatWritten);
     QCOMPARE(dir.Entries("Cheats/PC"), QStringList{});
+    if (dir.Exists("Cheats/GB/Tetris"))
+        QCOMPARE(dir.Entries("Cheats/GB/Tetris"), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestLibrary)

@@ -102,7 +102,14 @@ private slots:
     void credentialsAnswerABasicChallenge();
     void unreachableServerFailsWithoutAFile_data();
     void unreachableServerFailsWithoutAFile();
+    void abortStopsATransferWaitingOnTheNetwork_data();
     void abortStopsATransferWaitingOnTheNetwork();
+    void limitsEndTheTransferWithAReason_data();
+    void limitsEndTheTransferWithAReason();
+    void failuresSayWhatHappened_data();
+    void failuresSayWhatHappened();
+    void hostsListedInNoProxyAreNotProxied_data();
+    void hostsListedInNoProxyAreNotProxied();
     void startWhileBusyIsIgnored();
     void startFromInsideOnDoneFileIsIgnored();
     void waitThreadReturnsOnlyAfterTheEvent();
@@ -157,6 +164,10 @@ void TestNet::transferEndsAsTheServerAnswers_data()
     noAnswer.End = TReply::Reset;
 
     QTest::newRow("exact length") << Ok(body) << false << true << 5000 << body << "";
+    // Between them the lengths hold every decimal digit.
+    for (const int length : {19, 189, 2034, 5678})
+        QTest::addRow("declared %d", length) << Ok(Bytes(length)) << false << true << length
+                                             << Bytes(length) << "";
     QTest::newRow("3000 of 5000 then close") << shortBody << false << false << 0 << QByteArray()
                                              << "after 3000 of 5000 bytes";
     for (const char* length : {"abc", "5x", "-5", "", "99999999999"})
@@ -237,13 +248,8 @@ void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes()
     QCOMPARE(f.Outcome.DoneCount, 1);
     QCOMPARE(f.Outcome.FileSize, 5000);
     QCOMPARE(f.Dir.Read(kTarget), body);
-    QVERIFY(readed.size() >= 5);
-    QCOMPARE(readed.last(), 5000);
-    int previous = 0;
-    for (int soFar : readed) {
-        QVERIFY(soFar - previous > 0 && soFar - previous <= 1025);
-        previous = soFar;
-    }
+    // Every read but the last fills a whole chunk, however the body arrives.
+    QCOMPARE(readed, (QList<int>{1025, 2050, 3075, 4100, 5000}));
     QCOMPARE(totals, QList<int>(readed.size(), 5000));
     QVERIFY(progressSender && progressSender != &f.Get);
 }
@@ -323,11 +329,14 @@ void TestNet::redirectsAreFollowedOverPlainHttpUpToTen_data()
     QTest::addColumn<QByteArray>("firstLocation");
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<int>("requests");
-    QTest::newRow("to another host") << QByteArray("http://mirror.test/hop/10") << true << 2;
-    QTest::newRow("ten hops") << QByteArray("http://cheats.test/hop/1") << true << 11;
-    QTest::newRow("eleven hops") << QByteArray("http://cheats.test/hop/0") << false << 11;
-    QTest::newRow("a loop") << QByteArray("http://cheats.test/start") << false << 11;
-    QTest::newRow("to the secure scheme") << QByteArray("https://cheats.test/hop/10") << false << 1;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("to another host") << QByteArray("http://mirror.test/hop/10") << true << 2 << "";
+    QTest::newRow("to an answer without a length") << QByteArray("http://mirror.test/open") << true << 2 << "";
+    QTest::newRow("ten hops") << QByteArray("http://cheats.test/hop/1") << true << 11 << "";
+    QTest::newRow("eleven hops") << QByteArray("http://cheats.test/hop/0") << false << 11 << "too many redirects";
+    QTest::newRow("a loop") << QByteArray("http://cheats.test/start") << false << 11 << "too many redirects";
+    QTest::newRow("to the secure scheme") << QByteArray("https://cheats.test/hop/10") << false << 1
+                                          << "redirect to an unsupported address refused";
 }
 
 
@@ -336,8 +345,10 @@ void TestNet::redirectsAreFollowedOverPlainHttpUpToTen()
     QFETCH(QByteArray, firstLocation);
     QFETCH(bool, succeeds);
     QFETCH(int, requests);
+    QFETCH(QString, reason);
     TFixture f;
-    // /start redirects to firstLocation; /hop/N redirects to /hop/N+1 until 10.
+    // /start redirects to firstLocation; /hop/N redirects to /hop/N+1 until
+    // 10; /open answers without a length.
     f.Server.Script = [&](const QByteArray& request) {
         const QByteArray path = request.split(' ').value(1);
         QByteArray next = firstLocation;
@@ -346,6 +357,8 @@ void TestNet::redirectsAreFollowedOverPlainHttpUpToTen()
             if (hop >= 10)
                 return Ok("arrived");
             next = "http://cheats.test/hop/" + QByteArray::number(hop + 1);
+        } else if (path.endsWith("/open")) {
+            return Answer("HTTP/1.0 200 OK", "arrived");
         }
         return Answer("HTTP/1.0 302 Found\r\nLocation: " + next + "\r\nContent-Length: 0", "");
     };
@@ -353,6 +366,7 @@ void TestNet::redirectsAreFollowedOverPlainHttpUpToTen()
     QCOMPARE(f.Outcome.DoneCount, succeeds ? 1 : 0);
     QCOMPARE(f.Dir.Read(kTarget), succeeds ? QByteArray("arrived") : QByteArray("<missing>"));
     QCOMPARE(f.Server.Requests.size(), requests);
+    QCOMPARE(f.Get.ErrorMessage(), reason);
 }
 
 void TestNet::credentialsAnswerABasicChallenge()
@@ -403,23 +417,76 @@ void TestNet::unreachableServerFailsWithoutAFile()
     QVERIFY2(f.Get.ErrorMessage().contains(reason, Qt::CaseInsensitive), qPrintable(f.Get.ErrorMessage()));
 }
 
+void TestNet::abortStopsATransferWaitingOnTheNetwork_data()
+{
+    QTest::addColumn<TReply>("reply");
+    QTest::addColumn<bool>("bodyStarted");
+    // The next bytes would come long after the test gives up waiting, so the
+    // transfer can only end if the stop does not wait for the network.
+    TReply silent;
+    silent.End = TReply::Hold;
+    TReply headOnly = Answer("HTTP/1.0 200 OK\r\nContent-Length: 100000", "");
+    headOnly.End = TReply::Hold;
+    QTest::newRow("no answer yet") << silent << false;
+    QTest::newRow("head, then silence") << headOnly << false;
+    QTest::newRow("in the body") << Drip(Ok(Bytes(100000)), 1030, 120000) << true;
+}
+
 void TestNet::abortStopsATransferWaitingOnTheNetwork()
 {
+    QFETCH(TReply, reply);
+    QFETCH(bool, bodyStarted);
     TFixture f;
     f.Dir.Write(kTarget, kOld);
-    // The second piece would come long after the test gives up waiting, so
-    // the transfer can only end if the stop does not wait for the network.
-    f.Server.Script = [](const QByteArray&) { return Drip(Ok(Bytes(100000)), 10, 120000); };
+    f.Server.Script = [&](const QByteArray&) { return reply; };
     int progress = 0;
     f.Get.OnProgress = [&](QObject*, int, int) { ++progress; };
     f.Start("http://cheats.test/slow");
-    QVERIFY(QTest::qWaitFor([&] { return progress > 0; }, 10000));
+    if (bodyStarted)
+        QVERIFY(QTest::qWaitFor([&] { return progress > 0; }, 10000));
+    else
+        QVERIFY(QTest::qWaitFor([&] { return f.Server.Requests.size() == 1; }, 10000));
+    QTest::qWait(100);
     f.Get.AbortFetch();
-    QVERIFY(QTest::qWaitFor([&] { return f.Outcome.Ended(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return f.Outcome.Ended(); }, 3000));
     QCOMPARE(f.Outcome.ErrorCount, 1);
     QCOMPARE(f.Get.ErrorMessage(), QString("stopped"));
     QCOMPARE(f.Dir.Read(kTarget), kOld);
     QCOMPARE(f.Dir.Entries(), QStringList{kTarget});
+}
+
+void TestNet::limitsEndTheTransferWithAReason_data()
+{
+    QTest::addColumn<TReply>("reply");
+    QTest::addColumn<qint64>("maxFileSize");
+    QTest::addColumn<int>("timeLimit");
+    QTest::addColumn<QString>("reason"); // empty: the transfer succeeds
+    QTest::newRow("exactly the size limit") << Ok(Bytes(4000)) << qint64(4000) << 0 << "";
+    QTest::newRow("declared above the size limit")
+        << Ok(Bytes(4001)) << qint64(4000) << 0 << "the answer is larger than 4000 bytes";
+    QTest::newRow("undeclared, grows past the size limit")
+        << Answer("HTTP/1.0 200 OK", Bytes(50000)) << qint64(4000) << 0 << "the answer is larger than 4000 bytes";
+    QTest::newRow("dripping past the time limit")
+        << Drip(Ok(Bytes(2100)), 1, 100) << qint64(0) << 1 << "the transfer took longer than 1 second";
+    TReply silent;
+    silent.End = TReply::Hold;
+    QTest::newRow("silent past the time limit") << silent << qint64(0) << 2 << "the transfer took longer than 2 seconds";
+}
+
+void TestNet::limitsEndTheTransferWithAReason()
+{
+    QFETCH(TReply, reply);
+    QFETCH(qint64, maxFileSize);
+    QFETCH(int, timeLimit);
+    QFETCH(QString, reason);
+    TFixture f;
+    f.Server.Script = [&](const QByteArray&) { return reply; };
+    f.Get.MaxFileSize = maxFileSize;
+    f.Get.TimeLimit = timeLimit;
+    QVERIFY(f.Fetch("http://cheats.test/big.vnt"));
+    QCOMPARE(f.Get.ErrorMessage(), reason);
+    QCOMPARE(f.Outcome.DoneCount, reason.isEmpty() ? 1 : 0);
+    QCOMPARE(f.Dir.Entries(), reason.isEmpty() ? QStringList{kTarget} : QStringList{});
 }
 
 void TestNet::startWhileBusyIsIgnored()
@@ -500,6 +567,57 @@ void TestNet::destroyedComponentGetsNoEvent()
     QTest::qWait(100);
     QCOMPARE(events, before);
     QVERIFY(!dir.Exists(kTarget));
+}
+
+void TestNet::failuresSayWhatHappened_data()
+{
+    QTest::addColumn<TReply>("reply");
+    QTest::addColumn<QString>("reason");
+    const auto redirect = [](const QByteArray& location) {
+        return Answer("HTTP/1.0 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0", "");
+    };
+    QTest::newRow("a header line of 100 KB")
+        << Answer("HTTP/1.0 200 OK\r\nX-Filler: " + QByteArray(100 * 1024, 'x') + "\r\nContent-Length: 2", "ok")
+        << "the server's header is too large";
+    for (const char* location : {"file:///etc/passwd", "ftp://cheats.test/Doom.vnt", "https://cheats.test/Doom.vnt"})
+        QTest::addRow("redirect to %s", location) << redirect(location) << "redirect to an unsupported address refused";
+    QTest::newRow("redirect without a Location")
+        << Answer("HTTP/1.0 302 Found\r\nContent-Length: 5", "moved") << "server answered 302 Found";
+}
+
+void TestNet::failuresSayWhatHappened()
+{
+    QFETCH(TReply, reply);
+    QFETCH(QString, reason);
+    TFixture f;
+    f.Server.Script = [&](const QByteArray&) { return reply; };
+    QVERIFY(f.Fetch("http://cheats.test/Doom.vnt"));
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QCOMPARE(f.Get.ErrorMessage(), reason);
+    QCOMPARE(f.Dir.Entries(), QStringList{});
+    QCOMPARE(f.Server.Requests.size(), 1);
+}
+
+void TestNet::hostsListedInNoProxyAreNotProxied_data()
+{
+    QTest::addColumn<QByteArray>("noProxy");
+    QTest::addColumn<bool>("proxied");
+    QTest::newRow("another host listed") << QByteArray("other.test") << true;
+    QTest::newRow("the host listed") << QByteArray("other.test,localhost") << false;
+    QTest::newRow("everything") << QByteArray("*") << false;
+}
+
+void TestNet::hostsListedInNoProxyAreNotProxied()
+{
+    QFETCH(QByteArray, noProxy);
+    QFETCH(bool, proxied);
+    TFixture f;
+    qputenv("no_proxy", noProxy);
+    // Unproxied, the request goes to port 80 of this machine, where the
+    // test server is not.
+    QVERIFY(f.Fetch("http://localhost/Doom.vnt"));
+    QCOMPARE(f.Server.Requests.size(), proxied ? 1 : 0);
+    QCOMPARE(f.Outcome.DoneCount, proxied ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestNet)

@@ -10,5 +10,7 @@ TForms CreateForms()
     forms.Form2 = std::make_unique<TForm2>();
     forms.Form1->Form3 = forms.Form3.get();
     forms.Form1->Form2 = forms.Form2.get();
+    TForm1* form1 = forms.Form1.get();
+    forms.Form3->OnWriteCheat = [form1](const QString& path) { form1->CheatWritten(path); };
     return forms;
 }

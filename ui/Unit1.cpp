@@ -66,6 +66,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     HTTPGetFile->BinaryData = false;
     HTTPGetFile->UseCache = false;
     HTTPGetFile->WaitThread = false;
+    // Real cheats are a few kilobytes; these only keep a broken or hostile
+    // server from filling the disk or holding the one download for ever.
+    HTTPGetFile->MaxFileSize = 64 * 1024 * 1024;
+    HTTPGetFile->TimeLimit = 5 * 60;
     HTTPGetFile->OnDoneFile = Guarded([this](QObject* sender, const QString& fileName, int fileSize) {
         HTTPGetFileDoneFile(sender, fileName, fileSize);
     });
@@ -92,6 +96,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormCreate()
 {
+    RemoveStrayFiles();
     PrepareLibrary();
     LoadList(Platforms()[0]);
 }
@@ -168,7 +173,20 @@ void TForm1::Button1Click()
     HTTPGetFile->StartFetch();
     if (idle && HTTPGetFile->Busy()) {
         FDownloadAddress = HTTPGetFile->URL;
+        FDownloadFile = HTTPGetFile->FileName;
+        FStopAsked = false;
         setCursor(Qt::BusyCursor);
+    }
+}
+
+void TForm1::CheatWritten(const QString& nativePath)
+{
+    // The user's own cheat wins over a download of the same file that is
+    // still running: once the stop is in, the download can no longer put
+    // its file in place.
+    if (HTTPGetFile->Busy() && nativePath.compare(FDownloadFile, Qt::CaseInsensitive) == 0) {
+        FStopAsked = true;
+        HTTPGetFile->AbortFetch();
     }
 }
 
@@ -181,6 +199,8 @@ void TForm1::HTTPGetFileDoneFile(QObject*, const QString& FileName, int)
 void TForm1::HTTPGetFileError(QObject*)
 {
     unsetCursor();
+    if (FStopAsked)
+        return;
     throw Exception(QStringLiteral("Cannot download %1 (%2)")
                         .arg(FDownloadAddress, HTTPGetFile->ErrorMessage()));
 }

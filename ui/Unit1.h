@@ -42,6 +42,9 @@ public:
     TPrintDialog* PrintDialog1 = nullptr;
     TSaveDialog* SaveDialog1 = nullptr;
 
+    // Called just before a cheat file of the user's own is written.
+    void CheatWritten(const QString& nativePath);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -69,6 +72,8 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     TPlatformSelector FSelector;
     QString FDownloadAddress; // of the transfer running now
+    QString FDownloadFile;    // its target on disk
+    bool FStopAsked = false;  // the program stopped it on purpose
     bool FLoadingList = false;
     bool FShownOnce = false;
 };

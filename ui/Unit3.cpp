@@ -26,7 +26,7 @@ void TForm3::Button1Click()
 {
     // On-screen wrapping adds no line breaks; the view's own become CR LF.
     AddCheat(SelectedPlatform(FSelector), ui->Edit1->text(),
-             ViewTextToCrLf(ui->memo1->toPlainText()));
+             ViewTextToCrLf(ui->memo1->toPlainText()), OnWriteCheat);
     ui->memo1->clear();
     ui->Edit1->clear();
 }

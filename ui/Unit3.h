@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -25,6 +26,9 @@ public:
     QLineEdit* Edit1() const;
     QPlainTextEdit* memo1() const;
     QRadioButton* RadioButton(int index) const { return FSelector[index]; } // 0 = "PC"
+
+    // Told the path on disk of each cheat file just before it is written.
+    std::function<void(const QString&)> OnWriteCheat;
 
 private:
     void Button1Click();
