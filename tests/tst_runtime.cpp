@@ -3,7 +3,13 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "ModalAnswerer.h"
+#include "Throws.h"
 #include "WorkDir.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QtTest>
 
@@ -27,6 +33,8 @@ private slots:
     void errorBoxAddsFullStopOnlyAfterCharactersSortingAfterDot();
     void applicationTitleFollowsTheExecutableName_data();
     void applicationTitleFollowsTheExecutableName();
+    void systemErrorsMapToWindowsCodesAndMessages_data();
+    void systemErrorsMapToWindowsCodesAndMessages();
     void inOutMessagesNameTheWindowsCode_data();
     void inOutMessagesNameTheWindowsCode();
     void guardShowsTheFailureInAModalErrorBoxAndGoesOn();
@@ -34,6 +42,9 @@ private slots:
     void namesResolveWithoutRegardToCase();
     void writeReplacesTheFileSpelledInAnotherCase();
     void writeLeavesNoTemporaryBehind();
+    void writeKeepsTheFilesPermissionsAndFollowsLinks();
+    void writeRefusesCharactersTheCodePageCannotHold();
+    void strayTemporariesOfOursAreRemovedAndNothingElse();
     void writeIntoMissingFolderFailsWithCreateMessage();
     void readOfMissingFileOrFolderFailsWithOpenMessage();
     void createDirOverExistingFileIsError183();
@@ -52,9 +63,15 @@ void TestRuntime::ansiMapsTheHighBlockAsWindowsDoes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("euro") << QByteArray("\x80") << QString(QChar(0x20AC));
-    QTest::newRow("undefined 0x81 stays a control") << QByteArray("\x81") << QString(QChar(0x81));
-    QTest::newRow("right quote") << QByteArray("\x92") << QString(QChar(0x2019));
+    // Every byte of the block where the code page differs from Latin-1.
+    const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+    };
+    for (int i = 0; i < 32; ++i)
+        QTest::addRow("0x%02X", 0x80 + i) << QByteArray(1, char(0x80 + i)) << QString(QChar(high[i]));
     QTest::newRow("latin-1 e acute") << QByteArray("Pok\xe9mon") << QStringLiteral("Pok\u00e9mon");
     QTest::newRow("degree") << QByteArray("1080\xb0") << QStringLiteral("1080\u00b0");
 }
@@ -105,6 +122,8 @@ void TestRuntime::toCrLfNormalisesBreaksAndStopsAtNul_data()
     QTest::newRow("CR") << QByteArray("a\rb") << QByteArray("a\r\nb");
     QTest::newRow("mixed") << QByteArray("a\n\r\nb\r") << QByteArray("a\r\n\r\nb\r\n");
     QTest::newRow("NUL cuts") << QByteArray("ab\0cd", 5) << QByteArray("ab");
+    QTest::newRow("LF only keeps its empty lines") << QByteArray("a\n\n\nb\n\n") << QByteArray("a\r\n\r\n\r\nb\r\n\r\n");
+    QTest::newRow("CR only keeps its empty lines") << QByteArray("\r\ra\r") << QByteArray("\r\n\r\na\r\n");
 }
 
 void TestRuntime::toCrLfNormalisesBreaksAndStopsAtNul()
@@ -149,6 +168,36 @@ void TestRuntime::applicationTitleFollowsTheExecutableName()
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(ApplicationTitle(path), title);
+}
+
+void TestRuntime::systemErrorsMapToWindowsCodesAndMessages_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ENOENT") << ENOENT << 3 << "Invalid filename";
+    QTest::newRow("ENOTDIR") << ENOTDIR << 3 << "Invalid filename";
+    QTest::newRow("EACCES") << EACCES << 5 << "File access denied";
+    QTest::newRow("EPERM") << EPERM << 5 << "File access denied";
+    QTest::newRow("EROFS") << EROFS << 5 << "File access denied";
+    QTest::newRow("EEXIST") << EEXIST << 183 << "I/O error 183";
+    QTest::newRow("EMFILE") << EMFILE << 4 << "Too many open files";
+    QTest::newRow("ENFILE") << ENFILE << 4 << "Too many open files";
+    QTest::newRow("ENOSPC") << ENOSPC << 112 << "I/O error 112";
+    QTest::newRow("EDQUOT") << EDQUOT << 112 << "I/O error 112";
+    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << 206 << "I/O error 206";
+    QTest::newRow("EINVAL") << EINVAL << 123 << "I/O error 123";
+    QTest::newRow("ELOOP") << ELOOP << 1921 << "I/O error 1921";
+    QTest::newRow("anything else") << EIO << 31 << "I/O error 31";
+}
+
+void TestRuntime::systemErrorsMapToWindowsCodesAndMessages()
+{
+    QFETCH(int, error);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QCOMPARE(WindowsErrorFromErrno(error), code);
+    QCOMPARE(EInOutError(WindowsErrorFromErrno(error)).Message(), message);
 }
 
 void TestRuntime::inOutMessagesNameTheWindowsCode_data()
@@ -214,16 +263,59 @@ void TestRuntime::writeLeavesNoTemporaryBehind()
     QCOMPARE(dir.Read("a.txt"), QByteArray("two"));
 }
 
+void TestRuntime::writeKeepsTheFilesPermissionsAndFollowsLinks()
+{
+    TWorkDir dir;
+    dir.Write("lists/pclist.txt", "old");
+    QFile::setPermissions(dir.Path() + "/lists/pclist.txt", QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFile::link("lists/pclist.txt", dir.Path() + "/pclist.txt"));
+    WriteFileBytes("pclist.txt", "new");
+    // The link still leads to the user's file, which holds the new text.
+    QCOMPARE(QFileInfo(dir.Path() + "/pclist.txt").symLinkTarget(), dir.Path() + "/lists/pclist.txt");
+    QCOMPARE(dir.Read("lists/pclist.txt"), QByteArray("new"));
+    // Only the owner may read and write it, as before (0x0fff: the bits of
+    // user, group and others).
+    QCOMPARE(QFile::permissions(dir.Path() + "/lists/pclist.txt") & 0x0fff, QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(dir.Entries("lists"), QStringList{"pclist.txt"});
+}
+
+void TestRuntime::writeRefusesCharactersTheCodePageCannotHold()
+{
+    TWorkDir dir;
+    dir.Write("a.cht", "old");
+    QCOMPARE(ThrownMessage([] { WriteTextFile("a.cht", QStringLiteral("\u20ac \u2192 ok \U0001F600 \u2192")); }),
+             QStringLiteral("Cannot create file a.cht (it cannot hold the characters \u2192 \U0001F600)"));
+    QCOMPARE(dir.Read("a.cht"), QByteArray("old"));
+    WriteTextFile("a.cht", QStringLiteral("\u20ac\u2122 \u00e9"));
+    QCOMPARE(dir.Read("a.cht"), QByteArray("\x80\x99 \xe9"));
+}
+
+void TestRuntime::strayTemporariesOfOursAreRemovedAndNothingElse()
+{
+    TWorkDir dir;
+    const QStringList ours{".~pclist.txt.vantrel-AbC123", ".~Doom.vnt.vantrel-zzzzzz"};
+    const QStringList others{"pclist.txt", "pclist.txt.AbC123", ".~pclist.txt.vantrel-AbC12",
+                             ".~pclist.txt.vantrel-AbC1234", "x.vantrel-AbC123", ".~held.vantrel-HELD00"};
+    for (const QString& name : ours + others)
+        dir.Write(name, "data");
+    dir.MakeDir(".~folder.vantrel-ABCDEF");
+    QVERIFY(QFile::link("pclist.txt", dir.Path() + "/.~link.vantrel-ABCDEF"));
+    // A writer that is still at work holds its file.
+    const int held = ::open(QFile::encodeName(dir.Path() + "/.~held.vantrel-HELD00").constData(), O_RDONLY);
+    QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+    RemoveStrayTemporaries(dir.Path());
+    ::close(held);
+    QStringList left = others + QStringList{".~folder.vantrel-ABCDEF", ".~link.vantrel-ABCDEF"};
+    left.sort();
+    QCOMPARE(dir.Entries(), left);
+}
+
 void TestRuntime::writeIntoMissingFolderFailsWithCreateMessage()
 {
     TWorkDir dir;
     dir.MakeDir("Cheats");
-    try {
-        WriteFileBytes("Cheats\\GB\\Tetris.vnt", "x");
-        QFAIL("no failure");
-    } catch (const EFCreateError& e) {
-        QCOMPARE(e.Message(), QString("Cannot create file Cheats\\GB\\Tetris.vnt"));
-    }
+    QCOMPARE(ThrownMessage<EFCreateError>([] { WriteFileBytes("Cheats\\GB\\Tetris.vnt", "x"); }),
+             QString("Cannot create file Cheats\\GB\\Tetris.vnt"));
     QCOMPARE(dir.Entries("Cheats"), QStringList{});
 }
 
@@ -231,38 +323,22 @@ void TestRuntime::readOfMissingFileOrFolderFailsWithOpenMessage()
 {
     TWorkDir dir;
     dir.MakeDir("Cheats/PC/Doom.vnt");
-    for (const QString path : {"pclist.txt", "Cheats\\PC\\Doom.vnt"}) {
-        try {
-            ReadTextFile(path);
-            QFAIL("no failure");
-        } catch (const EFOpenError& e) {
-            QCOMPARE(e.Message(), "Cannot open file " + path);
-        }
-    }
+    for (const QString path : {"pclist.txt", "Cheats\\PC\\Doom.vnt"})
+        QCOMPARE(ThrownMessage<EFOpenError>([&] { ReadTextFile(path); }), "Cannot open file " + path);
 }
 
 void TestRuntime::createDirOverExistingFileIsError183()
 {
     TWorkDir dir;
     dir.Write("Cheats", "not a folder");
-    try {
-        CreateDir("Cheats");
-        QFAIL("no failure");
-    } catch (const EInOutError& e) {
-        QCOMPARE(e.ErrorCode(), 183);
-        QCOMPARE(e.Message(), QString("I/O error 183"));
-    }
+    QCOMPARE(ThrownMessage<EInOutError>([] { CreateDir("Cheats"); }), QString("I/O error 183"));
 }
 
 void TestRuntime::createDirBelowMissingFolderIsError3()
 {
     TWorkDir dir;
-    try {
-        CreateDir("Cheats\\PC");
-        QFAIL("no failure");
-    } catch (const EInOutError& e) {
-        QCOMPARE(e.ErrorCode(), 3);
-    }
+    QVERIFY_THROWS_EXCEPTION(EInOutError, CreateDir("Cheats\\PC"));
+    QCOMPARE(ThrownMessage<EInOutError>([] { CreateDir("Cheats\\PC"); }), QString("Invalid filename"));
 }
 
 QTEST_MAIN(TestRuntime)
