@@ -68,13 +68,6 @@ struct TFixture {
     }
 };
 
-TReply Drip(TReply reply, int bytes, int milliseconds)
-{
-    reply.DripBytes = bytes;
-    reply.DripMilliseconds = milliseconds;
-    return reply;
-}
-
 QByteArray Head(const QByteArray& request)
 {
     return request.left(request.indexOf("\r\n\r\n") + 4);

@@ -210,7 +210,12 @@ private slots:
     void emptyNameFetchesTheFileNamedByTheExtension();
     void failedDownloadIsReportedAndNothingStored_data();
     void failedDownloadIsReportedAndNothingStored();
+    void nameWithASeparatorIsNeitherReadNorFetched_data();
     void nameWithASeparatorIsNeitherReadNorFetched();
+    void getCheatUsesTheChosenMachineTypesFolder();
+    void failureAfterADroppedRequestNamesTheFirstGame();
+    void cheatAddedDuringItsDownloadIsKept();
+    void downloadsAreBoundedButLargeFilesOnDiskAreShown();
     void closingTheWindowDuringADownloadEndsCleanly();
 
     void addCheatDialogWritesTheCheatAndListsTheGame();
@@ -228,6 +233,7 @@ private slots:
     void printToFileWritesTheViewsTextExactly_data();
     void printToFileWritesTheViewsTextExactly();
     void printToFileThatCannotBeCreatedReportsIt();
+    void printToFileRefusesCharactersTheFileCannotHold();
     void aboutBoxShowsModallyFromTheMenu();
 };
 
@@ -359,15 +365,107 @@ void TestUi::failedDownloadIsReportedAndNothingStored()
     QCOMPARE(p.Boxes.Messages.size(), 1);
 }
 
+void TestUi::nameWithASeparatorIsNeitherReadNorFetched_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("separator") << "../evil";
+    QTest::newRow("backslash") << "..\\evil";
+    QTest::newRow("pasted line break") << "Doom\nQuake";
+    QTest::newRow("tab") << "Doom\t";
+}
+
 void TestUi::nameWithASeparatorIsNeitherReadNorFetched()
 {
+    QFETCH(QString, name);
     TProgram p;
     p.Dir.Write("Cheats/evil.vnt", "outside");
-    p.GetCheat("../evil");
-    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot open file Cheats\\PC\\../evil.vnt."});
+    p.Dir.Write("Cheats/PC/" + name + ".vnt", "there");
+    p.GetCheat(name);
+    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot open file Cheats\\PC\\" + name + ".vnt."});
     QTest::qWait(50);
     QCOMPARE(p.Server.Requests.size(), 0);
     QCOMPARE(p.Shown(), QString());
+}
+
+void TestUi::getCheatUsesTheChosenMachineTypesFolder()
+{
+    TProgram p;
+    p.Dir.Write("Cheats/PC/Doom.vnt", "pc cheat");
+    p.Dir.Write("Cheats/N64/Doom.vnt", "n64 cheat");
+    p.Server.Script = [](const QByteArray&) { return Ok("served"); };
+    QTest::mouseClick(p.Form().RadioButton(1), Qt::LeftButton);
+    p.GetCheat("Doom");
+    QCOMPARE(p.Shown(), QString("n64 cheat"));
+    QTest::qWait(50);
+    QCOMPARE(p.Server.Requests.size(), 0);
+    // A cheat the type's folder lacks is fetched into that folder, however
+    // the other folders stand.
+    p.GetCheat("Quake");
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(RequestLine(p.Server.Requests.value(0)), CheatRequest("/Cheats/N64/Quake.vnt"));
+    QCOMPARE(p.Dir.Entries("Cheats/N64"), (QStringList{"Doom.vnt", "Quake.vnt"}));
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
+    QCOMPARE(p.Dir.Read("Cheats/N64/Doom.vnt"), QByteArray("n64 cheat"));
+}
+
+void TestUi::failureAfterADroppedRequestNamesTheFirstGame()
+{
+    TProgram p;
+    p.Server.Script = [](const QByteArray&) {
+        return Drip(Answer("HTTP/1.0 404 Not Found\r\nContent-Length: 9", "not found"), 1, 20);
+    };
+    p.GetCheat("Doom");
+    p.GetCheat("Quake"); // dropped while Doom downloads
+    QVERIFY(QTest::qWaitFor([&] { return !p.Boxes.Messages.isEmpty(); }, 10000));
+    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot download http://" + CheatHost()
+                                           + "/Cheats/PC/Doom.vnt (server answered 404 Not Found)"});
+    QCOMPARE(p.Server.Requests.size(), 1);
+}
+
+void TestUi::cheatAddedDuringItsDownloadIsKept()
+{
+    TProgram p;
+    p.Server.Script = [](const QByteArray&) { return Drip(Ok("served cheat"), 1, 30); };
+    p.GetCheat("Space Race");
+    QVERIFY(QTest::qWaitFor([&] { return p.Server.Requests.size() == 1; }, 10000));
+    TForm3& dialog = *p.Forms.Form3;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        if (modal != &dialog)
+            return;
+        dialog.Edit1()->setText("space race"); // the same file in other letters
+        dialog.memo1()->setPlainText("mine");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        dialog.close();
+    });
+    p.Form().findChild<QAction*>("AddCheat1")->trigger();
+    QVERIFY(p.WaitIdle());
+    QTest::qWait(100);
+    const QByteArray mine = "space race\r\n\r\n\r\n\r\n\r\nmine\r\n";
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{"space race.vnt"});
+    QCOMPARE(p.Dir.Read("Cheats/PC/space race.vnt"), mine);
+    // The stop was the program's own: no box, and the view is untouched.
+    QVERIFY(p.Boxes.Messages.isEmpty());
+    QCOMPARE(p.Shown(), QString());
+    QCOMPARE(p.Form().cursor().shape(), Qt::ArrowCursor);
+    p.GetCheat("Space Race");
+    QCOMPARE(p.Shown(), QString("space race\n\n\n\n\nmine\n"));
+}
+
+void TestUi::downloadsAreBoundedButLargeFilesOnDiskAreShown()
+{
+    TProgram p;
+    QCOMPARE(p.Form().HTTPGetFile->MaxFileSize, qint64(64 * 1024 * 1024));
+    QCOMPARE(p.Form().HTTPGetFile->TimeLimit, 300);
+    p.Form().HTTPGetFile->MaxFileSize = 100;
+    p.Server.Script = [](const QByteArray&) { return Answer("HTTP/1.0 200 OK", QByteArray(101, 'x')); };
+    p.GetCheat("Endless");
+    QVERIFY(QTest::qWaitFor([&] { return !p.Boxes.Messages.isEmpty(); }, 10000));
+    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot download http://" + CheatHost()
+                                           + "/Cheats/PC/Endless.vnt (the answer is larger than 100 bytes)"});
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{});
+    p.Dir.Write("Cheats/PC/Big.vnt", QByteArray(1000, 'y'));
+    p.GetCheat("Big");
+    QCOMPARE(p.Shown(), QString(1000, 'y'));
 }
 
 void TestUi::closingTheWindowDuringADownloadEndsCleanly()
@@ -499,9 +597,11 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
 void TestUi::listIsSortedWithoutRegardToCase()
 {
     TWorkDir dir;
-    dir.Write("pclist.txt", "zebra\r\nApple\r\nmango\r\n");
+    // Sorted by case, these would read Mango, Zebra, apple; equal names keep
+    // the file's order.
+    dir.Write("pclist.txt", "Zebra\r\napple\r\nMango\r\ndoom\r\nDOOM\r\nDoom\r\n");
     TForms forms = CreateForms();
-    QCOMPARE(Entries(*forms.Form1), (QStringList{"Apple", "mango", "zebra"}));
+    QCOMPARE(Entries(*forms.Form1), (QStringList{"apple", "doom", "DOOM", "Doom", "Mango", "Zebra"}));
 }
 
 void TestUi::choosingAMachineTypeReloadsTheList()
@@ -533,6 +633,11 @@ void TestUi::machineTypeWithoutListKeepsTheOldEntries()
     // Choosing the type already chosen does nothing, so no second report.
     QTest::mouseClick(form.RadioButton(1), Qt::LeftButton);
     QCOMPARE(boxes.Messages.size(), 1);
+    // Leaving it loads only the type chosen, not the one left.
+    dir.Write("pclist.txt", "Myst\r\n");
+    QTest::mouseClick(form.RadioButton(0), Qt::LeftButton);
+    QCOMPARE(boxes.Messages.size(), 1);
+    QCOMPARE(Entries(form), QStringList{"Myst"});
 }
 
 void TestUi::pickingAGameCopiesItAndShowsTheTextView()
@@ -787,6 +892,18 @@ void TestUi::printToFileThatCannotBeCreatedReportsIt()
     QVERIFY(!p.Dir.Exists("missing"));
 }
 
+void TestUi::printToFileRefusesCharactersTheFileCannotHold()
+{
+    TProgram p;
+    p.Dir.Write("existing.cht", "old contents");
+    p.Form().Memo1()->setPlainText("Press \u2191 \u2191 \u2193 \u2193");
+    TSaveAs save(p.Form(), p.Dir.Path() + "/existing.cht");
+    p.Form().findChild<QAction*>("PrinttoFile1")->trigger();
+    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot create file " + p.Dir.Path()
+                                           + "/existing.cht (it cannot hold the characters \u2191 \u2193)"});
+    QCOMPARE(p.Dir.Read("existing.cht"), QByteArray("old contents"));
+}
+
 void TestUi::aboutBoxShowsModallyFromTheMenu()
 {
     TProgram p;
@@ -796,6 +913,8 @@ void TestUi::aboutBoxShowsModallyFromTheMenu()
     bool modal = false;
     QSize pictureSize;
     QSize clientSize;
+    QSize resizedSize;
+    bool fixed = false;
     TModalAnswerer answerer([&](QWidget* window) {
         if (window != &about)
             return;
@@ -804,6 +923,11 @@ void TestUi::aboutBoxShowsModallyFromTheMenu()
         for (const char* name : {"Label1", "Label2", "Label5", "Label3", "Label4", "Label6"})
             texts.append(about.findChild<QLabel*>(name)->text());
         pictureSize = about.findChild<QLabel*>("Image1")->pixmap().size();
+        // A dialog border: the box keeps its size whatever is asked of it.
+        about.resize(600, 500);
+        QCoreApplication::processEvents();
+        resizedSize = about.size();
+        fixed = about.minimumSize() == about.maximumSize();
         about.close(); // the close box
     });
     p.Form().findChild<QAction*>("About1")->trigger();
@@ -811,6 +935,8 @@ void TestUi::aboutBoxShowsModallyFromTheMenu()
     QVERIFY(about.isHidden());
     QCOMPARE(about.windowTitle(), QString("About..."));
     QCOMPARE(clientSize, QSize(346, 285));
+    QCOMPARE(resizedSize, QSize(346, 285));
+    QVERIFY(fixed);
     QCOMPARE(pictureSize, QSize(500, 300));
     QCOMPARE(texts.mid(0, 2), (QStringList{"Version........: 1.0", "INTERNET EDITION"}));
     QVERIFY(texts[2].startsWith("Author..........: ") && texts[2].size() > 18);

@@ -18,6 +18,13 @@ TReply Answer(const QByteArray& statusAndHeaders, const QByteArray& body)
     return reply;
 }
 
+TReply Drip(TReply reply, int bytes, int milliseconds)
+{
+    reply.DripBytes = bytes;
+    reply.DripMilliseconds = milliseconds;
+    return reply;
+}
+
 THttpTestServer::THttpTestServer()
 {
     if (!FServer.listen(QHostAddress::LocalHost, 0))

@@ -23,6 +23,7 @@ struct TReply {
 
 TReply Ok(const QByteArray& body);          // 200 with a matching Content-Length
 TReply Answer(const QByteArray& statusAndHeaders, const QByteArray& body);
+TReply Drip(TReply reply, int bytes, int milliseconds); // the body a few bytes at a time
 
 // An HTTP server on 127.0.0.1 with an ephemeral port, answering each request
 // from a script and recording the bytes it received. Tests reach it as the
