@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TestMain.h"
+
 #include <curl/curl.h>
 
 namespace {
@@ -91,5 +93,5 @@ void TestEndToEnd::pickedGameIsDownloadedShownAndKept()
     QVERIFY(THTTPGet::WaitForWorkers(5000));
 }
 
-QTEST_MAIN(TestEndToEnd)
+VANTREL_TEST_MAIN(TestEndToEnd, QApplication)
 #include "tst_endtoend.moc"

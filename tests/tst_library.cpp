@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include "TestMain.h"
+
 class TestLibrary : public QObject {
     Q_OBJECT
 
@@ -372,5 +374,5 @@ void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore()
         QCOMPARE(dir.Entries("Cheats/GB/Tetris"), QStringList{});
 }
 
-QTEST_GUILESS_MAIN(TestLibrary)
+VANTREL_TEST_MAIN(TestLibrary, QCoreApplication)
 #include "tst_library.moc"

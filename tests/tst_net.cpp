@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include "TestMain.h"
+
 #include <curl/curl.h>
 
 namespace {
@@ -613,5 +615,5 @@ void TestNet::hostsListedInNoProxyAreNotProxied()
     QCOMPARE(f.Outcome.DoneCount, proxied ? 1 : 0);
 }
 
-QTEST_GUILESS_MAIN(TestNet)
+VANTREL_TEST_MAIN(TestNet, QCoreApplication)
 #include "tst_net.moc"

@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+#include "TestMain.h"
+
 using Lines = QList<QByteArray>;
 
 class TestRuntime : public QObject {
@@ -38,6 +40,8 @@ private slots:
     void inOutMessagesNameTheWindowsCode_data();
     void inOutMessagesNameTheWindowsCode();
     void guardShowsTheFailureInAModalErrorBoxAndGoesOn();
+
+    void harnessFailsOnlyTheFaultyTestsAndAtOnce();
 
     void namesResolveWithoutRegardToCase();
     void writeReplacesTheFileSpelledInAnotherCase();
@@ -233,6 +237,26 @@ void TestRuntime::guardShowsTheFailureInAModalErrorBoxAndGoesOn()
     QVERIFY(after);
 }
 
+void TestRuntime::harnessFailsOnlyTheFaultyTestsAndAtOnce()
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    probe.start(HARNESS_PROBE, QStringList{});
+    QVERIFY(probe.waitForFinished(30000));
+    const QString output = QString::fromUtf8(probe.readAll());
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 1);
+    QVERIFY2(output.contains("FAIL!  : HarnessProbe::throwsAnException() Caught unhandled exception"), qPrintable(output));
+    QVERIFY2(output.contains("FAIL!  : HarnessProbe::leavesAModalBoxOpen() an unexpected modal window was left open"),
+             qPrintable(output));
+    QVERIFY2(output.contains("PASS   : HarnessProbe::passesAfterThem()"), qPrintable(output));
+    QVERIFY2(output.contains("HarnessProbe: 1 passed, 2 failed"), qPrintable(output));
+    // The forgotten box costs seconds, not the suite's time limit.
+    QVERIFY(clock.elapsed() < 20000);
+}
+
 void TestRuntime::namesResolveWithoutRegardToCase()
 {
     TWorkDir dir;
@@ -341,5 +365,5 @@ void TestRuntime::createDirBelowMissingFolderIsError3()
     QCOMPARE(ThrownMessage<EInOutError>([] { CreateDir("Cheats\\PC"); }), QString("Invalid filename"));
 }
 
-QTEST_MAIN(TestRuntime)
+VANTREL_TEST_MAIN(TestRuntime, QApplication)
 #include "tst_runtime.moc"

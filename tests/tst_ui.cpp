@@ -28,6 +28,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "TestMain.h"
+
 namespace {
 
 QStringList Entries(const TForm1& form)
@@ -945,5 +947,5 @@ void TestUi::aboutBoxShowsModallyFromTheMenu()
     QCOMPARE(texts[5], QString("\u00a9"));
 }
 
-QTEST_MAIN(TestUi)
+VANTREL_TEST_MAIN(TestUi, QApplication)
 #include "tst_ui.moc"
