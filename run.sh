@@ -17,8 +17,10 @@ done
 # Vantrel asks its cheat server for what the library lacks. The local one is
 # reached as the HTTP proxy, so the server's real name needs no network.
 state=$(mktemp -d)
-trap '"$root/tools/nginx.sh" stop "$state"; rm -rf "$state"' EXIT
-./tools/nginx.sh start server auto "$state"
+./tools/nginx.sh serve server "$state" &
+nginx_pid=$!
+trap 'kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null; rm -rf "$state"' EXIT
+./tools/nginx.sh wait "$state"
 export http_proxy="http://127.0.0.1:$(cat "$state/port")"
 unset no_proxy NO_PROXY
 echo "Local cheat server on $http_proxy, serving server/." >&2

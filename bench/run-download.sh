@@ -8,10 +8,12 @@ rounds=${2:-5}
 ./tools/build.sh build
 
 work=$(mktemp -d)
-trap './tools/nginx.sh stop "$work/state"; rm -rf "$work"' EXIT
 mkdir -p "$work/root"
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom > "$work/root/big.bin"
-./tools/nginx.sh start "$work/root" auto "$work/state"
+./tools/nginx.sh serve "$work/root" "$work/state" &
+nginx_pid=$!
+trap 'kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null; rm -rf "$work"' EXIT
+./tools/nginx.sh wait "$work/state"
 port=$(cat "$work/state/port")
 
 export http_proxy="http://127.0.0.1:$port"

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,12 +23,12 @@ namespace {
 
 const QString kSource = QStringLiteral(VANTREL_SOURCE_DIR);
 
-bool RunNginx(const QStringList& arguments)
+bool RunScript(const QStringList& arguments)
 {
-    QProcess nginx;
-    nginx.start("bash", QStringList{kSource + "/tools/nginx.sh"} + arguments);
-    return nginx.waitForFinished(20000) && nginx.exitStatus() == QProcess::NormalExit
-        && nginx.exitCode() == 0;
+    QProcess script;
+    script.start("bash", QStringList{kSource + "/tools/nginx.sh"} + arguments);
+    return script.waitForFinished(20000) && script.exitStatus() == QProcess::NormalExit
+        && script.exitCode() == 0;
 }
 
 QByteArray ReadAll(const QString& path)
@@ -45,15 +46,22 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void pickedGameIsDownloadedShownAndKept();
+    void serverDiesWithTheProcessThatStartedIt();
 
 private:
     QTemporaryDir FState;
+    // nginx itself, a child of this process that the system kills when
+    // the test dies, even by a crash.
+    QProcess FNginx;
 };
 
 void TestEndToEnd::initTestCase()
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    QVERIFY(RunNginx({"start", kSource + "/server", "auto", FState.path()}));
+    FNginx.setProcessChannelMode(QProcess::ForwardedChannels);
+    FNginx.start("bash", {kSource + "/tools/nginx.sh", "serve", kSource + "/server", FState.path()});
+    QVERIFY(FNginx.waitForStarted(10000));
+    QVERIFY(RunScript({"wait", FState.path()}));
     const QByteArray port = ReadAll(FState.filePath("port")).trimmed();
     qputenv("http_proxy", "http://127.0.0.1:" + port);
     qunsetenv("no_proxy");
@@ -61,7 +69,8 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::cleanupTestCase()
 {
-    RunNginx({"stop", FState.path()});
+    FNginx.kill();
+    FNginx.waitForFinished(10000);
 }
 
 void TestEndToEnd::pickedGameIsDownloadedShownAndKept()
@@ -91,6 +100,28 @@ void TestEndToEnd::pickedGameIsDownloadedShownAndKept()
     QVERIFY(form.Memo1()->isVisible());
     QVERIFY(boxes.Messages.isEmpty());
     QVERIFY(THTTPGet::WaitForWorkers(5000));
+}
+
+void TestEndToEnd::serverDiesWithTheProcessThatStartedIt()
+{
+    // A stand-in for a test or script that starts the server and is then
+    // killed without a chance to stop it.
+    QTemporaryDir state;
+    QProcess parent;
+    parent.start("bash", {"-c", "\"$0\" serve \"$1\" \"$2\" & wait", kSource + "/tools/nginx.sh",
+                          kSource + "/server", state.path()});
+    QVERIFY(parent.waitForStarted(10000));
+    QVERIFY(RunScript({"wait", state.path()}));
+    const quint16 port = ReadAll(state.filePath("port")).trimmed().toUShort();
+    const auto answers = [port] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(1000);
+    };
+    QVERIFY(answers());
+    parent.kill();
+    QVERIFY(parent.waitForFinished(10000));
+    QVERIFY(QTest::qWaitFor([&] { return !answers(); }, 5000));
 }
 
 VANTREL_TEST_MAIN(TestEndToEnd, QApplication)

@@ -2,16 +2,32 @@
 # A static web server on loopback for the local cheat server, the end-to-end
 # test and the download benchmark. Vantrel reaches it as its HTTP proxy, so
 # the cheat server's real name needs no DNS entry.
-#   tools/nginx.sh start ROOT PORT STATE_DIR   serves ROOT on 127.0.0.1:PORT;
-#                                              PORT "auto" takes a free one
-#   tools/nginx.sh stop STATE_DIR
-# The port in use is written to STATE_DIR/port.
+#   tools/nginx.sh serve ROOT STATE_DIR   serves ROOT on a free port of
+#                                         127.0.0.1, in the foreground
+#   tools/nginx.sh wait STATE_DIR         waits until it answers
+# The port is written to STATE_DIR/port. nginx runs as one process that
+# takes this script's place, as a child of whoever started the script, and
+# is killed by the system when that parent dies, however it dies: run it in
+# the background and nothing is left behind.
 set -euo pipefail
 
-write_config() {
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+case "${1:-}" in
+serve)
+  root=$(cd "$2" && pwd)
+  state=$(mkdir -p "$3" && cd "$3" && pwd)
+  mkdir -p "$state/tmp"
+  rm -f "$state/port"
+  port=""
+  for _ in $(seq 50); do
+    candidate=$((20000 + RANDOM % 40000))
+    port_in_use "$candidate" || { port=$candidate; break; }
+  done
+  [ -n "$port" ] || { echo "no free loopback port found" >&2; exit 1; }
   cat > "$state/nginx.conf" <<CONF
-$user_line
-worker_processes 1;
+daemon off;
+master_process off;
 pid $state/nginx.pid;
 error_log $state/error.log;
 events { worker_connections 64; }
@@ -31,39 +47,20 @@ http {
   }
 }
 CONF
-}
-
-case "${1:-}" in
-start)
-  root=$(cd "$2" && pwd)
-  want=$3
-  state=$(mkdir -p "$4" && cd "$4" && pwd)
-  mkdir -p "$state/tmp"
-  user_line=""
-  # Workers of a root master drop to nobody, who may not read a private folder.
-  [ "$(id -u)" -eq 0 ] && user_line="user root;"
-  for _ in $(seq 20); do
-    port=$want
-    [ "$want" = auto ] && port=$((20000 + RANDOM % 40000))
-    write_config
-    if /usr/sbin/nginx -e "$state/error.log" -p "$state" -c "$state/nginx.conf" 2>/dev/null; then
-      echo "$port" > "$state/port"
-      exit 0
-    fi
-    [ "$want" = auto ] || break
+  echo "$port" > "$state/port"
+  exec setpriv --pdeathsig KILL /usr/sbin/nginx -e "$state/error.log" -p "$state" -c "$state/nginx.conf"
+  ;;
+wait)
+  state=$2
+  for _ in $(seq 100); do
+    if [ -s "$state/port" ] && port_in_use "$(cat "$state/port")"; then exit 0; fi
+    sleep 0.1
   done
-  echo "nginx could not start; see $state/error.log" >&2
+  echo "nginx did not start; see $state/error.log" >&2
   exit 1
   ;;
-stop)
-  state=$2
-  if [ -f "$state/nginx.pid" ]; then
-    kill "$(cat "$state/nginx.pid")" 2>/dev/null || true
-    for _ in $(seq 50); do [ -f "$state/nginx.pid" ] || break; sleep 0.1; done
-  fi
-  ;;
 *)
-  echo "usage: $0 start ROOT PORT|auto STATE_DIR | stop STATE_DIR" >&2
+  echo "usage: $0 serve ROOT STATE_DIR | wait STATE_DIR" >&2
   exit 2
   ;;
 esac
