@@ -261,6 +261,11 @@ QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)
     units.Put(crLf, kLf);
 
     const bool empty = out.size() == units.Start;
+    // An ANSI list that would begin with the bytes of a byte order mark
+    // ("\u00ff\u00fe...") would read back as another encoding; it is
+    // written as UTF-8 with its mark instead, which reads back as it was.
+    if (empty && units.Start == 0 && DetectEncoding(encoded) != TTextEncoding::Ansi)
+        return "\xEF\xBB\xBF" + line.toUtf8() + "\r\n";
     if (empty || (end == bytes.size() && out.endsWith(crLf)))
         return out + encoded + crLf;
     return out + crLf + encoded;

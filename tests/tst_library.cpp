@@ -236,6 +236,9 @@ void TestLibrary::listGetsTheNameAsItsNewLastLine_data()
     QTest::newRow("UTF-16 LE with its mark")
         << QByteArray("\xFF\xFEM\0y\0\n\0\0\0Q\0", 12) << "D\u00e9"
         << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0\r\0\n\0D\0\xE9\0", 22);
+    // Found by fuzz_extend_list: as ANSI these would read back as UTF-16.
+    QTest::newRow("empty list, name that looks like a mark")
+        << QByteArray() << "\u00ff\u00fe!" << QByteArray("\xEF\xBB\xBF\xC3\xBF\xC3\xBE!\r\n");
     QTest::newRow("UTF-16 BE with its mark")
         << QByteArray("\xFE\xFF\0M\0\r\0\n", 8) << "D"
         << QByteArray("\xFE\xFF\0M\0\r\0\n\0D\0\r\0\n", 14);

@@ -1,0 +1,25 @@
+// A cheat file composed of any name and text is stored exactly, or refused
+// with a message and nothing to store.
+#include "Ansi.h"
+#include "Cheats.h"
+#include "Exceptions.h"
+#include "FileSystem.h"
+#include "FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto [nameBytes, textBytes] = FuzzSplit(FuzzBytes(data, size));
+    const QString name = QString::fromUtf8(nameBytes);
+    const QString text = QString::fromUtf8(textBytes);
+    const QString composed = ComposeCheatFile(name, text);
+    FUZZ_CHECK(composed.startsWith(name) && composed.endsWith(QStringLiteral("\r\n")));
+    FUZZ_CHECK(composed.size() == name.size() + 12 + text.size());
+    try {
+        const QByteArray stored = EncodeForFile(QStringLiteral("x.vnt"), composed);
+        FUZZ_CHECK(AnsiToString(stored) == composed);
+    } catch (const Exception& e) {
+        FUZZ_CHECK(e.Message().startsWith(QStringLiteral("Cannot create file x.vnt (it cannot hold the characters ")));
+        FUZZ_CHECK(!UnstorableCharacters(composed).isEmpty());
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+// A list file of any bytes reads into entries without breaks or NULs, and
+// an ANSI list reads as its lines split at every kind of break.
+#include "Ansi.h"
+#include "FuzzInput.h"
+
+#include <QStringList>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = FuzzBytes(data, size);
+    const QStringList entries = SplitTextLines(bytes);
+    for (const QString& entry : entries)
+        FUZZ_CHECK(!entry.contains(QChar('\r')) && !entry.contains(QChar('\n')) && !entry.contains(QChar(0)));
+    if (DetectEncoding(bytes) == TTextEncoding::Ansi) {
+        const QList<QByteArray> lines = SplitLines(bytes);
+        FUZZ_CHECK(lines.size() == entries.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            FUZZ_CHECK(StringToAnsi(entries[i]) == lines[i]);
+    }
+    return 0;
+}
