@@ -5,6 +5,11 @@
 #include "Throws.h"
 #include "WorkDir.h"
 
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,6 +43,7 @@ private slots:
     void addCheatKeepsEveryByteOfTheListInItsEncoding_data();
     void addCheatKeepsEveryByteOfTheListInItsEncoding();
     void addCheatReplacesFilesInsteadOfRewritingThem();
+    void killedAddCheatLeavesOldOrNewFilesAndNothingStray();
     void addCheatFailureLeavesWhatWasWrittenBefore_data();
     void addCheatFailureLeavesWhatWasWrittenBefore();
 };
@@ -318,6 +324,58 @@ void TestLibrary::addCheatReplacesFilesInsteadOfRewritingThem()
     ::close(cheat);
     QCOMPARE(dir.Read("pclist.txt"), QByteArray("Doom\r\nDoom\r\n"));
     QCOMPARE(dir.Read("Cheats/PC/Doom.vnt"), QByteArray("Doom\r\n\r\n\r\n\r\n\r\nnew cheat\r\n"));
+}
+
+void TestLibrary::killedAddCheatLeavesOldOrNewFilesAndNothingStray()
+{
+    const QRegularExpression wholeList("^(Doom\\r\\n)+$");
+    const auto wholeCheat = [](const QByteArray& cheat) {
+        const QByteArray head = "Doom\r\n\r\n\r\n\r\n\r\nround ";
+        const QByteArray tail = " " + QByteArray(65536, 'x') + "\r\n";
+        if (!cheat.startsWith(head) || !cheat.endsWith(tail) || cheat.size() <= head.size() + tail.size())
+            return false;
+        bool number = false;
+        cheat.mid(head.size(), cheat.size() - head.size() - tail.size()).toInt(&number);
+        return number;
+    };
+    const QRegularExpression ours("^\\.~.*\\.vantrel-[A-Za-z0-9]{6}$");
+    QRandomGenerator delays(20261222);
+    int strays = 0;
+    int added = 0;
+    for (int round = 0; round < 40; ++round) {
+        TWorkDir dir;
+        dir.MakeDir("Cheats/PC");
+        dir.Write("pclist.txt", "Doom\r\n");
+        dir.Write("Cheats/PC/Doom.vnt", "old");
+        QProcess child;
+        child.setWorkingDirectory(dir.Path());
+        child.start(ADDCHEAT_CHILD, QStringList{});
+        QVERIFY(child.waitForReadyRead(10000));
+        QThread::usleep(delays.bounded(1000, 40000));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+
+        const QByteArray list = dir.Read("pclist.txt");
+        const QByteArray cheat = dir.Read("Cheats/PC/Doom.vnt");
+        QVERIFY2(wholeList.match(QString::fromLatin1(list)).hasMatch(), list.left(40).constData());
+        QVERIFY2(cheat == "old" || wholeCheat(cheat), cheat.left(40).constData());
+        added += list.count("\r\n") - 1;
+        // What else is there is a temporary of the program's, and the next
+        // start removes it.
+        QStringList extra = dir.Entries();
+        extra.removeAll("pclist.txt");
+        extra.removeAll("Cheats");
+        QStringList extraInFolder = dir.Entries("Cheats/PC");
+        extraInFolder.removeAll("Doom.vnt");
+        for (const QString& name : extra + extraInFolder)
+            QVERIFY2(ours.match(name).hasMatch(), qPrintable(name));
+        strays += int(extra.size() + extraInFolder.size());
+        RemoveStrayFiles();
+        QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt"}));
+        QCOMPARE(dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
+    }
+    qInfo("%d cheats added in 40 runs, %d stray temporaries removed", added, strays);
+    QVERIFY(added > 0);
 }
 
 void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore_data()
