@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test with CTest: the whole suite, then the
-# fetcher's tests once more under AddressSanitizer and LeakSanitizer, since
-# its worker threads are where a leak or a use after free would hide.
+# Sets up, builds and runs every test with CTest: the whole suite, the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# fetcher's tests under ThreadSanitizer (its worker threads are where a race
+# would hide), and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/build.sh build
-./tools/install-deps.sh
-cmake -S . -B build-asan -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-asan -j"$(nproc)" --target tst_net
 
+step() { echo "== $*" >&2; }
 status=0
-(cd build-asan && ctest --output-on-failure -R '^tst_net$') || status=1
+
+step "Building the sanitizer builds"
+cmake -S . -B build-asan -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-asan -j"$(nproc)" >/dev/null
+cmake -S . -B build-tsan -DVANTREL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-tsan -j"$(nproc)" --target tst_net >/dev/null
+
+step "Fuzz targets, ${FUZZ_SECONDS:-15} s each"
+./tools/fuzz.sh "${FUZZ_SECONDS:-15}" || status=1
+
+step "ThreadSanitizer: tst_net"
+(cd build-tsan/tests && TSAN_OPTIONS="suppressions=$PWD/../../tests/tsan-qt.supp" \
+   LC_ALL=C.UTF-8 ./tst_net >tsan.log 2>&1) || { tail -60 build-tsan/tests/tsan.log; status=1; }
+tail -1 build-tsan/tests/tsan.log
+
+step "AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
+(cd build-asan && ctest --output-on-failure -j"$(nproc)") || status=1
+
+step "The whole suite"
 (cd build && ctest --output-on-failure -j"$(nproc)") || status=1
 exit $status

@@ -12,6 +12,7 @@ packages=(
   xvfb x11-apps        # starting the program without a display, screenshots
   fonts-dejavu-core fontconfig
   curl                 # reference client of the download benchmark
+  clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and their sanitizers
 )
 
 missing=()
