@@ -47,10 +47,8 @@ void PrepareLibrary()
 void RemoveStrayFiles()
 {
     RemoveStrayTemporaries(QStringLiteral("."));
-    for (const TPlatform& platform : Platforms()) {
-        if (DirectoryExists(platform.LibraryFolder))
-            RemoveStrayTemporaries(NativePath(platform.LibraryFolder));
-    }
+    for (const TPlatform& platform : Platforms())
+        RemoveStrayTemporaries(NativePath(platform.LibraryFolder)); // a missing folder has nothing to remove
 }
 
 QStringList ReadList(const TPlatform& platform)

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -14,18 +15,8 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-bool Storable(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return true;
-    for (char16_t high : kHighControls) {
-        if (high == c)
-            return true;
-    }
-    return false;
-}
-
-char EncodeChar(char16_t c)
+// The byte that holds the character, or nothing outside the code page.
+std::optional<char> EncodeChar(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
@@ -33,7 +24,7 @@ char EncodeChar(char16_t c)
         if (kHighControls[i] == c)
             return char(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
 }
 
 qsizetype TextEnd(const QByteArray& bytes)
@@ -58,23 +49,23 @@ QByteArray StringToAnsi(const QString& text)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text)
-        bytes.append(EncodeChar(c.unicode()));
+        bytes.append(EncodeChar(c.unicode()).value_or('?'));
     return bytes;
 }
 
-QString UnstorableCharacters(const QString& text)
+QStringList UnstorableCharacters(const QString& text)
 {
-    QString found;
+    QStringList found;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (Storable(c))
+        if (EncodeChar(c))
             continue;
         // A character beyond the basic plane is one character of two halves.
         const qsizetype width =
             (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
         const QString character = text.mid(i, width);
         if (!found.contains(character))
-            found += character;
+            found.append(character);
         i += width - 1;
     }
     return found;
@@ -142,13 +133,14 @@ constexpr char16_t kLf = u'\n';
 // for ANSI and UTF-8, pairs of bytes for UTF-16.
 struct TUnits {
     const QByteArray& Bytes;
+    TTextEncoding Encoding;
     qsizetype Start = 0; // after the byte order mark
     int Width = 1;
     bool BigEndian = false;
 
-    explicit TUnits(const QByteArray& bytes) : Bytes(bytes)
+    explicit TUnits(const QByteArray& bytes) : Bytes(bytes), Encoding(DetectEncoding(bytes))
     {
-        switch (DetectEncoding(bytes)) {
+        switch (Encoding) {
         case TTextEncoding::Ansi: Start = 0, Width = 1, BigEndian = false; break;
         case TTextEncoding::Utf8: Start = 3, Width = 1, BigEndian = false; break;
         case TTextEncoding::Utf16LE: Start = 2, Width = 2, BigEndian = false; break;
@@ -179,7 +171,7 @@ struct TUnits {
 QString DecodeUnicode(const QByteArray& bytes)
 {
     const TUnits units(bytes);
-    if (DetectEncoding(bytes) == TTextEncoding::Utf8)
+    if (units.Encoding == TTextEncoding::Utf8)
         return QString::fromUtf8(bytes.constData() + units.Start, bytes.size() - units.Start);
     QString text;
     text.reserve((units.End() - units.Start) / 2);
@@ -249,7 +241,7 @@ QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)
     out.append(bytes.constData() + end, bytes.size() - end);
 
     QByteArray encoded;
-    switch (DetectEncoding(bytes)) {
+    switch (units.Encoding) {
     case TTextEncoding::Ansi: encoded = StringToAnsi(line); break;
     case TTextEncoding::Utf8: encoded = line.toUtf8(); break;
     default:
@@ -264,7 +256,7 @@ QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)
     // An ANSI list that would begin with the bytes of a byte order mark
     // ("\u00ff\u00fe...") would read back as another encoding; it is
     // written as UTF-8 with its mark instead, which reads back as it was.
-    if (empty && units.Start == 0 && DetectEncoding(encoded) != TTextEncoding::Ansi)
+    if (empty && units.Encoding == TTextEncoding::Ansi && DetectEncoding(encoded) != TTextEncoding::Ansi)
         return "\xEF\xBB\xBF" + line.toUtf8() + "\r\n";
     if (empty || (end == bytes.size() && out.endsWith(crLf)))
         return out + encoded + crLf;

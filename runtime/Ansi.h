@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Files hold 8-bit text in the Windows ANSI code page 1252. Bytes that code
 // page leaves undefined map to the C1 controls of the same value, as Windows
@@ -12,7 +13,7 @@ QString AnsiToString(const QByteArray& bytes);
 QByteArray StringToAnsi(const QString& text);
 // The characters of `text` that the code page cannot hold, each once, in
 // order of appearance; empty when it holds them all.
-QString UnstorableCharacters(const QString& text);
+QStringList UnstorableCharacters(const QString& text);
 
 // A line ends at CR LF, a lone CR or a lone LF; a NUL ends the text. A break
 // at the very end yields no extra empty line.

@@ -116,17 +116,10 @@ QStringList ReadLines(const QString& path)
 
 QByteArray EncodeForFile(const QString& path, const QString& text)
 {
-    const QString unstorable = UnstorableCharacters(text);
-    if (!unstorable.isEmpty()) {
-        QStringList characters;
-        for (qsizetype i = 0; i < unstorable.size(); ++i) {
-            const qsizetype width = unstorable[i].isHighSurrogate() ? 2 : 1;
-            characters.append(unstorable.mid(i, width));
-            i += width - 1;
-        }
+    const QStringList unstorable = UnstorableCharacters(text);
+    if (!unstorable.isEmpty())
         throw Exception(QStringLiteral("Cannot create file %1 (it cannot hold the characters %2)")
-                            .arg(path, characters.join(QLatin1Char(' '))));
-    }
+                            .arg(path, unstorable.join(QLatin1Char(' '))));
     return StringToAnsi(text);
 }
 
@@ -208,16 +201,12 @@ bool TAtomicFile::Open()
     if (FFd < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return Fail();
-        for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
-            const QByteArray name = TemporaryName(FFolder, FTarget);
+        const bool named = ClaimTemporaryName([this](const QByteArray& name) {
             FFd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-            if (FFd >= 0)
-                FTemporary = name;
-            else if (errno != EEXIST)
-                return Fail();
-        }
-        if (FFd < 0)
-            return Fail();
+            return FFd >= 0;
+        });
+        if (!named)
+            return false;
     }
     // Held until the object goes, so that a clean-up never takes a file that
     // is still being written for a stray one.
@@ -232,6 +221,20 @@ bool TAtomicFile::Write(const char* data, qint64 size)
         return Fail();
     }
     return WriteAll(FFd, data, size) || Fail();
+}
+
+bool TAtomicFile::ClaimTemporaryName(const std::function<bool(const QByteArray&)>& take)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = TemporaryName(FFolder, FTarget);
+        if (take(name)) {
+            FTemporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return Fail();
 }
 
 bool TAtomicFile::LinkAs(const QByteArray& name)
@@ -258,16 +261,9 @@ bool TAtomicFile::Commit()
         ::fchmod(FFd, old.st_mode & 07777); // the replacement keeps the file's permissions
     if (::fdatasync(FFd) != 0)
         return Fail();
-    if (FUnnamed) {
-        // The data gets a name only now, for the moment until the rename.
-        for (int attempt = 0; FTemporary.isEmpty(); ++attempt) {
-            const QByteArray name = TemporaryName(FFolder, FTarget);
-            if (LinkAs(name))
-                FTemporary = name;
-            else if (errno != EEXIST || attempt >= 100)
-                return Fail();
-        }
-    }
+    // Unnamed data gets a name only now, for the moment until the rename.
+    if (FUnnamed && !ClaimTemporaryName([this](const QByteArray& name) { return LinkAs(name); }))
+        return false;
     if (::rename(FTemporary.constData(), FTarget.constData()) != 0)
         return Fail();
     FTemporary.clear();

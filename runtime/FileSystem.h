@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Paths are given the way the program spells them ("Cheats\PC\Doom.vnt"),
 // relative to the working directory, with either separator. Names match
 // without regard to letter case, as on Windows: each component is the exact
@@ -62,6 +64,9 @@ public:
 
 private:
     bool Fail();
+    // Tries fresh temporary names with `take` until one is free; false,
+    // with the error, when none could be taken.
+    bool ClaimTemporaryName(const std::function<bool(const QByteArray&)>& take);
     bool LinkAs(const QByteArray& name);
 
     QByteArray FTarget;
