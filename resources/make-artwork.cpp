@@ -1,5 +1,7 @@
 // Paints the program's artwork and icon. The pictures are our own: a night
-// sky over a grid, the program's name, and a row of game-pad buttons.
+// sky over a grid, the program's name, and a row of game-pad buttons. Both
+// are drawn as shapes, so every size is painted sharp rather than scaled.
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -9,16 +11,19 @@
 
 namespace {
 
-void PaintArtwork(QImage& image)
+// Drawn on a 500×300 canvas, `scale` times as many pixels each way.
+QImage PaintArtwork(int scale)
 {
+    QImage image(500 * scale, 300 * scale, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
 
     QLinearGradient sky(0, 0, 0, 300);
     sky.setColorAt(0.0, QColor(8, 6, 30));
     sky.setColorAt(0.6, QColor(60, 10, 70));
     sky.setColorAt(1.0, QColor(200, 40, 40));
-    p.fillRect(image.rect(), sky);
+    p.fillRect(QRect(0, 0, 500, 300), sky);
 
     QRandomGenerator stars(1999);
     p.setPen(Qt::NoPen);
@@ -61,16 +66,20 @@ void PaintArtwork(QImage& image)
         p.setBrush(buttons[i]);
         p.drawEllipse(QPoint(400 + (i % 2) * 34, 240 + (i / 2) * 30), 13, 13);
     }
+    return image;
 }
 
-void PaintIcon(QImage& icon)
+// Drawn on a 64×64 canvas scaled to `size`.
+QImage PaintIcon(int size)
 {
+    QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(20, 10, 40));
-    p.drawRoundedRect(icon.rect().adjusted(2, 2, -2, -2), 12, 12);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
     QPainterPath v;
     v.moveTo(12, 14);
     v.lineTo(32, 52);
@@ -78,6 +87,7 @@ void PaintIcon(QImage& icon)
     p.setPen(QPen(QColor(230, 20, 20), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(v);
+    return icon;
 }
 
 } // namespace
@@ -85,12 +95,13 @@ void PaintIcon(QImage& icon)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QImage artwork(500, 300, QImage::Format_RGB32);
-    PaintArtwork(artwork);
-    QImage icon(64, 64, QImage::Format_ARGB32);
-    PaintIcon(icon);
-    return artwork.save(QStringLiteral("artwork.jpg"), "JPEG", 90)
-               && icon.save(QStringLiteral("vantrel.png"), "PNG")
-           ? 0
-           : 1;
+    bool saved = PaintArtwork(1).save(QStringLiteral("artwork.jpg"), "JPEG", 90)
+                 && PaintArtwork(2).save(QStringLiteral("artwork@2x.jpg"), "JPEG", 90);
+    // The sizes of the desktop's icon theme folders.
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("icons/%1x%1").arg(size);
+        saved = saved && QDir().mkpath(folder)
+                && PaintIcon(size).save(folder + QStringLiteral("/vantrel.png"), "PNG");
+    }
+    return saved ? 0 : 1;
 }
