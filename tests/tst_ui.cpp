@@ -13,15 +13,19 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "Appearance.h"
 #include "Dialogs.h"
 #include "TextDevice.h"
 #include "Unit2.h"
 
 #include <curl/curl.h>
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,6 +49,16 @@ void Pick(TForm1& form, int row)
     QListWidget* list = form.ListBox1();
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// A caption as the user reads it: "&File" shows as File, with F underlined.
+QString DisplayedCaption(QString caption)
+{
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&'))
+            caption.remove(i, 1); // "&&" leaves one "&", skipped next
+    }
+    return caption;
 }
 
 QByteArray RequestLine(const QByteArray& request)
@@ -237,6 +251,18 @@ private slots:
     void printToFileThatCannotBeCreatedReportsIt();
     void printToFileRefusesCharactersTheFileCannotHold();
     void aboutBoxShowsModallyFromTheMenu();
+
+    void shortcutsAndMnemonicsRunTheirCommands_data();
+    void shortcutsAndMnemonicsRunTheirCommands();
+    void enterAndDoubleClickGetTheCheat_data();
+    void enterAndDoubleClickGetTheCheat();
+    void tabMovesOutOfTheTextViewsInTheGivenOrder();
+    void addCheatDialogWorksFromTheKeyboard();
+    void escapeStopsADownloadWithoutABox();
+    void captionsFitTheirControls();
+    void focusIsVisibleOnTheBlackWindow();
+    void everyControlHasAnAccessibleName();
+    void artworkIsAsSharpAsTheScreen();
 };
 
 void TestUi::initTestCase()
@@ -580,6 +606,10 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(boxes.Messages.isEmpty());
     QCOMPARE(form.windowTitle(), QString("Vantrel - Internet Edition"));
+    // Shrinking the window would only hide controls.
+    const QSize designed = form.size();
+    form.resize(300, 200);
+    QCOMPARE(form.size(), designed);
     QVERIFY(!form.Memo1()->isVisible());
     QVERIFY(form.findChild<QLabel*>("Image1")->isVisible());
     QVERIFY(!forms.Form2->isVisible());
@@ -587,12 +617,12 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
 
     const QList<QAction*> bar = form.menuBar()->actions();
     QCOMPARE(bar.size(), 2);
-    QCOMPARE(bar[0]->text(), QString("File"));
-    QCOMPARE(bar[1]->text(), QString("About"));
+    QCOMPARE(DisplayedCaption(bar[0]->text()), QString("File"));
+    QCOMPARE(DisplayedCaption(bar[1]->text()), QString("About"));
     QVERIFY(!bar[1]->menu());
     QStringList items;
     for (const QAction* a : bar[0]->menu()->actions())
-        items.append(a->isSeparator() ? QString("-") : a->text());
+        items.append(a->isSeparator() ? QString("-") : DisplayedCaption(a->text()));
     QCOMPARE(items, (QStringList{"Add Cheat", "Print to File", "Print Cheat", "-", "Exit"}));
 }
 
@@ -945,6 +975,409 @@ void TestUi::aboutBoxShowsModallyFromTheMenu()
     QVERIFY(texts[3].startsWith("Webpage......: ") && texts[3].size() > 15);
     QVERIFY(texts[4].startsWith("E-mail............: ") && texts[4].size() > 20);
     QCOMPARE(texts[5], QString("\u00a9"));
+}
+
+namespace {
+
+bool ShowActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// The names of the widgets that hold the focus, from the current one on, as
+// `key` is pressed `count` times.
+QStringList FocusWalk(int count, Qt::Key key = Qt::Key_Tab, Qt::KeyboardModifiers modifiers = {})
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return names << "<none>";
+        names.append(focus->objectName());
+        QTest::keyClick(focus, key, modifiers);
+    }
+    return names;
+}
+
+// Each accessible object below `object` that a screen reader lands on.
+void AccessibleObjects(QAccessibleInterface* object, QList<QAccessibleInterface*>& found)
+{
+    for (int i = 0; i < object->childCount(); ++i) {
+        QAccessibleInterface* child = object->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        found.append(child);
+        AccessibleObjects(child, found);
+    }
+}
+
+// The controls of `window` that show a caption of their own.
+QList<QWidget*> Captioned(QWidget& window)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<QLabel*>(w);
+        if ((label && !label->text().isEmpty()) || qobject_cast<QAbstractButton*>(w))
+            controls.append(w);
+    }
+    return controls;
+}
+
+// Where the caption of `control` is drawn, as its style lays it out.
+QRect CaptionRoom(QWidget* control, QString& caption)
+{
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        caption = label->text();
+        return label->contentsRect();
+    }
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    caption = button->text();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const bool radio = qobject_cast<QRadioButton*>(button);
+    return button->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents,
+                                           &option, button);
+}
+
+// How far apart two colours look, roughly: 0 for the same, 441 for black
+// and white.
+double ColourDistance(QRgb a, QRgb b)
+{
+    return std::hypot(std::hypot(qRed(a) - qRed(b), qGreen(a) - qGreen(b)), qBlue(a) - qBlue(b));
+}
+
+} // namespace
+
+void TestUi::shortcutsAndMnemonicsRunTheirCommands_data()
+{
+    QTest::addColumn<QString>("keys"); // a menu's key, then the item's
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("Ctrl+N Add Cheat") << "Ctrl+N" << "TForm3";
+    QTest::newRow("Ctrl+S Print to File") << "Ctrl+S" << "QFileDialog";
+    QTest::newRow("Ctrl+P Print Cheat") << "Ctrl+P" << "QPrintDialog";
+    QTest::newRow("F1 About") << "F1" << "TForm2";
+    QTest::newRow("Ctrl+Q Exit") << "Ctrl+Q" << "";
+    QTest::newRow("Alt+F A") << "Alt+F A" << "TForm3";
+    QTest::newRow("Alt+F F") << "Alt+F F" << "QFileDialog";
+    QTest::newRow("Alt+F P") << "Alt+F P" << "QPrintDialog";
+    QTest::newRow("Alt+F X") << "Alt+F X" << "";
+    QTest::newRow("Alt+A") << "Alt+A" << "TForm2";
+}
+
+void TestUi::shortcutsAndMnemonicsRunTheirCommands()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, opens);
+    TProgram p;
+    QVERIFY(ShowActive(p.Form()));
+    p.Form().ListBox1()->setFocus();
+    QStringList seen;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        seen.append(modal->metaObject()->className());
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    const QStringList steps = keys.split(' ');
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(steps[0]));
+    if (steps.size() > 1) {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY2(menu, "the menu did not open");
+        QTest::keySequence(menu, QKeySequence(steps[1]));
+    }
+    if (opens.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(!p.Form().isVisible(), 5000);
+        QVERIFY(seen.isEmpty());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(seen, QStringList{opens}, 5000);
+        QVERIFY(p.Form().isVisible());
+    }
+}
+
+void TestUi::enterAndDoubleClickGetTheCheat_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("expectedName");
+    QTest::newRow("Enter in the name field") << "name field" << "Quake II";
+    QTest::newRow("Return on an entry") << "Return" << "Quake";
+    QTest::newRow("Enter on the keypad on an entry") << "Enter" << "Quake";
+    QTest::newRow("double-click on an entry") << "double-click" << "Quake";
+}
+
+void TestUi::enterAndDoubleClickGetTheCheat()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, expectedName);
+    TProgram p;
+    p.Dir.Write("pclist.txt", "Doom\r\nQuake\r\nMyst\r\n");
+    p.Dir.Write("Cheats/PC/Quake.vnt", "IDDQD for Quake\r\n");
+    p.Dir.Write("Cheats/PC/Quake II.vnt", "Quake II cheat\r\n");
+    p.Forms = CreateForms();
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    QListWidget* list = form.ListBox1();
+    if (how == "name field") {
+        form.Edit1()->setFocus();
+        QTest::keyClicks(form.Edit1(), "Quake II");
+        QTest::keyClick(form.Edit1(), Qt::Key_Return);
+    } else if (how == "double-click") {
+        const QRect rect = list->visualItemRect(list->item(2)); // Doom, Myst, Quake
+        // A person's double-click: the first click picks, the second fetches.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    } else {
+        list->setFocus();
+        QTest::keyClicks(list, "qu"); // typing finds the entry, as in any list
+        QCOMPARE(list->currentItem()->text(), QString("Quake"));
+        form.Edit1()->setText("typed over");
+        QTest::keyClick(list, how == "Enter" ? Qt::Key_Enter : Qt::Key_Return,
+                        how == "Enter" ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+    QCOMPARE(form.Edit1()->text(), expectedName);
+    QCOMPARE(p.Shown(), (expectedName == "Quake" ? QString("IDDQD for Quake\n") : QString("Quake II cheat\n")));
+    QCOMPARE(p.Server.Requests.size(), 0);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::tabMovesOutOfTheTextViewsInTheGivenOrder()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    Pick(form, 0);
+    form.Memo1()->setPlainText("cheat");
+    form.Memo1()->setFocus();
+    // Only the chosen one of the machine types is a stop, at its place in
+    // the order, as in any group of radio buttons.
+    QCOMPARE(FocusWalk(6), (QStringList{"Memo1", "Edit1", "RadioButton1", "ListBox1", "Button1", "Memo1"}));
+    form.Memo1()->setFocus();
+    QCOMPARE(FocusWalk(6, Qt::Key_Backtab, Qt::ShiftModifier),
+             (QStringList{"Memo1", "Button1", "ListBox1", "RadioButton1", "Edit1", "Memo1"}));
+    QCOMPARE(form.Memo1()->toPlainText(), QString("cheat")); // no tab typed into it
+    p.Dir.Write("psxlist.txt", "Tekken\r\n");
+    form.RadioButton(3)->setChecked(true);
+    form.Memo1()->setFocus();
+    QCOMPARE(FocusWalk(6), (QStringList{"Memo1", "Edit1", "ListBox1", "RadioButton4", "Button1", "Memo1"}));
+    form.Memo1()->setFocus();
+    QCOMPARE(FocusWalk(6, Qt::Key_Backtab, Qt::ShiftModifier),
+             (QStringList{"Memo1", "Button1", "RadioButton4", "ListBox1", "Edit1", "Memo1"}));
+
+    // A tab character can still be pasted into the text.
+    QApplication::clipboard()->setText("a\tb");
+    form.Memo1()->setFocus();
+    QTest::keySequence(form.Memo1(), QKeySequence::Paste);
+    QVERIFY(form.Memo1()->toPlainText().contains("a\tb"));
+
+    TForm3& dialog = *p.Forms.Form3;
+    QStringList dialogWalk;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        if (modal != &dialog)
+            return;
+        dialog.Edit1()->setFocus();
+        dialogWalk = FocusWalk(6);
+        dialog.reject();
+    });
+    dialog.exec();
+    QCOMPARE(dialogWalk, (QStringList{"Edit1", "RadioButton1", "memo1", "Button2", "Button1", "Edit1"}));
+}
+
+void TestUi::addCheatDialogWorksFromTheKeyboard()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    TForm3& dialog = *p.Forms.Form3;
+    int shown = 0;
+    bool closedByEscape = false;
+    std::optional<TModalAnswerer> answerer;
+    answerer.emplace([&](QWidget* modal) {
+        if (modal != &dialog)
+            return;
+        ++shown;
+        QTest::keyClicks(QApplication::focusWidget(), "Wave Race 64"); // the name field has the focus
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);     // to the machine types
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);   // PC to N64
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);     // to the text
+        QTest::keyClicks(QApplication::focusWidget(), "Hold Z");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        // A mnemonic shows the button pressed for a moment, then clicks it.
+        QTest::qWaitFor([&] { return dialog.Edit1()->text().isEmpty(); }, 5000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        closedByEscape = !dialog.isVisible();
+    });
+    QTest::keyClick(form.Edit1(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(shown, 1);
+    QVERIFY(closedByEscape);
+    QVERIFY(dialog.RadioButton(1)->isChecked());
+    QCOMPARE(p.Dir.Read("Cheats/N64/Wave Race 64.vnt"), QByteArray("Wave Race 64\r\n\r\n\r\n\r\n\r\nHold Z\r\n"));
+    QCOMPARE(p.Dir.Read("N64list.txt"), QByteArray("Wave Race 64\r\nWave Race 64\r\n"));
+
+    // Alt+C is the Close button.
+    answerer.emplace([&](QWidget* modal) {
+        if (modal != &dialog)
+            return;
+        ++shown;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000);
+    });
+    QVERIFY(ShowActive(form));
+    QTest::keyClick(form.Edit1(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(shown, 2);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(p.Dir.Read("N64list.txt"), QByteArray("Wave Race 64\r\nWave Race 64\r\n"));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::escapeStopsADownloadWithoutABox()
+{
+    TProgram p;
+    QVERIFY(ShowActive(p.Form()));
+    p.Server.Script = [](const QByteArray&) { return Drip(Ok(QByteArray(2000, 'x')), 1, 20); };
+    p.GetCheat("Doom");
+    QVERIFY(QTest::qWaitFor([&] { return p.Server.Requests.size() == 1; }, 10000));
+    QVERIFY(p.Form().HTTPGetFile->Busy());
+    QTest::keyClick(p.Form().Edit1(), Qt::Key_Escape);
+    QVERIFY(p.WaitIdle());
+    QTest::qWait(100);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{});
+    QCOMPARE(p.Form().cursor().shape(), Qt::ArrowCursor);
+    // Escape with nothing running does nothing, and the next Get Cheat works.
+    QTest::keyClick(p.Form().Edit1(), Qt::Key_Escape);
+    p.Server.Script = [](const QByteArray&) { return Ok("IDDQD"); };
+    p.GetCheat("Doom");
+    QVERIFY(p.WaitIdle());
+    QTRY_COMPARE(p.Shown(), QString("IDDQD"));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::captionsFitTheirControls()
+{
+    TProgram p;
+    for (QWidget* window : std::initializer_list<QWidget*>{&p.Form(), p.Forms.Form3.get(), p.Forms.Form2.get()}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QList<QWidget*> controls = Captioned(*window);
+        QVERIFY(controls.size() >= 6);
+        for (QWidget* control : controls) {
+            QString caption;
+            const QRect room = CaptionRoom(control, caption);
+            // As wide as the pen moves or the ink reaches, whichever is more.
+            const QFontMetricsF metrics(control->font());
+            const QString shown = DisplayedCaption(caption);
+            const QSize needed(qCeil(qMax(metrics.horizontalAdvance(shown), metrics.boundingRect(shown).right())),
+                               qCeil(metrics.height()));
+            const QString where = QStringLiteral("%1 of %2: \"%3\" needs %4×%5, has %6×%7")
+                                      .arg(control->objectName(), window->objectName(), caption)
+                                      .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height());
+            QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(), qPrintable(where));
+            // The control itself is whole inside its window.
+            QVERIFY2(window->rect().contains(QRect(control->mapTo(window, QPoint()), control->size())),
+                     qPrintable(where));
+        }
+    }
+    // The given character heights, in pixels.
+    QCOMPARE(p.Form().font().pixelSize(), 11);
+    QCOMPARE(p.Form().findChild<QLabel*>("Label1")->font().pixelSize(), 29);
+    QCOMPARE(p.Form().ListBox1()->font().pixelSize(), 8);
+    QCOMPARE(p.Form().RadioButton(0)->font().pixelSize(), 11);
+    QCOMPARE(p.Forms.Form2->findChild<QLabel*>("Label6")->font().pixelSize(), 24);
+    QCOMPARE(p.Forms.Form3->font().pixelSize(), 11);
+}
+
+void TestUi::focusIsVisibleOnTheBlackWindow()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    Pick(form, 0);
+    QWidget* central = form.centralWidget();
+    for (QWidget* control : std::initializer_list<QWidget*>{form.Edit1(), form.RadioButton(0), form.ListBox1(),
+                                                            form.findChild<QPushButton*>("Button1"), form.Memo1()}) {
+        // The control and a little of the black around it.
+        const QRect area = QRect(control->mapTo(central, QPoint()), control->size()).adjusted(-3, -3, 3, 3);
+        form.findChild<QLabel*>("Label1")->setFocus(Qt::OtherFocusReason); // takes no focus: clears it
+        central->setFocus();
+        QCoreApplication::processEvents();
+        const QImage before = central->grab(area).toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(control->hasFocus());
+        const QImage after = central->grab(area).toImage();
+        QCOMPARE(after.size(), before.size());
+        int clear = 0; // pixels whose colour the focus changed plainly
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (ColourDistance(after.pixel(x, y), before.pixel(x, y)) >= 120)
+                    ++clear;
+            }
+        }
+        QVERIFY2(clear >= 20, qPrintable(QStringLiteral("%1: %2 pixels").arg(control->objectName()).arg(clear)));
+    }
+}
+
+void TestUi::everyControlHasAnAccessibleName()
+{
+    TProgram p;
+    Pick(p.Form(), 0);
+    const QSet<QAccessible::Role> unnamed{QAccessible::ScrollBar, QAccessible::Client, QAccessible::Separator,
+                                          QAccessible::MenuBar, QAccessible::PopupMenu};
+    for (QWidget* window : std::initializer_list<QWidget*>{&p.Form(), p.Forms.Form3.get(), p.Forms.Form2.get()}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QList<QAccessibleInterface*> objects;
+        AccessibleObjects(QAccessible::queryAccessibleInterface(window), objects);
+        QStringList names;
+        for (QAccessibleInterface* object : objects) {
+            const QString name = object->text(QAccessible::Name);
+            if (object->role() == QAccessible::ListItem || unnamed.contains(object->role()))
+                continue;
+            QVERIFY2(!name.isEmpty(), qPrintable(QStringLiteral("%1 in %2 (role %3) has no name")
+                                                     .arg(object->object()->objectName(), window->objectName())
+                                                     .arg(object->role())));
+            names.append(name);
+        }
+        if (window == &p.Form()) {
+            for (const char* name : {"Game name", "Games", "Cheat text", "Machine type", "PC", "GB", "Get Cheat"})
+                QVERIFY2(names.contains(name), name);
+        }
+        if (window == p.Forms.Form3.get()) {
+            for (const char* name : {"Game name", "Cheat text", "Machine type", "N64", "Close", "Add Cheat"})
+                QVERIFY2(names.contains(name), name);
+        }
+        if (window == p.Forms.Form2.get()) {
+            QVERIFY(names.contains("Version: 1.0"));
+            QVERIFY(names.contains("Vantrel artwork"));
+            for (const QString& name : names)
+                QVERIFY2(!name.contains(".."), qPrintable(name));
+        }
+    }
+    // The six machine types are one group.
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(p.Form().RadioButton(2))->parent();
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->childCount(), 6);
+}
+
+void TestUi::artworkIsAsSharpAsTheScreen()
+{
+    // Run at a scale factor of 1 and, as its own test, of 2.
+    TProgram p;
+    for (QWidget* window : std::initializer_list<QWidget*>{&p.Form(), p.Forms.Form2.get()}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto* image = window->findChild<QLabel*>("Image1");
+        const qreal scale = image->devicePixelRatioF();
+        const QPixmap shown = image->pixmap();
+        QCOMPARE(shown.deviceIndependentSize(), QSizeF(500, 300));
+        QCOMPARE(shown.devicePixelRatio(), scale > 1 ? 2.0 : 1.0);
+    }
+    QCOMPARE(Artwork(2).size(), QSize(1000, 600));
+    QCOMPARE(Artwork(1).size(), QSize(500, 300));
+    const QList<QSize> iconSizes = ProgramIcon().availableSizes();
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        QVERIFY2(iconSizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
 VANTREL_TEST_MAIN(TestUi, QApplication)

@@ -11,6 +11,7 @@ packages=(
   poppler-utils        # pdftotext, reads printouts back in tests
   xvfb x11-apps        # starting the program without a display, screenshots
   fonts-dejavu-core fontconfig
+  fonts-liberation2    # the narrow faces the windows were laid out for
   curl                 # reference client of the download benchmark
   clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and their sanitizers
 )

@@ -18,3 +18,14 @@ inline const TPlatform& SelectedPlatform(const TPlatformSelector& selector)
     }
     return Platforms()[0];
 }
+
+// Tab reaches the group at its chosen button only, wherever that stands in
+// the window's tab order; the arrow keys move the choice within the group.
+inline void MakeChosenTheTabStop(const TPlatformSelector& selector)
+{
+    for (QRadioButton* button : selector) {
+        const auto follow = [button](bool checked) { button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };
+        follow(button->isChecked());
+        QObject::connect(button, &QRadioButton::toggled, button, follow);
+    }
+}

@@ -3,6 +3,7 @@
 #include "ui_Unit1.h"
 
 #include "Ansi.h"
+#include "Appearance.h"
 #include "Cheats.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
@@ -14,15 +15,22 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
+#include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
+    UseDesignLook(this);
+    ShowArtwork(ui->Image1);
+    // Nothing is laid out anew, so a smaller window would only hide controls.
+    setMinimumSize(size());
     FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
                  ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
+    MakeChosenTheTabStop(FSelector);
     // The small caption bar of a tool window; Qt lets tool windows close
     // without ending the program, but this one is the program.
     setWindowFlag(Qt::Tool);
@@ -47,7 +55,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
                 if (!FLoadingList && row >= 0)
                     ListBox1Click();
             }));
+    // Enter on an entry or a double-click: pick it, then get its cheat.
+    connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, Guarded([this](QListWidgetItem*) {
+                ListBox1Click();
+                Button1Click();
+            }));
+    ui->ListBox1->installEventFilter(this);
+    connect(ui->Edit1, &QLineEdit::returnPressed, this, Guarded([this] { Button1Click(); }));
     connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stop, &QShortcut::activated, this, Guarded([this] { StopDownload(); }));
     connect(ui->AddCheat1, &QAction::triggered, this, Guarded([this] { AddCheat1Click(); }));
     connect(ui->PrinttoFile1, &QAction::triggered, this, Guarded([this] { PrinttoFile1Click(); }));
     connect(ui->PrintCheat1, &QAction::triggered, this, Guarded([this] { PrintCheat1Click(); }));
@@ -83,6 +100,21 @@ TForm1::~TForm1() = default;
 QLineEdit* TForm1::Edit1() const { return ui->Edit1; }
 QPlainTextEdit* TForm1::Memo1() const { return ui->Memo1; }
 QListWidget* TForm1::ListBox1() const { return ui->ListBox1; }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->ListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->ListBox1->currentItem()) {
+            RunGuarded([this] {
+                ListBox1Click();
+                Button1Click();
+            });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void TForm1::showEvent(QShowEvent* event)
 {
@@ -179,15 +211,21 @@ void TForm1::Button1Click()
     }
 }
 
+void TForm1::StopDownload()
+{
+    if (!HTTPGetFile->Busy())
+        return;
+    FStopAsked = true;
+    HTTPGetFile->AbortFetch();
+}
+
 void TForm1::CheatWritten(const QString& nativePath)
 {
     // The user's own cheat wins over a download of the same file that is
     // still running: once the stop is in, the download can no longer put
     // its file in place.
-    if (HTTPGetFile->Busy() && nativePath.compare(FDownloadFile, Qt::CaseInsensitive) == 0) {
-        FStopAsked = true;
-        HTTPGetFile->AbortFetch();
-    }
+    if (nativePath.compare(FDownloadFile, Qt::CaseInsensitive) == 0)
+        StopDownload();
 }
 
 void TForm1::HTTPGetFileDoneFile(QObject*, const QString& FileName, int)

@@ -46,6 +46,7 @@ public:
     void CheatWritten(const QString& nativePath);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -66,6 +67,8 @@ private:
     void Exit1Click();
     void About1Click();
 
+    // A stop the program or the user asked for: no box, nothing stored.
+    void StopDownload();
     void LoadList(const TPlatform& platform);
     void ShowCheat(const QString& text);
 

@@ -3,14 +3,17 @@
 #include "ui_Unit3.h"
 
 #include "Ansi.h"
+#include "Appearance.h"
 #include "Cheats.h"
 #include "ErrorBox.h"
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm3>())
 {
     ui->setupUi(this);
+    UseDesignLook(this);
     FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
                  ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
+    MakeChosenTheTabStop(FSelector);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     move(192, 112); // its own place, not centred over the main window
     connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));

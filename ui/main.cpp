@@ -1,8 +1,8 @@
+#include "Appearance.h"
 #include "Forms.h"
 #include "HTTPGet.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <curl/curl.h>
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         QApplication app(argc, argv);
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantrel.png")));
+        QApplication::setWindowIcon(ProgramIcon());
         {
             TForms forms = CreateForms();
             forms.Form1->show();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+class QLabel;
+class QWidget;
+
+// The windows are laid out in pixels for the character heights of their
+// design, and for fonts no wider than the ones it names. Gives `window` and
+// its controls those heights whatever the screen's resolution, the narrow
+// fonts the design's names stand for here, and the program's style: the
+// platform's, with captions spaced as designed and a focus mark that shows
+// on black.
+void UseDesignLook(QWidget* window);
+
+// The artwork with as many pixels as a screen at `devicePixelRatio` shows
+// in its 500×300 logical pixels.
+QPixmap Artwork(qreal devicePixelRatio);
+
+// Shows the artwork on `image` sharp at its screen's scale, now and each
+// time its window moves to a screen of another scale.
+void ShowArtwork(QLabel* image);
+
+// The program's icon in every size it is drawn in.
+QIcon ProgramIcon();
