@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 #include "Library.h"
 #include "Throws.h"
+#include "UserLibrary.h"
 #include "WorkDir.h"
 
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtTest>
@@ -46,6 +48,12 @@ private slots:
     void killedAddCheatLeavesOldOrNewFilesAndNothingStray();
     void addCheatFailureLeavesWhatWasWrittenBefore_data();
     void addCheatFailureLeavesWhatWasWrittenBefore();
+    void userLibraryIsMadeWholeAtTheFirstStart();
+    void userLibraryKeepsTheUsersListsAndRestoresMissingOnes();
+    void userLibraryThatCannotBeMadeLeavesNothing_data();
+    void userLibraryThatCannotBeMadeLeavesNothing();
+    void userLibraryFolderFollowsXdgDataHome_data();
+    void userLibraryFolderFollowsXdgDataHome();
 };
 
 void TestLibrary::platformTableNamesFoldersListsAndServerFolders()
@@ -433,6 +441,131 @@ void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore()
     QCOMPARE(dir.Entries("Cheats/PC"), QStringList{});
     if (dir.Exists("Cheats/GB/Tetris"))
         QCOMPARE(dir.Entries("Cheats/GB/Tetris"), QStringList{});
+}
+
+
+namespace {
+
+// The supplied lists of a test: two small files with their own bytes.
+struct TSupplied {
+    TWorkDir Dir;
+    QString Lists = Dir.Path() + "/supplied";
+    QString Home = Dir.Path() + "/home";
+    QString Folder = Home + "/.local/share/vantrel";
+    TSupplied()
+    {
+        Dir.Write("supplied/pclist.txt", "Doom\r\nQuake\r\n");
+        Dir.Write("supplied/GBList.txt", "Tetris\r\n");
+        Dir.MakeDir("home");
+    }
+    QStringList Entries(const QString& relative) const { return Dir.Entries(relative); }
+};
+
+} // namespace
+
+void TestLibrary::userLibraryIsMadeWholeAtTheFirstStart()
+{
+    TSupplied s;
+    PrepareUserLibrary(s.Folder, s.Lists);
+    QCOMPARE(s.Entries("home/.local/share/vantrel"), (QStringList{"GBList.txt", "pclist.txt"}));
+    QCOMPARE(s.Dir.Read("home/.local/share/vantrel/pclist.txt"), QByteArray("Doom\r\nQuake\r\n"));
+    QCOMPARE(s.Dir.Read("home/.local/share/vantrel/GBList.txt"), QByteArray("Tetris\r\n"));
+    QCOMPARE(s.Entries("home/.local/share"), QStringList{"vantrel"}); // nothing hidden left beside it
+    // Made with the permissions of any new folder and file of the user.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat folder {};
+    struct stat list {};
+    QCOMPARE(::stat(QFile::encodeName(s.Folder).constData(), &folder), 0);
+    QCOMPARE(::stat(QFile::encodeName(s.Folder + "/pclist.txt").constData(), &list), 0);
+    QCOMPARE(folder.st_mode & 0777, 0777 & ~mask);
+    QCOMPARE(list.st_mode & 0777, 0666 & ~mask);
+}
+
+void TestLibrary::userLibraryKeepsTheUsersListsAndRestoresMissingOnes()
+{
+    TSupplied s;
+    PrepareUserLibrary(s.Folder, s.Lists);
+    s.Dir.Write("home/.local/share/vantrel/pclist.txt", "Doom\r\nQuake\r\nMy Own Game\r\n");
+    QVERIFY(QFile::remove(s.Folder + "/GBList.txt"));
+    s.Dir.Write("home/.local/share/vantrel/Cheats/PC/My Own Game.vnt", "mine");
+    PrepareUserLibrary(s.Folder, s.Lists);
+    QCOMPARE(s.Dir.Read("home/.local/share/vantrel/pclist.txt"), QByteArray("Doom\r\nQuake\r\nMy Own Game\r\n"));
+    QCOMPARE(s.Dir.Read("home/.local/share/vantrel/GBList.txt"), QByteArray("Tetris\r\n"));
+    QCOMPARE(s.Dir.Read("home/.local/share/vantrel/Cheats/PC/My Own Game.vnt"), QByteArray("mine"));
+    // A list spelled in other letters is the program's list all the same.
+    QVERIFY(QFile::rename(s.Folder + "/GBList.txt", s.Folder + "/gblist.TXT"));
+    PrepareUserLibrary(s.Folder, s.Lists);
+    QCOMPARE(s.Entries("home/.local/share/vantrel"), (QStringList{"Cheats", "gblist.TXT", "pclist.txt"}));
+}
+
+void TestLibrary::userLibraryThatCannotBeMadeLeavesNothing_data()
+{
+    QTest::addColumn<QString>("obstacle"); // what is in the way
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file where the folder goes") << "vantrel" << "File exists";
+    QTest::newRow("a file where its parent goes") << ".local" << "Not a directory";
+    QTest::newRow("a home that cannot be written") << "read-only" << "Permission denied";
+    QTest::newRow("no supplied lists") << "no lists" << "";
+}
+
+void TestLibrary::userLibraryThatCannotBeMadeLeavesNothing()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+    TSupplied s;
+    if (obstacle == "vantrel")
+        s.Dir.Write("home/.local/share/vantrel", "a file");
+    if (obstacle == ".local")
+        s.Dir.Write("home/.local", "a file");
+    if (obstacle == "read-only") {
+        if (::geteuid() == 0)
+            QSKIP("root writes to any folder");
+        QVERIFY(QFile::setPermissions(s.Home, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    if (obstacle == "no lists")
+        QVERIFY(QDir(s.Lists).removeRecursively());
+    const QStringList before = s.Entries("home");
+    const QString message = ThrownMessage<Exception>([&] { PrepareUserLibrary(s.Folder, s.Lists); });
+    QFile::setPermissions(s.Home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (obstacle == "no lists")
+        QCOMPARE(message, "Cannot open folder " + s.Lists + " (the supplied game lists are missing)");
+    else
+        QCOMPARE(message, "Cannot create folder " + s.Folder + " (" + reason + ")");
+    QCOMPARE(s.Entries("home"), before);
+    if (obstacle == "vantrel")
+        QCOMPARE(s.Entries("home/.local/share"), QStringList{"vantrel"});
+}
+
+void TestLibrary::userLibraryFolderFollowsXdgDataHome_data()
+{
+    QTest::addColumn<QByteArray>("dataHome"); // "-" for unset
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("set") << QByteArray("/data/home") << "/data/home/vantrel";
+    QTest::newRow("unset") << QByteArray("-") << "/users/ann/.local/share/vantrel";
+    QTest::newRow("empty") << QByteArray("") << "/users/ann/.local/share/vantrel";
+    QTest::newRow("relative, so ignored") << QByteArray("data") << "/users/ann/.local/share/vantrel";
+}
+
+void TestLibrary::userLibraryFolderFollowsXdgDataHome()
+{
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QString, folder);
+    const QByteArray oldHome = qgetenv("HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", "/users/ann");
+    if (dataHome == "-")
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    const QString found = UserLibraryFolder();
+    qputenv("HOME", oldHome);
+    if (hadDataHome)
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(found, folder);
 }
 
 VANTREL_TEST_MAIN(TestLibrary, QCoreApplication)
