@@ -1,19 +1,104 @@
 #include "Appearance.h"
+#include "CommandLine.h"
+#include "Exceptions.h"
 #include "Forms.h"
 #include "HTTPGet.h"
+#include "UserLibrary.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <curl/curl.h>
 
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The supplied lists are installed at a fixed place relative to the
+// program, so an installation can be moved as a whole.
+QString SuppliedListsFolder()
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QDir::cleanPath(QFileInfo(program).path() + QStringLiteral("/" VANTREL_SUPPLIED_LISTS));
+}
+
+bool EnterUserLibrary()
+{
+    const QString folder = UserLibraryFolder();
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "vantrel: cannot find the user's library folder (neither XDG_DATA_HOME nor HOME is set)\n");
+        return false;
+    }
+    try {
+        PrepareUserLibrary(folder, SuppliedListsFolder());
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "vantrel: %s\n", e.what());
+        return false;
+    }
+    if (!QDir::setCurrent(folder)) {
+        std::fprintf(stderr, "vantrel: cannot work in folder %s\n", qPrintable(folder));
+        return false;
+    }
+    return true;
+}
+
+// A display that cannot be reached ends Qt's start with a few warnings, a
+// fatal message and an abort; say it in one line and end as a failed start
+// instead. Warnings of a start that succeeds are shown once it has.
+QStringList gStartWarnings;
+void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        gStartWarnings.append(message);
+        return;
+    }
+    const QString reason = gStartWarnings.isEmpty() ? message : gStartWarnings.first();
+    std::fprintf(stderr, "vantrel: cannot open a window (%s)\n", qPrintable(reason.section(QLatin1Char('\n'), 0, 0)));
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    const TCommandLine line = ParseCommandLine(argc, argv);
+    switch (line.Action) {
+    case TCommandLine::ShowVersion:
+        std::printf("%s\n", qPrintable(VersionText()));
+        return 0;
+    case TCommandLine::ShowHelp:
+        std::printf("%s", qPrintable(UsageText()));
+        return 0;
+    case TCommandLine::Refuse:
+        std::fprintf(stderr, "vantrel: %s\n%s", qPrintable(line.Problem), qPrintable(UsageText()));
+        return 2;
+    case TCommandLine::Run:
+        break;
+    }
+    if (!DisplayAvailable(line)) {
+        std::fprintf(stderr, "vantrel: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                             "start Vantrel in a desktop session\n");
+        return 1;
+    }
+    if (line.UserLibrary && !EnterUserLibrary())
+        return 1;
+
     // libcurl's global state must exist before any download thread starts.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     int result = 0;
     {
+        const QtMessageHandler usual = qInstallMessageHandler(StartMessages);
         QApplication app(argc, argv);
+        qInstallMessageHandler(usual);
+        for (const QString& warning : std::as_const(gStartWarnings))
+            std::fprintf(stderr, "%s\n", qPrintable(warning));
+        QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
         QApplication::setWindowIcon(ProgramIcon());
+        // Lets the desktop match the window to its menu entry and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
         {
             TForms forms = CreateForms();
             forms.Form1->show();

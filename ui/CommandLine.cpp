@@ -1,0 +1,106 @@
+#include "CommandLine.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <cstring>
+
+namespace {
+
+// Qt's options that take a value, as "-style fusion" or "-style=fusion".
+const char* const kQtOptionsWithValue[] = {
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon",
+    "-qwindowtitle", "-style", "-stylesheet", "-session", "-display", "-geometry", "-title", "-name",
+    "-visual", "-cmap", "-qmljsdebugger",
+};
+const char* const kQtFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+bool IsQtOptionWithValue(const char* argument, bool& valueAttached)
+{
+    for (const char* option : kQtOptionsWithValue) {
+        const size_t length = std::strlen(option);
+        if (std::strncmp(argument, option, length) == 0
+            && (argument[length] == '\0' || argument[length] == '=')) {
+            valueAttached = argument[length] == '=';
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsQtFlag(const char* argument)
+{
+    for (const char* flag : kQtFlags) {
+        if (std::strcmp(argument, flag) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(int argc, char** argv)
+{
+    TCommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        bool valueAttached = false;
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            line.Action = TCommandLine::ShowHelp;
+            return line;
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            line.Action = TCommandLine::ShowVersion;
+            return line;
+        }
+        if (std::strcmp(argument, "--user-library") == 0) {
+            line.UserLibrary = true;
+        } else if (IsQtOptionWithValue(argument, valueAttached)) {
+            if (!valueAttached && ++i >= argc) {
+                line.Action = TCommandLine::Refuse;
+                line.Problem = QStringLiteral("option %1 needs a value").arg(QString::fromLocal8Bit(argument));
+                return line;
+            }
+            if (std::strncmp(argument, "-platform", 9) == 0 && (argument[9] == '\0' || argument[9] == '='))
+                line.Platform = QString::fromLocal8Bit(valueAttached ? argument + 10 : argv[i]);
+        } else if (!IsQtFlag(argument)) {
+            line.Action = TCommandLine::Refuse;
+            line.Problem = QString::fromLocal8Bit(argument).startsWith(QLatin1Char('-'))
+                               ? QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argument))
+                               : QStringLiteral("unexpected argument %1").arg(QString::fromLocal8Bit(argument));
+            return line;
+        }
+    }
+    return line;
+}
+
+QString VersionText()
+{
+    return QStringLiteral("Vantrel " VANTREL_VERSION);
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: vantrel [OPTION]...\n"
+        "Browse, add and print cheats for PC, N64, PSX2, PSX, DC and GB games.\n"
+        "\n"
+        "  --user-library  keep the game lists and the Cheats folder in\n"
+        "                  $XDG_DATA_HOME/vantrel (~/.local/share/vantrel), made\n"
+        "                  with the supplied lists at the first start; the vantrel\n"
+        "                  command and the desktop's menu start Vantrel this way\n"
+        "  -h, --help      show this help and exit\n"
+        "  --version       show the version and exit\n"
+        "\n"
+        "Without --user-library, Vantrel works in the folder it is started in.\n"
+        "Qt's own options (-platform, -style, -reverse, ...) are understood too.\n");
+}
+
+bool DisplayAvailable(const TCommandLine& line)
+{
+    const QByteArray platform = line.Platform.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : line.Platform.toLocal8Bit();
+    // Only the two platforms of a desktop session need one of these.
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}

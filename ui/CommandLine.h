@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What the command line asks for. Qt's own options (-platform, -style,
+// -reverse ...) are let through for QApplication to take.
+struct TCommandLine {
+    enum TAction { Run, ShowVersion, ShowHelp, Refuse };
+    TAction Action = Run;
+    bool UserLibrary = false; // work in the user's own library folder
+    QString Platform;         // Qt's -platform, when given
+    QString Problem;          // for Refuse: the argument not understood
+};
+
+TCommandLine ParseCommandLine(int argc, char** argv);
+
+// "Vantrel 1.0"
+QString VersionText();
+QString UsageText();
+
+// Whether a window can be opened at all: a display to show it on, or a
+// platform chosen that needs none (Qt's offscreen platform, say).
+bool DisplayAvailable(const TCommandLine& line);
