@@ -16,6 +16,7 @@
 #include "Appearance.h"
 #include "Dialogs.h"
 #include "TextDevice.h"
+#include "UserLibrary.h"
 #include "Unit2.h"
 
 #include <curl/curl.h>
@@ -263,6 +264,7 @@ private slots:
     void focusIsVisibleOnTheBlackWindow();
     void everyControlHasAnAccessibleName();
     void artworkIsAsSharpAsTheScreen();
+    void userLibraryOpensWithThePcListOfRealGames();
 };
 
 void TestUi::initTestCase()
@@ -1378,6 +1380,26 @@ void TestUi::artworkIsAsSharpAsTheScreen()
     const QList<QSize> iconSizes = ProgramIcon().availableSizes();
     for (const int size : {16, 32, 48, 64, 128, 256})
         QVERIFY2(iconSizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+}
+
+void TestUi::userLibraryOpensWithThePcListOfRealGames()
+{
+    // What the installed program does before its window opens, then the window.
+    TWorkDir home;
+    const QString folder = home.Path() + "/data/vantrel";
+    PrepareUserLibrary(folder, QStringLiteral(VANTREL_SOURCE_DIR "/data"));
+    QVERIFY(QDir::setCurrent(folder));
+    TErrorBoxCatcher boxes;
+    TForms forms = CreateForms();
+    QVERIFY(boxes.Messages.isEmpty());
+    QFile supplied(QStringLiteral(VANTREL_SOURCE_DIR "/data/pclist.txt"));
+    QVERIFY(supplied.open(QIODevice::ReadOnly));
+    QStringList games = QString::fromLatin1(supplied.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    std::stable_sort(games.begin(), games.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QVERIFY(games.size() > 50);
+    QCOMPARE(Entries(*forms.Form1), games);
+    QVERIFY(QFileInfo(folder + "/Cheats/PC").isDir());
 }
 
 VANTREL_TEST_MAIN(TestUi, QApplication)

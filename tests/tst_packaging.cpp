@@ -1,0 +1,332 @@
+// Vantrel as installed: `cmake --install` into a temporary prefix, the
+// launcher started there as a user would start it, and the .deb.
+#include "WorkDir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include "TestMain.h"
+
+namespace {
+
+const QString kBuild = QStringLiteral(VANTREL_BINARY_DIR);
+const QString kSource = QStringLiteral(VANTREL_SOURCE_DIR);
+const QString kAppId = QStringLiteral("example.vantrel.Vantrel");
+
+struct TRun {
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+// Runs a command to its end, with `environment` changes: "NAME=value" sets,
+// "-NAME" unsets.
+TRun Run(const QString& program, const QStringList& arguments, const QStringList& environment = {},
+         const QString& folder = QString(), int timeoutMs = 120000)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& change : environment) {
+        if (change.startsWith('-'))
+            env.remove(change.mid(1));
+        else
+            env.insert(change.section('=', 0, 0), change.section('=', 1));
+    }
+    process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    TRun run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        run.Err = "<did not finish>";
+        return run;
+    }
+    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    return run;
+}
+
+// Every file below `root`, as paths relative to it, sorted.
+QStringList FilesBelow(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QStringList SuppliedLists()
+{
+    return QDir(kSource + "/data").entryList({"*.txt"}, QDir::Files, QDir::Name);
+}
+
+QStringList InstalledFiles()
+{
+    QStringList files{"bin/vantrel",
+                      "libexec/vantrel/vantrel",
+                      "share/applications/" + kAppId + ".desktop",
+                      "share/metainfo/" + kAppId + ".metainfo.xml",
+                      "share/man/man6/vantrel.6"};
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        files.append(QStringLiteral("share/icons/hicolor/%1x%1/apps/vantrel.png").arg(size));
+    for (const QString& list : SuppliedLists())
+        files.append("share/vantrel/" + list);
+    files.sort();
+    return files;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// One installation for the whole run: installing takes a while.
+class TInstallation {
+public:
+    static const TInstallation& Get()
+    {
+        static TInstallation installation;
+        return installation;
+    }
+    QString Prefix() const { return FPrefix.path(); }
+    QString Launcher() const { return Prefix() + "/bin/vantrel"; }
+    const TRun& Result() const { return FResult; }
+
+private:
+    TInstallation()
+    {
+        FResult = Run(QStringLiteral(CMAKE_COMMAND), {"--install", kBuild, "--prefix", Prefix()});
+    }
+    QTemporaryDir FPrefix;
+    TRun FResult;
+};
+
+// Environment of a user with no display and a home of their own.
+QStringList NoDisplay(const QString& home)
+{
+    return {"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM", "-XDG_DATA_HOME", "HOME=" + home};
+}
+
+// Starts the launcher on the offscreen platform and waits until the program
+// has prepared its library in `folder`, then ends it.
+bool StartOnce(const QString& home, const QString& folder, const QStringList& extra = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_DATA_HOME");
+    env.insert("HOME", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString& change : extra)
+        env.insert(change.section('=', 0, 0), change.section('=', 1));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home);
+    process.start(TInstallation::Get().Launcher(), {});
+    // The window's creation makes the machine types' folders.
+    const bool started = process.waitForStarted(10000)
+                      && QTest::qWaitFor([&] { return QFileInfo(folder + "/Cheats/PC").isDir(); }, 30000);
+    const bool stillRunning = process.state() == QProcess::Running;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    if (!started || !stillRunning)
+        qWarning("%s", process.readAllStandardError().constData());
+    return started && stillRunning;
+}
+
+} // namespace
+
+class TestPackaging : public QObject {
+    Q_OBJECT
+
+private slots:
+    void installHoldsEveryFileAndTheDesktopFilesAreValid();
+    void commandLineNeedsNoDisplayAndMakesNothing_data();
+    void commandLineNeedsNoDisplayAndMakesNothing();
+    void launcherMakesTheUsersLibraryAndKeepsItsLists();
+    void launcherFollowsXdgDataHome();
+    void launcherFailureIsOneLineAndLeavesNothing_data();
+    void launcherFailureIsOneLineAndLeavesNothing();
+    void debPackageNamesItsDependenciesAndHoldsEveryFile();
+};
+
+void TestPackaging::installHoldsEveryFileAndTheDesktopFilesAreValid()
+{
+    const TInstallation& installation = TInstallation::Get();
+    QVERIFY2(installation.Result().ExitCode == 0, installation.Result().Err.constData());
+    QCOMPARE(FilesBelow(installation.Prefix()), InstalledFiles());
+    for (const QString& list : SuppliedLists())
+        QCOMPARE(ReadAll(installation.Prefix() + "/share/vantrel/" + list), ReadAll(kSource + "/data/" + list));
+    QVERIFY(QFileInfo(installation.Launcher()).isExecutable());
+
+    const QString desktop = installation.Prefix() + "/share/applications/" + kAppId + ".desktop";
+    const TRun desktopCheck = Run("desktop-file-validate", {desktop});
+    QVERIFY2(desktopCheck.ExitCode == 0 && desktopCheck.Out.isEmpty(), desktopCheck.Out + desktopCheck.Err);
+    const QByteArray entry = ReadAll(desktop);
+    for (const char* line : {"Name=Vantrel\n", "Exec=vantrel\n", "Icon=vantrel\n", "Categories=Game;\n"})
+        QVERIFY2(entry.contains(line), line);
+    QVERIFY(entry.contains("\nComment=") && entry.contains("\nKeywords="));
+
+    const QString metainfo = installation.Prefix() + "/share/metainfo/" + kAppId + ".metainfo.xml";
+    const TRun metainfoCheck = Run("appstreamcli", {"validate", "--no-net", metainfo});
+    QVERIFY2(metainfoCheck.ExitCode == 0, metainfoCheck.Out + metainfoCheck.Err);
+    const QByteArray component = ReadAll(metainfo);
+    for (const char* part : {"<description>", "<screenshot type=\"default\">", "<release version=\"1.0\""})
+        QVERIFY2(component.contains(part), part);
+
+    const TRun manual = Run("man", {"-l", "-P", "cat", installation.Prefix() + "/share/man/man6/vantrel.6"},
+                            {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
+    QVERIFY2(manual.ExitCode == 0 && manual.Out.contains("--user-library"), manual.Err.constData());
+}
+
+void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");      // what stdout starts with
+    QTest::addColumn<QByteArray>("err");      // what stderr starts with
+    QTest::addColumn<int>("errLines");        // -1: any number
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("Vantrel 1.0\n") << QByteArray() << 0;
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Usage: vantrel") << QByteArray() << 0;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << QByteArray("Usage: vantrel") << QByteArray() << 0;
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << QByteArray()
+                                    << QByteArray("vantrel: unknown option --frobnicate\nUsage: vantrel") << -1;
+    QTest::newRow("stray argument") << QStringList{"Doom"} << 2 << QByteArray()
+                                    << QByteArray("vantrel: unexpected argument Doom\nUsage: vantrel") << -1;
+    QTest::newRow("no display") << QStringList{} << 1 << QByteArray() << QByteArray("vantrel: no display") << 1;
+}
+
+void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(int, errLines);
+    const TInstallation& installation = TInstallation::Get();
+    QVERIFY(installation.Result().ExitCode == 0);
+    TWorkDir home;
+    const TRun run = Run(installation.Launcher(), arguments, NoDisplay(home.Path()), home.Path(), 20000);
+    QVERIFY2(run.ExitCode == exitCode, run.Err.constData());
+    QVERIFY2(run.Out.startsWith(out), run.Out.constData());
+    if (out.isEmpty())
+        QCOMPARE(run.Out, QByteArray());
+    QVERIFY2(run.Err.startsWith(err), run.Err.constData());
+    if (errLines >= 0)
+        QCOMPARE(run.Err.count('\n'), errLines);
+    QCOMPARE(home.Entries(), QStringList{}); // neither a library nor a Cheats folder
+}
+
+void TestPackaging::launcherMakesTheUsersLibraryAndKeepsItsLists()
+{
+    QVERIFY(TInstallation::Get().Result().ExitCode == 0);
+    TWorkDir home;
+    const QString folder = home.Path() + "/.local/share/vantrel";
+    QVERIFY(StartOnce(home.Path(), folder));
+    QStringList expected = SuppliedLists() << "Cheats";
+    expected.sort();
+    QCOMPARE(home.Entries(".local/share/vantrel"), expected);
+    for (const QString& list : SuppliedLists())
+        QCOMPARE(ReadAll(folder + "/" + list), ReadAll(kSource + "/data/" + list));
+    QCOMPARE(home.Entries(), QStringList{".local"}); // started in the home folder, but works in its own
+
+    // The user extends a list and loses another; the next start keeps the
+    // one and restores the other.
+    const QByteArray extended = ReadAll(folder + "/pclist.txt") + "My Own Game\r\n";
+    home.Write(".local/share/vantrel/pclist.txt", extended);
+    QVERIFY(QFile::remove(folder + "/GBList.txt"));
+    // Its empty machine-type folders go too, so that their return shows the
+    // program got as far as its window again.
+    QVERIFY(QDir(folder + "/Cheats").removeRecursively());
+    QVERIFY(StartOnce(home.Path(), folder));
+    QCOMPARE(ReadAll(folder + "/pclist.txt"), extended);
+    QCOMPARE(ReadAll(folder + "/GBList.txt"), ReadAll(kSource + "/data/GBList.txt"));
+}
+
+void TestPackaging::launcherFollowsXdgDataHome()
+{
+    QVERIFY(TInstallation::Get().Result().ExitCode == 0);
+    TWorkDir home;
+    const QString dataHome = home.Path() + "/data";
+    QVERIFY(StartOnce(home.Path(), dataHome + "/vantrel", {"XDG_DATA_HOME=" + dataHome}));
+    QCOMPARE(home.Entries(), QStringList{"data"});
+    QVERIFY(QFileInfo(dataHome + "/vantrel/pclist.txt").isFile());
+}
+
+void TestPackaging::launcherFailureIsOneLineAndLeavesNothing_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file where the folder goes") << ".local/share/vantrel" << "File exists";
+    QTest::newRow("a file where a parent goes") << ".local" << "Not a directory";
+    QTest::newRow("a home that cannot be written") << "" << "Permission denied";
+}
+
+void TestPackaging::launcherFailureIsOneLineAndLeavesNothing()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+    QVERIFY(TInstallation::Get().Result().ExitCode == 0);
+    TWorkDir home;
+    if (obstacle.isEmpty()) {
+        if (::geteuid() == 0)
+            QSKIP("root writes to any folder");
+        QVERIFY(QFile::setPermissions(home.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else {
+        home.Write(obstacle, "in the way");
+    }
+    const QStringList before = FilesBelow(home.Path());
+    const TRun run = Run(TInstallation::Get().Launcher(), {},
+                         {"-XDG_DATA_HOME", "HOME=" + home.Path(), "QT_QPA_PLATFORM=offscreen"}, home.Path(), 20000);
+    QFile::setPermissions(home.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(run.ExitCode, 1);
+    QCOMPARE(run.Err, "vantrel: Cannot create folder " + home.Path().toUtf8() + "/.local/share/vantrel ("
+                          + reason.toUtf8() + ")\n");
+    QCOMPARE(FilesBelow(home.Path()), before);
+    QCOMPARE(home.Entries(), obstacle.isEmpty() ? QStringList{} : QStringList{".local"});
+}
+
+void TestPackaging::debPackageNamesItsDependenciesAndHoldsEveryFile()
+{
+    QTemporaryDir output;
+    const TRun pack = Run(QStringLiteral(CPACK_COMMAND),
+                          {"--config", kBuild + "/CPackConfig.cmake", "-B", output.path()}, {}, kBuild, 240000);
+    QVERIFY2(pack.ExitCode == 0, pack.Out + pack.Err);
+    const QStringList debs = QDir(output.path()).entryList({"vantrel_1.0*.deb"}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    const QString deb = output.path() + "/" + debs.first();
+
+    const TRun info = Run("dpkg-deb", {"--field", deb, "Package", "Version", "Depends", "Section"});
+    QVERIFY2(info.ExitCode == 0, info.Err.constData());
+    QVERIFY2(info.Out.contains("Package: vantrel\n") && info.Out.contains("Version: 1.0\n"), info.Out.constData());
+    QVERIFY(info.Out.contains("Section: games\n"));
+    const QByteArray depends = info.Out.mid(info.Out.indexOf("Depends:")).split('\n').first();
+    for (const char* package :
+         {"libqt6widgets6", "libqt6printsupport6", "libqt6gui6", "libqt6core6", "libcurl4", "fonts-liberation2"})
+        QVERIFY2(depends.contains(package), qPrintable(QString("%1 missing from %2").arg(package, depends)));
+
+    const TRun contents = Run("dpkg-deb", {"--contents", deb});
+    QVERIFY2(contents.ExitCode == 0, contents.Err.constData());
+    QStringList packed;
+    for (const QByteArray& line : contents.Out.split('\n')) {
+        if (line.startsWith('-')) // regular files
+            packed.append(QString::fromUtf8(line.mid(line.indexOf("./usr/") + 6)));
+    }
+    packed.sort();
+    QCOMPARE(packed, InstalledFiles());
+}
+
+VANTREL_TEST_MAIN(TestPackaging, QCoreApplication)
+#include "tst_packaging.moc"
