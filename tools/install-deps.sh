@@ -13,14 +13,20 @@ packages=(
   fonts-dejavu-core fontconfig
   fonts-liberation2    # the narrow faces the windows were laid out for
   curl                 # reference client of the download benchmark
+  desktop-file-utils appstream man-db  # checking the installed menu entry, metainfo and man page
   clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and their sanitizers
 )
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# nginx-common brings the system's web server service; one that was there
+# before is the machine owner's and is left as it is.
+nginx_service_was_there=""
+installed nginx-common && nginx_service_was_there=1
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -34,7 +40,25 @@ if [ ! -e "$policy" ]; then
   $sudo chmod +x "$policy"
   made_policy=1
 fi
-cleanup() { [ -z "$made_policy" ] || $sudo rm -f "$policy"; }
+log=$(mktemp)
+cleanup() { [ -z "$made_policy" ] || $sudo rm -f "$policy"; rm -f "$log"; }
 trap cleanup EXIT
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "Installing ${missing[*]}..." >&2
+if ! { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+    >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+
+# The project runs nginx only as its own child on loopback ports; the
+# system's service would serve port 80 from the next boot on.
+if [ -z "$nginx_service_was_there" ] && installed nginx-common; then
+  if command -v systemctl >/dev/null; then
+    $sudo systemctl disable nginx.service >/dev/null 2>&1 || true
+    $sudo systemctl stop nginx.service >/dev/null 2>&1 || true
+  fi
+  if command -v update-rc.d >/dev/null; then
+    $sudo update-rc.d nginx disable >/dev/null 2>&1 || true
+  fi
+  echo "Installed nginx for the project's own use; the system's nginx service is left disabled and stopped." >&2
+fi
