@@ -1205,7 +1205,7 @@ void TestUi::addCheatDialogWorksFromTheKeyboard()
         QTest::keyClicks(QApplication::focusWidget(), "Hold Z");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
         // A mnemonic shows the button pressed for a moment, then clicks it.
-        QTest::qWaitFor([&] { return dialog.Edit1()->text().isEmpty(); }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return dialog.Edit1()->text().isEmpty(); }, 5000));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         closedByEscape = !dialog.isVisible();
     });
@@ -1222,7 +1222,7 @@ void TestUi::addCheatDialogWorksFromTheKeyboard()
             return;
         ++shown;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
-        QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
     });
     QVERIFY(ShowActive(form));
     QTest::keyClick(form.Edit1(), Qt::Key_N, Qt::ControlModifier);
