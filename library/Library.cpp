@@ -56,6 +56,11 @@ QStringList ReadList(const TPlatform& platform)
     return ReadLines(platform.ListFile);
 }
 
+TTextLines ReadListLines(const TPlatform& platform)
+{
+    return TextLines(ReadFileBytes(platform.ListFile));
+}
+
 QString LocalCheatPath(const TPlatform& platform, const QString& gameName)
 {
     return platform.LibraryFolder + QLatin1Char('\\') + gameName + kCheatExtension;

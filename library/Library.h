@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextLines.h"
+
 #include "Platform.h"
 
 #include <QString>
@@ -18,6 +20,8 @@ void RemoveStrayFiles();
 
 // The machine type's list file, in file order. Throws EFOpenError.
 QStringList ReadList(const TPlatform& platform);
+// The same lines in one block of text, for lists of any length.
+TTextLines ReadListLines(const TPlatform& platform);
 
 // "Cheats\<type>\<name>.vnt"; the name is used unchanged.
 QString LocalCheatPath(const TPlatform& platform, const QString& gameName);

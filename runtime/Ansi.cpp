@@ -1,5 +1,7 @@
 #include "Ansi.h"
 
+#include "TextLines.h"
+
 #include <QStringList>
 
 #include <array>
@@ -35,12 +37,20 @@ qsizetype TextEnd(const QByteArray& bytes)
 
 } // namespace
 
-QString AnsiToString(const QByteArray& bytes)
+QString AnsiToString(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (unsigned char b : bytes)
-        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kHighControls[b - 0x80]) : QChar(b);
+    // Latin-1 but for 32 bytes; Qt's Latin-1 conversion is the fast part.
+    QString text = QString::fromLatin1(bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    QChar* out = nullptr;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = in[i];
+        if (b >= 0x80 && b < 0xA0) {
+            if (!out)
+                out = text.data();
+            out[i] = QChar(kHighControls[b - 0x80]);
+        }
+    }
     return text;
 }
 
@@ -193,31 +203,25 @@ TTextEncoding DetectEncoding(const QByteArray& bytes)
     return TTextEncoding::Ansi;
 }
 
-QStringList SplitTextLines(const QByteArray& bytes)
+QString DecodeText(const QByteArray& bytes)
 {
-    QStringList lines;
-    if (DetectEncoding(bytes) == TTextEncoding::Ansi) {
-        for (const QByteArray& line : SplitLines(bytes))
-            lines.append(AnsiToString(line));
-        return lines;
-    }
+    if (DetectEncoding(bytes) == TTextEncoding::Ansi)
+        return AnsiToString(QByteArrayView(bytes).first(TextEnd(bytes)));
     QString text = DecodeUnicode(bytes);
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != kCr && c != kLf)
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == kCr && i + 1 < text.size() && text[i + 1] == QChar(kLf))
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
+    return text;
+}
+
+QStringList SplitTextLines(const QByteArray& bytes)
+{
+    const TTextLines lines = TextLines(bytes);
+    QStringList out;
+    out.reserve(lines.Count());
+    for (qsizetype i = 0; i < lines.Count(); ++i)
+        out.append(lines.Line(i).toString());
+    return out;
 }
 
 QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)

@@ -8,7 +8,7 @@
 // Files hold 8-bit text in the Windows ANSI code page 1252. Bytes that code
 // page leaves undefined map to the C1 controls of the same value, as Windows
 // does, so every byte survives a decode and encode unchanged.
-QString AnsiToString(const QByteArray& bytes);
+QString AnsiToString(QByteArrayView bytes);
 // Characters outside the code page become '?', Windows' default character.
 QByteArray StringToAnsi(const QString& text);
 // The characters of `text` that the code page cannot hold, each once, in
@@ -32,6 +32,10 @@ QString CrLfToViewText(const QString& text);
 // encoding.
 enum class TTextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 TTextEncoding DetectEncoding(const QByteArray& bytes);
+
+// A text file's text in its encoding (see DetectEncoding), without its byte
+// order mark and up to its first NUL.
+QString DecodeText(const QByteArray& bytes);
 
 // The lines of a text file in its encoding, with the rules of SplitLines.
 QStringList SplitTextLines(const QByteArray& bytes);

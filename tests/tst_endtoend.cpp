@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
+#include "ListBox.h"
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -85,11 +85,12 @@ void TestEndToEnd::pickedGameIsDownloadedShownAndKept()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     const QString game = "Baldur's Gate";
-    const QList<QListWidgetItem*> found = form.ListBox1()->findItems(game, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    form.ListBox1()->scrollToItem(found[0]);
-    QTest::mouseClick(form.ListBox1()->viewport(), Qt::LeftButton, {},
-                      form.ListBox1()->visualItemRect(found[0]).center());
+    TListBox* list = form.ListBox1();
+    const int found = list->FindRow(game);
+    QVERIFY(found >= 0);
+    QVERIFY(found + 1 == list->Count() || list->Text(found + 1) != game); // listed once
+    list->scrollTo(list->model()->index(found, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(found).center());
     QCOMPARE(form.Edit1()->text(), game);
     QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !form.Memo1()->toPlainText().isEmpty(); }, 10000));

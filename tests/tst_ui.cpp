@@ -25,12 +25,13 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include "ListBox.h"
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "TestMain.h"
@@ -40,15 +41,15 @@ namespace {
 QStringList Entries(const TForm1& form)
 {
     QStringList entries;
-    for (int i = 0; i < form.ListBox1()->count(); ++i)
-        entries.append(form.ListBox1()->item(i)->text());
+    for (int i = 0; i < form.ListBox1()->Count(); ++i)
+        entries.append(form.ListBox1()->Text(i));
     return entries;
 }
 
 void Pick(TForm1& form, int row)
 {
-    QListWidget* list = form.ListBox1();
-    const QRect rect = list->visualItemRect(list->item(row));
+    TListBox* list = form.ListBox1();
+    const QRect rect = list->RowRect(row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
@@ -214,6 +215,7 @@ private slots:
     void startShowsTheWindowWithItsMenuAndHiddenDialogs();
     void listIsSortedWithoutRegardToCase();
     void choosingAMachineTypeReloadsTheList();
+    void listScrollsSidewaysToItsWidestName();
     void machineTypeWithoutListKeepsTheOldEntries();
     void pickingAGameCopiesItAndShowsTheTextView();
     void pickingByKeyboardWorksLikeTheMouse();
@@ -593,7 +595,7 @@ void TestUi::startInAnEmptyFolderCreatesLibraryAndReportsMissingList()
     QCOMPARE(boxes.Captions, QStringList{ApplicationTitle(QCoreApplication::applicationFilePath())});
     QCOMPARE(boxes.Icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     QCOMPARE(dir.Entries("Cheats"), (QStringList{"DC", "GB", "N64", "PC", "PSX", "PSX2"}));
-    QCOMPARE(forms.Form1->ListBox1()->count(), 0);
+    QCOMPARE(forms.Form1->ListBox1()->Count(), 0);
     QVERIFY(forms.Form1->RadioButton(0)->isChecked());
 }
 
@@ -636,6 +638,23 @@ void TestUi::listIsSortedWithoutRegardToCase()
     dir.Write("pclist.txt", "Zebra\r\napple\r\nMango\r\ndoom\r\nDOOM\r\nDoom\r\n");
     TForms forms = CreateForms();
     QCOMPARE(Entries(*forms.Form1), (QStringList{"apple", "doom", "DOOM", "Doom", "Mango", "Zebra"}));
+}
+
+void TestUi::listScrollsSidewaysToItsWidestName()
+{
+    TWorkDir dir;
+    // The widest name is neither first nor the one of most letters.
+    const QString wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    dir.Write("pclist.txt", "A\r\n" + wide.toLatin1() + "\r\niiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii\r\n");
+    TForms forms = CreateForms();
+    TForm1& form = *forms.Form1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TListBox* list = form.ListBox1();
+    QCoreApplication::processEvents();
+    const int reach = list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    QVERIFY2(reach >= QFontMetrics(list->font()).horizontalAdvance(wide),
+             qPrintable(QString::number(reach)));
 }
 
 void TestUi::choosingAMachineTypeReloadsTheList()
@@ -689,7 +708,7 @@ void TestUi::pickingAGameCopiesItAndShowsTheTextView()
     // Typing after a pick changes only the name field.
     QTest::keyClicks(form.Edit1(), " II");
     QCOMPARE(form.Edit1()->text(), QString("Quake II"));
-    QCOMPARE(form.ListBox1()->currentItem()->text(), QString("Quake"));
+    QCOMPARE(form.ListBox1()->CurrentText(), QString("Quake"));
     // Picking the current entry again copies it again.
     Pick(form, 1);
     QCOMPARE(form.Edit1()->text(), QString("Quake"));
@@ -1119,20 +1138,20 @@ void TestUi::enterAndDoubleClickGetTheCheat()
     p.Forms = CreateForms();
     TForm1& form = p.Form();
     QVERIFY(ShowActive(form));
-    QListWidget* list = form.ListBox1();
+    TListBox* list = form.ListBox1();
     if (how == "name field") {
         form.Edit1()->setFocus();
         QTest::keyClicks(form.Edit1(), "Quake II");
         QTest::keyClick(form.Edit1(), Qt::Key_Return);
     } else if (how == "double-click") {
-        const QRect rect = list->visualItemRect(list->item(2)); // Doom, Myst, Quake
+        const QRect rect = list->RowRect(2); // Doom, Myst, Quake
         // A person's double-click: the first click picks, the second fetches.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     } else {
         list->setFocus();
         QTest::keyClicks(list, "qu"); // typing finds the entry, as in any list
-        QCOMPARE(list->currentItem()->text(), QString("Quake"));
+        QCOMPARE(list->CurrentText(), QString("Quake"));
         form.Edit1()->setText("typed over");
         QTest::keyClick(list, how == "Enter" ? Qt::Key_Enter : Qt::Key_Return,
                         how == "Enter" ? Qt::KeypadModifier : Qt::NoModifier);

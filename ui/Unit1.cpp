@@ -11,6 +11,7 @@
 #include "FileSystem.h"
 #include "HTTPGet.h"
 #include "Library.h"
+#include "ListBox.h"
 #include "TextDevice.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -48,15 +49,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
                 }));
     }
     // A pick by mouse (also of the entry already current) or by keyboard.
-    connect(ui->ListBox1, &QListWidget::itemClicked, this, Guarded([this](QListWidgetItem*) {
-                ListBox1Click();
-            }));
-    connect(ui->ListBox1, &QListWidget::currentRowChanged, this, Guarded([this](int row) {
-                if (!FLoadingList && row >= 0)
+    connect(ui->ListBox1, &QListView::clicked, this, Guarded([this](const QModelIndex&) { ListBox1Click(); }));
+    connect(ui->ListBox1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            Guarded([this](const QModelIndex& current, const QModelIndex&) {
+                if (!FLoadingList && current.isValid())
                     ListBox1Click();
             }));
     // Enter on an entry or a double-click: pick it, then get its cheat.
-    connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, Guarded([this](QListWidgetItem*) {
+    connect(ui->ListBox1, &QListView::doubleClicked, this, Guarded([this](const QModelIndex&) {
                 ListBox1Click();
                 Button1Click();
             }));
@@ -99,13 +99,13 @@ TForm1::~TForm1() = default;
 
 QLineEdit* TForm1::Edit1() const { return ui->Edit1; }
 QPlainTextEdit* TForm1::Memo1() const { return ui->Memo1; }
-QListWidget* TForm1::ListBox1() const { return ui->ListBox1; }
+TListBox* TForm1::ListBox1() const { return ui->ListBox1; }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->ListBox1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->ListBox1->currentItem()) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->ListBox1->CurrentRow() >= 0) {
             RunGuarded([this] {
                 ListBox1Click();
                 Button1Click();
@@ -136,13 +136,9 @@ void TForm1::FormCreate()
 void TForm1::LoadList(const TPlatform& platform)
 {
     // Read first: a list that cannot be read leaves the old entries in place.
-    QStringList entries = ReadList(platform);
-    std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    TTextLines entries = ReadListLines(platform);
     FLoadingList = true;
-    ui->ListBox1->clear();
-    ui->ListBox1->addItems(entries);
+    ui->ListBox1->SetLines(std::move(entries));
     FLoadingList = false;
 }
 
@@ -178,11 +174,11 @@ void TForm1::RadioButton6Click()
 
 void TForm1::ListBox1Click()
 {
-    const QListWidgetItem* item = ui->ListBox1->currentItem();
-    if (!item)
+    const int row = ui->ListBox1->CurrentRow();
+    if (row < 0)
         return;
     ui->Memo1->setVisible(true);
-    ui->Edit1->setText(item->text());
+    ui->Edit1->setText(ui->ListBox1->Text(row));
 }
 
 void TForm1::ShowCheat(const QString& text)

@@ -11,7 +11,7 @@ class TForm1;
 }
 
 class QLineEdit;
-class QListWidget;
+class TListBox;
 class QPlainTextEdit;
 class THTTPGet;
 class TPrintDialog;
@@ -34,7 +34,7 @@ public:
 
     QLineEdit* Edit1() const;
     QPlainTextEdit* Memo1() const;
-    QListWidget* ListBox1() const;
+    TListBox* ListBox1() const;
     QRadioButton* RadioButton(int index) const { return FSelector[index]; } // 0 = "PC"
 
     // Fills the library with cheats it lacks.

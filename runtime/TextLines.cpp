@@ -1,0 +1,172 @@
+#include "TextLines.h"
+
+#include "Ansi.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Simple case folding of every code unit of the basic plane, as
+// QString::compare applies it one character at a time.
+const std::array<char16_t, 0x10000>& FoldTable()
+{
+    static const auto table = [] {
+        auto t = std::make_unique<std::array<char16_t, 0x10000>>();
+        for (char32_t c = 0; c < 0x10000; ++c)
+            (*t)[c] = QChar::toCaseFolded(char16_t(c));
+        return t;
+    }();
+    return *table;
+}
+
+struct TSortEntry {
+    const char16_t* Units;
+    quint32 Length;
+    quint32 Line;
+};
+
+// A three-way radix quicksort (Bentley and Sedgewick) on folded code units:
+// lines that share a long beginning are compared on it only once, which a
+// comparison sort of names like "Star Wars: ..." cannot do. Lines equal but
+// for letter case end up side by side and are put in file order, which
+// makes the result that of a stable sort.
+struct TCaselessSort {
+    const std::array<char16_t, 0x10000>& Fold;
+
+    // The unit at `depth`, folded; 0 past the end, which no line holds, so
+    // a line sorts before its own continuations.
+    quint32 At(const TSortEntry& e, quint32 depth) const { return depth < e.Length ? Fold[e.Units[depth]] : 0; }
+
+    bool Less(const TSortEntry& a, const TSortEntry& b, quint32 depth) const
+    {
+        const quint32 common = std::min(a.Length, b.Length);
+        for (quint32 k = depth; k < common; ++k) {
+            const char16_t x = Fold[a.Units[k]], y = Fold[b.Units[k]];
+            if (x != y)
+                return x < y;
+        }
+        if (a.Length != b.Length)
+            return a.Length < b.Length;
+        return a.Line < b.Line;
+    }
+
+    void Sort(TSortEntry* a, size_t n, quint32 depth) const
+    {
+        while (n > 1) {
+            if (n < 24) {
+                for (size_t i = 1; i < n; ++i) {
+                    for (size_t j = i; j > 0 && Less(a[j], a[j - 1], depth); --j)
+                        std::swap(a[j], a[j - 1]);
+                }
+                return;
+            }
+            // The median of three units as the pivot.
+            const quint32 x = At(a[0], depth), y = At(a[n / 2], depth), z = At(a[n - 1], depth);
+            const quint32 pivot = std::max(std::min(x, y), std::min(std::max(x, y), z));
+            // [0, lt) below the pivot, [lt, gt) equal to it, [gt, n) above.
+            size_t lt = 0, i = 0, gt = n;
+            while (i < gt) {
+                const quint32 u = At(a[i], depth);
+                if (u < pivot)
+                    std::swap(a[lt++], a[i++]);
+                else if (u > pivot)
+                    std::swap(a[i], a[--gt]);
+                else
+                    ++i;
+            }
+            // The two smaller parts by recursion and the largest in this
+            // loop, so that the stack stays as deep as log2 of the lines.
+            const size_t below = lt, equal = gt - lt, above = n - gt;
+            const auto sortEqual = [&](TSortEntry* part, size_t count) {
+                if (pivot == 0) // whole lines equal without regard to case
+                    std::sort(part, part + count, [](const TSortEntry& p, const TSortEntry& q) { return p.Line < q.Line; });
+                else
+                    Sort(part, count, depth + 1);
+            };
+            if (equal >= below && equal >= above) {
+                Sort(a, below, depth);
+                Sort(a + gt, above, depth);
+                if (pivot == 0) {
+                    sortEqual(a + lt, equal);
+                    return;
+                }
+                a += lt;
+                n = equal;
+                ++depth;
+            } else if (below >= above) {
+                sortEqual(a + lt, equal);
+                Sort(a + gt, above, depth);
+                n = below;
+            } else {
+                Sort(a, below, depth);
+                sortEqual(a + lt, equal);
+                a += gt;
+                n = above;
+            }
+        }
+    }
+};
+
+bool HasSurrogates(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
+} // namespace
+
+TTextLines TextLines(const QByteArray& bytes)
+{
+    TTextLines lines;
+    lines.Text = DecodeText(bytes);
+    const QString& text = lines.Text;
+    if (quint64(text.size()) > quint64(UINT32_MAX))
+        throw std::length_error("text file too large");
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    lines.Starts.reserve(size / 24 + 16);
+    lines.Lengths.reserve(size / 24 + 16);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.Starts.append(quint32(start));
+        lines.Lengths.append(quint32(i - start));
+        if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size) {
+        lines.Starts.append(quint32(start));
+        lines.Lengths.append(quint32(size - start));
+    }
+    return lines;
+}
+
+QList<quint32> CaselessOrder(const TTextLines& lines)
+{
+    const qsizetype count = lines.Count();
+    QList<quint32> order(count);
+    for (qsizetype i = 0; i < count; ++i)
+        order[i] = quint32(i);
+    if (HasSurrogates(lines.Text)) {
+        // Pairs fold as whole characters; leave those to Qt.
+        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+            return lines.Line(a).compare(lines.Line(b), Qt::CaseInsensitive) < 0;
+        });
+        return order;
+    }
+    std::vector<TSortEntry> entries(static_cast<size_t>(count));
+    const char16_t* units = reinterpret_cast<const char16_t*>(lines.Text.constData());
+    for (qsizetype i = 0; i < count; ++i)
+        entries[size_t(i)] = {units + lines.Starts[i], lines.Lengths[i], quint32(i)};
+    TCaselessSort{FoldTable()}.Sort(entries.data(), entries.size(), 0);
+    for (qsizetype i = 0; i < count; ++i)
+        order[i] = entries[size_t(i)].Line;
+    return order;
+}

@@ -1,0 +1,181 @@
+#include "ListBox.h"
+
+#include <QAbstractListModel>
+#include <QEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+class TGameListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void Reset(TTextLines lines, QList<quint32> order)
+    {
+        beginResetModel();
+        FLines = std::move(lines);
+        FOrder = std::move(order);
+        endResetModel();
+    }
+
+    QStringView Line(int row) const { return FLines.Line(FOrder[row]); }
+    const TTextLines& Lines() const { return FLines; }
+    const QList<quint32>& Order() const { return FOrder; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(FOrder.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= FOrder.size())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+            return Line(index.row()).toString();
+        return {};
+    }
+
+    // Typing in the list finds the next entry that starts with the typed
+    // letters; this looks at the text in place instead of making a string
+    // of every entry it passes.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override
+    {
+        const Qt::MatchFlags plain = flags & ~(Qt::MatchWrap | Qt::MatchCaseSensitive);
+        if (role != Qt::DisplayRole || plain != Qt::MatchStartsWith || hits != 1 || !start.isValid())
+            return QAbstractListModel::match(start, role, value, hits, flags);
+        const QString prefix = value.toString();
+        const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const int rows = rowCount();
+        const int passes = flags & Qt::MatchWrap ? 2 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            const int from = pass == 0 ? start.row() : 0;
+            const int to = pass == 0 ? rows : start.row();
+            for (int row = from; row < to; ++row) {
+                if (Line(row).startsWith(prefix, cs))
+                    return {index(row)};
+            }
+        }
+        return {};
+    }
+
+private:
+    TTextLines FLines;
+    QList<quint32> FOrder;
+};
+
+// Every row gets the size of the widest entry, so that the view need not
+// ask each row and still scrolls far enough sideways for the longest.
+class TUniformDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int WidestRow = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QModelIndex widest = index.model()->index(WidestRow, 0);
+        return QStyledItemDelegate::sizeHint(option, widest.isValid() ? widest : index);
+    }
+};
+
+namespace {
+
+// Lists longer than this have only their longest entries measured for the
+// widest: measuring a million names would take longer than the rest of
+// showing them, and the widest name is almost always among the longest.
+constexpr int kMeasuredRows = 4096;
+
+} // namespace
+
+TListBox::TListBox(QWidget* parent)
+    : QListView(parent), FModel(new TGameListModel(this)), FDelegate(new TUniformDelegate(this))
+{
+    setUniformItemSizes(true);
+    setItemDelegate(FDelegate);
+    setModel(FModel);
+}
+
+TListBox::~TListBox() = default;
+
+void TListBox::SetLines(TTextLines lines)
+{
+    QList<quint32> order = CaselessOrder(lines);
+    FModel->Reset(std::move(lines), std::move(order));
+    MeasureRows();
+}
+
+void TListBox::MeasureRows()
+{
+    const int rows = Count();
+    std::vector<int> candidates(static_cast<size_t>(rows));
+    std::iota(candidates.begin(), candidates.end(), 0);
+    if (rows > kMeasuredRows) {
+        const auto longer = [this](int a, int b) { return FModel->Line(a).size() > FModel->Line(b).size(); };
+        std::nth_element(candidates.begin(), candidates.begin() + kMeasuredRows, candidates.end(), longer);
+        candidates.resize(kMeasuredRows);
+    }
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    int widestWidth = -1;
+    for (const int row : candidates) {
+        const int width = metrics.horizontalAdvance(FModel->Line(row).toString());
+        if (width > widestWidth) {
+            widestWidth = width;
+            widest = row;
+        }
+    }
+    FDelegate->WidestRow = widest;
+    // The view keeps the row size it has taken until its layout is redone.
+    scheduleDelayedItemsLayout();
+}
+
+void TListBox::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        MeasureRows();
+}
+
+int TListBox::Count() const
+{
+    return FModel->rowCount();
+}
+
+QString TListBox::Text(int row) const
+{
+    return FModel->Line(row).toString();
+}
+
+int TListBox::CurrentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QString TListBox::CurrentText() const
+{
+    const int row = CurrentRow();
+    return row < 0 ? QString() : Text(row);
+}
+
+void TListBox::SetCurrentRow(int row)
+{
+    setCurrentIndex(FModel->index(row));
+}
+
+QRect TListBox::RowRect(int row) const
+{
+    return visualRect(FModel->index(row));
+}
+
+int TListBox::FindRow(const QString& text) const
+{
+    for (int row = 0; row < Count(); ++row) {
+        if (FModel->Line(row) == text)
+            return row;
+    }
+    return -1;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "TextLines.h"
+
+#include <QListView>
+
+class TGameListModel;
+class TUniformDelegate;
+
+// The game list. It holds lists of a million names: the names stay in one
+// block of text, sorted once by index, and since every row is one height
+// the view sizes none of them but the widest.
+class TListBox : public QListView {
+    Q_OBJECT
+
+public:
+    explicit TListBox(QWidget* parent = nullptr);
+    ~TListBox() override;
+
+    // Shows `lines` sorted without regard to letter case, equal names in
+    // their file order; no entry is current afterwards.
+    void SetLines(TTextLines lines);
+
+    int Count() const;
+    QString Text(int row) const;
+    int CurrentRow() const; // -1 when no entry is current
+    QString CurrentText() const;
+    void SetCurrentRow(int row);
+    QRect RowRect(int row) const;
+    // The first entry that is exactly `text`, or -1.
+    int FindRow(const QString& text) const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void MeasureRows();
+
+    TGameListModel* FModel;
+    TUniformDelegate* FDelegate;
+};
