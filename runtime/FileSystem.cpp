@@ -9,8 +9,16 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,16 +32,115 @@ bool EntryExists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// A folder's names, for finding one without regard to case. Listing a
+// folder of thousands of cheats for every name that is not there as spelled
+// would cost as much as the folder is long, so the listing is kept and made
+// again only once the folder has changed: its modification and change
+// times move with every entry made, removed or renamed in it.
+struct TFolderListing {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    timespec Modified{};
+    timespec Changed{};
+    QStringList Names;
+    std::unordered_multimap<size_t, qsizetype> ByFoldedName;
+};
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Folds as QString::compare(..., Qt::CaseInsensitive) does, a character at
+// a time, so that names it finds equal hash alike.
+size_t FoldedHash(QStringView name)
+{
+    size_t hash = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+        hash = hash * 1000003 ^ QChar::toCaseFolded(c);
+    }
+    return hash;
+}
+
+// File times tick coarsely: an entry made in the same tick as the listing
+// might leave the time as it was. A listing is kept only once the folder
+// had been left alone this long when it was read.
+constexpr qint64 kSettledNanoseconds = 2'000'000'000;
+
+bool Settled(const struct stat& st)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto nanoseconds = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return nanoseconds(now) - nanoseconds(st.st_mtim) >= kSettledNanoseconds;
+}
+
+std::shared_ptr<const TFolderListing> ListFolder(const QByteArray& path, const struct stat& st)
+{
+    auto listing = std::make_shared<TFolderListing>();
+    listing->Device = st.st_dev;
+    listing->Inode = st.st_ino;
+    listing->Modified = st.st_mtim;
+    listing->Changed = st.st_ctim;
+    if (DIR* dir = ::opendir(path.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            const QString name = QFile::decodeName(entry->d_name);
+            listing->ByFoldedName.emplace(FoldedHash(name), listing->Names.size());
+            listing->Names.append(name);
+        }
+        ::closedir(dir);
+    }
+    return listing;
+}
+
+std::shared_ptr<const TFolderListing> FolderListing(const QString& folder)
+{
+    static std::mutex guard;
+    static std::vector<std::shared_ptr<const TFolderListing>> kept;
+    constexpr size_t kFoldersKept = 8;
+
+    const QByteArray path = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::make_shared<TFolderListing>();
+    {
+        std::lock_guard lock(guard);
+        for (const auto& listing : kept) {
+            if (listing->Device == st.st_dev && listing->Inode == st.st_ino && SameTime(listing->Modified, st.st_mtim)
+                && SameTime(listing->Changed, st.st_ctim))
+                return listing;
+        }
+    }
+    auto listing = ListFolder(path, st);
+    if (Settled(st)) {
+        std::lock_guard lock(guard);
+        std::erase_if(kept, [&](const auto& old) { return old->Device == st.st_dev && old->Inode == st.st_ino; });
+        if (kept.size() >= kFoldersKept)
+            kept.erase(kept.begin());
+        kept.push_back(listing);
+    }
+    return listing;
+}
+
+// The one entry of `folder` that matches `name` without regard to case;
+// of several, the first in code-unit order, so the choice never depends on
+// the order the system lists them in.
 QString MatchIgnoringCase(const QString& folder, const QString& name)
 {
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
+    const std::shared_ptr<const TFolderListing> listing = FolderListing(folder);
+    QString found;
+    const auto [first, last] = listing->ByFoldedName.equal_range(FoldedHash(name));
+    for (auto it = first; it != last; ++it) {
+        const QString& entry = listing->Names[it->second];
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (found.isNull() || entry < found))
+            found = entry;
     }
-    return {};
+    return found;
 }
 
 QString Join(const QString& folder, const QString& name)

@@ -3,11 +3,13 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "ModalAnswerer.h"
+#include "TextLines.h"
 #include "Throws.h"
 #include "WorkDir.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -21,6 +23,9 @@ class TestRuntime : public QObject {
     Q_OBJECT
 
 private slots:
+    void caseLookupSeesEntriesMadeAndRemovedMeanwhile();
+    void caselessOrderIsQtsStableCaseInsensitiveSort_data();
+    void caselessOrderIsQtsStableCaseInsensitiveSort();
     void ansiKeepsEveryByteThroughDecodeAndEncode();
     void ansiMapsTheHighBlockAsWindowsDoes_data();
     void ansiMapsTheHighBlockAsWindowsDoes();
@@ -363,6 +368,80 @@ void TestRuntime::createDirBelowMissingFolderIsError3()
     TWorkDir dir;
     QVERIFY_THROWS_EXCEPTION(EInOutError, CreateDir("Cheats\\PC"));
     QCOMPARE(ThrownMessage<EInOutError>([] { CreateDir("Cheats\\PC"); }), QString("Invalid filename"));
+}
+
+namespace {
+
+// A list of `count` names drawn from `alphabet`, 1 to 7 characters long, so
+// that many share their first four characters or differ only in case.
+QString RandomList(const QString& alphabet, int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        const int length = random.bounded(1, 8);
+        for (int k = 0; k < length; ++k)
+            text.append(alphabet[random.bounded(int(alphabet.size()))]);
+        text.append(QStringLiteral("\r\n"));
+    }
+    return text;
+}
+
+} // namespace
+
+void TestRuntime::caselessOrderIsQtsStableCaseInsensitiveSort_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QString ansiLetters = QString::fromUtf8("aAbBzZ eE\u00e9\u00c9\u00df\u00ff\u0178\u00b5'0\u2019\u0160\u0161");
+    QTest::newRow("ANSI") << StringToAnsi(RandomList(ansiLetters, 4000, 1));
+    // Beyond the code page: a capital sharp s, Greek sigmas and mu, which
+    // fold onto other letters.
+    const QString unicodeLetters = QString::fromUtf8("aA\u00df\u1e9e\u03c3\u03c2\u03a3\u00b5\u03bc\u039c\u0416\u0436 ");
+    QTest::newRow("UTF-8") << "\xEF\xBB\xBF" + RandomList(unicodeLetters, 4000, 2).toUtf8();
+    // Characters of two halves take Qt's own comparison.
+    QTest::newRow("UTF-8 with pairs") << "\xEF\xBB\xBF" + RandomList(unicodeLetters + QString::fromUtf8("\U0001F3AE\U00010400\U00010428"), 3000, 3).toUtf8();
+    QTest::newRow("a few") << QByteArray("Zebra\r\napple\r\nMango\r\ndoom\r\nDOOM\r\nDoom\r\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestRuntime::caselessOrderIsQtsStableCaseInsensitiveSort()
+{
+    QFETCH(QByteArray, file);
+    QStringList expected = SplitTextLines(file);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    const TTextLines lines = TextLines(file);
+    QStringList sorted;
+    for (const quint32 i : CaselessOrder(lines))
+        sorted.append(lines.Line(i).toString());
+    QCOMPARE(sorted, expected);
+}
+
+void TestRuntime::caseLookupSeesEntriesMadeAndRemovedMeanwhile()
+{
+    TWorkDir dir;
+    for (int i = 0; i < 300; ++i)
+        dir.Write(QStringLiteral("Cheats/PC/Game %1.vnt").arg(i), "x");
+    // A folder left alone for an hour, whose listing may be kept.
+    const auto settle = [&] {
+        const timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, "Cheats/PC", times, 0), 0);
+    };
+    settle();
+    QCOMPARE(NativePath("Cheats\\PC\\game 7.vnt"), QString("Cheats/PC/Game 7.vnt"));
+    dir.Write("Cheats/PC/Brand New.vnt", "made by another program");
+    QCOMPARE(NativePath("Cheats\\PC\\BRAND NEW.vnt"), QString("Cheats/PC/Brand New.vnt"));
+    settle();
+    QVERIFY(FileExists("Cheats\\PC\\game 8.vnt"));
+    QVERIFY(QFile::remove(dir.Path() + "/Cheats/PC/Game 8.vnt"));
+    QVERIFY(!FileExists("Cheats\\PC\\game 8.vnt"));
+    settle();
+    QVERIFY(FileExists("Cheats\\PC\\game 9.vnt"));
+    QVERIFY(QFile::rename(dir.Path() + "/Cheats/PC/Game 9.vnt", dir.Path() + "/Cheats/PC/GAME 9.vnt"));
+    QCOMPARE(NativePath("Cheats\\PC\\game 9.vnt"), QString("Cheats/PC/GAME 9.vnt"));
+    // Names that differ only beyond the basic plane, by case.
+    dir.Write(QString::fromUtf8("Cheats/PC/\U00010400.vnt"), "x");
+    QCOMPARE(NativePath(QString::fromUtf8("Cheats\\PC\\\U00010428.vnt")), QString::fromUtf8("Cheats/PC/\U00010400.vnt"));
 }
 
 VANTREL_TEST_MAIN(TestRuntime, QApplication)
