@@ -22,14 +22,29 @@ bool IsSafeGameName(const QString& gameName)
     return true;
 }
 
-std::optional<QString> ReadLocalCheat(const TPlatform& platform, const QString& gameName)
+namespace {
+
+std::optional<QString> ReadCheat(const TPlatform& platform, const QString& gameName,
+                                 QString (*read)(const QString&))
 {
     const QString path = LocalCheatPath(platform, gameName);
     if (!IsSafeGameName(gameName))
         throw EFOpenError(path);
     if (!FileExists(path))
         return std::nullopt;
-    return ReadTextFile(path);
+    return read(path);
+}
+
+} // namespace
+
+std::optional<QString> ReadLocalCheat(const TPlatform& platform, const QString& gameName)
+{
+    return ReadCheat(platform, gameName, ReadTextFile);
+}
+
+std::optional<QString> ReadLocalCheatForView(const TPlatform& platform, const QString& gameName)
+{
+    return ReadCheat(platform, gameName, ReadViewText);
 }
 
 QString ComposeCheatFile(const QString& gameName, const QString& cheatText)

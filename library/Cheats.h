@@ -18,6 +18,8 @@ bool IsSafeGameName(const QString& gameName);
 // (then it is to be downloaded). Throws EFOpenError naming the local cheat
 // path when the file cannot be read or the name is not a safe one.
 std::optional<QString> ReadLocalCheat(const TPlatform& platform, const QString& gameName);
+// The same with every line break a lone LF, as a text view holds it.
+std::optional<QString> ReadLocalCheatForView(const TPlatform& platform, const QString& gameName);
 
 // A cheat file of the user's own: the name, four empty lines, the text, and
 // a final CR LF.

@@ -120,6 +120,26 @@ QByteArray ToCrLf(const QByteArray& bytes)
     return out;
 }
 
+QString ToViewText(const QByteArray& bytes)
+{
+    QString text = AnsiToString(QByteArrayView(bytes).first(TextEnd(bytes)));
+    // Breaks become a lone LF in place: the text only gets shorter.
+    char16_t* units = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        char16_t c = units[i];
+        if (c == u'\r') {
+            if (i + 1 < size && units[i + 1] == u'\n')
+                ++i;
+            c = u'\n';
+        }
+        units[kept++] = c;
+    }
+    text.truncate(kept);
+    return text;
+}
+
 QString ViewTextToCrLf(const QString& viewText)
 {
     QString text = viewText;
@@ -231,18 +251,20 @@ QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)
     out.reserve(bytes.size() + bytes.size() / 16 + (line.size() + 2) * units.Width);
     out.append(bytes.constData(), units.Start);
     const qsizetype end = units.End();
+    qsizetype run = units.Start; // the text since the last break, copied whole
     for (qsizetype i = units.Start; i < end; i += units.Width) {
         const char16_t unit = units.At(i);
-        if (unit == kCr || unit == kLf) {
-            units.Put(out, kCr);
-            units.Put(out, kLf);
-            if (unit == kCr && i + units.Width < end && units.At(i + units.Width) == kLf)
-                i += units.Width;
-        } else {
-            out.append(bytes.constData() + i, units.Width);
-        }
+        if (unit != kCr && unit != kLf)
+            continue;
+        const bool crLfAlready = unit == kCr && i + units.Width < end && units.At(i + units.Width) == kLf;
+        out.append(bytes.constData() + run, i - run);
+        units.Put(out, kCr);
+        units.Put(out, kLf);
+        if (crLfAlready)
+            i += units.Width;
+        run = i + units.Width;
     }
-    out.append(bytes.constData() + end, bytes.size() - end);
+    out.append(bytes.constData() + run, bytes.size() - run);
 
     QByteArray encoded;
     switch (units.Encoding) {
@@ -263,6 +285,6 @@ QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)
     if (empty && units.Encoding == TTextEncoding::Ansi && DetectEncoding(encoded) != TTextEncoding::Ansi)
         return "\xEF\xBB\xBF" + line.toUtf8() + "\r\n";
     if (empty || (end == bytes.size() && out.endsWith(crLf)))
-        return out + encoded + crLf;
-    return out + crLf + encoded;
+        return out.append(encoded).append(crLf);
+    return out.append(crLf).append(encoded);
 }

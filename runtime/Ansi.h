@@ -23,6 +23,11 @@ QList<QByteArray> SplitLines(const QByteArray& bytes);
 // text view is given.
 QByteArray ToCrLf(const QByteArray& bytes);
 
+// The ANSI text up to the first NUL with every line break a lone LF: the
+// form a text view holds, made in one pass for cheats of any size. The same
+// as CrLfToViewText(AnsiToString(ToCrLf(bytes))).
+QString ToViewText(const QByteArray& bytes);
+
 // Text views keep lone LF breaks; files and the system's text use CR LF.
 QString ViewTextToCrLf(const QString& viewText);
 QString CrLfToViewText(const QString& text);

@@ -216,6 +216,11 @@ QString ReadTextFile(const QString& path)
     return AnsiToString(ToCrLf(ReadFileBytes(path)));
 }
 
+QString ReadViewText(const QString& path)
+{
+    return ToViewText(ReadFileBytes(path));
+}
+
 QStringList ReadLines(const QString& path)
 {
     return SplitTextLines(ReadFileBytes(path));
@@ -315,6 +320,7 @@ bool TAtomicFile::Open()
         if (!named)
             return false;
     }
+    FBuffer.reserve(kWriteBuffer);
     // Held until the object goes, so that a clean-up never takes a file that
     // is still being written for a stray one.
     ::flock(FFd, LOCK_EX);
@@ -327,7 +333,50 @@ bool TAtomicFile::Write(const char* data, qint64 size)
         errno = EBADF;
         return Fail();
     }
-    return WriteAll(FFd, data, size) || Fail();
+    // Small pieces (a download arrives a kilobyte at a time) are gathered
+    // into few large writes.
+    if (FBuffer.size() + size <= kWriteBuffer) {
+        FBuffer.append(data, size);
+        return true;
+    }
+    if (!Flush())
+        return false;
+    if (size < kWriteBuffer) {
+        FBuffer.append(data, size);
+        return true;
+    }
+    if (!WriteAll(FFd, data, size))
+        return Fail();
+    return Written(size);
+}
+
+bool TAtomicFile::Flush()
+{
+    if (FBuffer.isEmpty())
+        return true;
+    if (!WriteAll(FFd, FBuffer.constData(), FBuffer.size()))
+        return Fail();
+    const qint64 size = FBuffer.size();
+    FBuffer.resize(0);
+    return Written(size);
+}
+
+bool TAtomicFile::Written(qint64 size)
+{
+    FWritten += size;
+    // A big file is handed to the disk while it is written, not all at the
+    // flush before the rename: each finished stretch starts going out, and
+    // the one before it is waited for, so little is left for the end and
+    // the dirty pages stay few.
+    if (FWritten - FStarted >= kWritebackStretch) {
+        if (FStarted > FWaited)
+            ::sync_file_range(FFd, FWaited, FStarted - FWaited,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        FWaited = FStarted;
+        ::sync_file_range(FFd, FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
+        FStarted = FWritten;
+    }
+    return true;
 }
 
 bool TAtomicFile::ClaimTemporaryName(const std::function<bool(const QByteArray&)>& take)
@@ -366,7 +415,7 @@ bool TAtomicFile::Commit()
     struct stat old;
     if (::stat(FTarget.constData(), &old) == 0)
         ::fchmod(FFd, old.st_mode & 07777); // the replacement keeps the file's permissions
-    if (::fdatasync(FFd) != 0)
+    if (!Flush() || ::fdatasync(FFd) != 0)
         return Fail();
     // Unnamed data gets a name only now, for the moment until the rename.
     if (FUnnamed && !ClaimTemporaryName([this](const QByteArray& name) { return LinkAs(name); }))

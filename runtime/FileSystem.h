@@ -30,6 +30,8 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // The file's text for a text view: up to the first NUL, breaks made CR LF.
 QString ReadTextFile(const QString& path);
+// The same text as a text view holds it: every break a lone LF.
+QString ReadViewText(const QString& path);
 // The file's lines (see SplitTextLines).
 QStringList ReadLines(const QString& path);
 // Writes `text` in the ANSI code page, exactly as given. A text holding
@@ -63,7 +65,12 @@ public:
     int Error() const { return FError; }
 
 private:
+    static constexpr qint64 kWriteBuffer = 256 * 1024;
+    static constexpr qint64 kWritebackStretch = 8 * 1024 * 1024;
+
     bool Fail();
+    bool Flush();
+    bool Written(qint64 size);
     // Tries fresh temporary names with `take` until one is free; false,
     // with the error, when none could be taken.
     bool ClaimTemporaryName(const std::function<bool(const QByteArray&)>& take);
@@ -75,6 +82,10 @@ private:
     int FFd = -1;
     bool FUnnamed = false;
     int FError = 0;
+    QByteArray FBuffer;
+    qint64 FWritten = 0; // handed to the system so far
+    qint64 FStarted = 0; // of that, the part whose writing to disk has begun
+    qint64 FWaited = 0;  // and the part written to disk
 };
 
 // Removes what an interrupted TAtomicFile left in `folder`: files of its

@@ -23,6 +23,8 @@ class TestRuntime : public QObject {
     Q_OBJECT
 
 private slots:
+    void viewTextIsTheTextWithLoneLineFeeds_data();
+    void viewTextIsTheTextWithLoneLineFeeds();
     void caseLookupSeesEntriesMadeAndRemovedMeanwhile();
     void caselessOrderIsQtsStableCaseInsensitiveSort_data();
     void caselessOrderIsQtsStableCaseInsensitiveSort();
@@ -442,6 +444,27 @@ void TestRuntime::caseLookupSeesEntriesMadeAndRemovedMeanwhile()
     // Names that differ only beyond the basic plane, by case.
     dir.Write(QString::fromUtf8("Cheats/PC/\U00010400.vnt"), "x");
     QCOMPARE(NativePath(QString::fromUtf8("Cheats\\PC\\\U00010428.vnt")), QString::fromUtf8("Cheats/PC/\U00010400.vnt"));
+}
+
+void TestRuntime::viewTextIsTheTextWithLoneLineFeeds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("view");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << "a\nb\n";
+    QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc") << "a\nb\nc";
+    QTest::newRow("CR CR LF, LF CR") << QByteArray("a\r\r\nb\n\rc") << "a\n\nb\n\nc";
+    QTest::newRow("ends with CR") << QByteArray("a\r") << "a\n";
+    QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\n", 8) << "a\nb";
+    QTest::newRow("high block") << QByteArray("\x80\x81\x9f\xa0\xff") << QString::fromUtf8("\u20ac\u0081\u0178\u00a0\u00ff");
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestRuntime::viewTextIsTheTextWithLoneLineFeeds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, view);
+    QCOMPARE(ToViewText(bytes), view);
+    QCOMPARE(ToViewText(bytes), CrLfToViewText(AnsiToString(ToCrLf(bytes))));
 }
 
 VANTREL_TEST_MAIN(TestRuntime, QApplication)

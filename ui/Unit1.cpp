@@ -181,16 +181,16 @@ void TForm1::ListBox1Click()
     ui->Edit1->setText(ui->ListBox1->Text(row));
 }
 
-void TForm1::ShowCheat(const QString& text)
+void TForm1::ShowCheat(const QString& viewText)
 {
-    ui->Memo1->setPlainText(CrLfToViewText(text));
+    ui->Memo1->setPlainText(viewText);
 }
 
 void TForm1::Button1Click()
 {
     const TPlatform& platform = SelectedPlatform(FSelector);
     const QString name = ui->Edit1->text();
-    if (const std::optional<QString> cheat = ReadLocalCheat(platform, name)) {
+    if (const std::optional<QString> cheat = ReadLocalCheatForView(platform, name)) {
         ShowCheat(*cheat);
         return;
     }
@@ -227,7 +227,7 @@ void TForm1::CheatWritten(const QString& nativePath)
 void TForm1::HTTPGetFileDoneFile(QObject*, const QString& FileName, int)
 {
     unsetCursor();
-    ShowCheat(ReadTextFile(FileName));
+    ShowCheat(ReadViewText(FileName));
 }
 
 void TForm1::HTTPGetFileError(QObject*)

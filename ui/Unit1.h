@@ -70,7 +70,7 @@ private:
     // A stop the program or the user asked for: no box, nothing stored.
     void StopDownload();
     void LoadList(const TPlatform& platform);
-    void ShowCheat(const QString& text);
+    void ShowCheat(const QString& viewText); // breaks are lone LFs
 
     std::unique_ptr<Ui::TForm1> ui;
     TPlatformSelector FSelector;
