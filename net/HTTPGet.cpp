@@ -1,5 +1,6 @@
 #include "HTTPGet.h"
 
+#include "Ansi.h"
 #include "FileSystem.h"
 #include "Internet.h"
 
@@ -8,7 +9,6 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QSemaphore>
-#include <QStringEncoder>
 #include <QThread>
 
 #include <atomic>
@@ -32,13 +32,11 @@ const QByteArray kFormContentType = "Content-Type: application/x-www-form-urlenc
 
 std::atomic<int> gLiveWorkers{0};
 
-// Addresses, names and the post query travel as Windows-1252 bytes.
+// Addresses, names and the post query travel as Windows-1252 bytes, made
+// by the same code page as the program's files.
 QByteArray Ansi(const QString& text)
 {
-    QStringEncoder encoder("windows-1252");
-    if (!encoder.isValid())
-        return text.toLatin1();
-    return encoder.encode(text);
+    return StringToAnsi(text);
 }
 
 // The declared length must be a plain decimal count; libcurl alone would
