@@ -235,6 +235,7 @@ private slots:
     void failureAfterADroppedRequestNamesTheFirstGame();
     void cheatAddedDuringItsDownloadIsKept();
     void downloadsAreBoundedButLargeFilesOnDiskAreShown();
+    void hugeCheatIsShownInPiecesAndWhole();
     void closingTheWindowDuringADownloadEndsCleanly();
 
     void addCheatDialogWritesTheCheatAndListsTheGame();
@@ -498,6 +499,42 @@ void TestUi::downloadsAreBoundedButLargeFilesOnDiskAreShown()
     p.Dir.Write("Cheats/PC/Big.vnt", QByteArray(1000, 'y'));
     p.GetCheat("Big");
     QCOMPARE(p.Shown(), QString(1000, 'y'));
+}
+
+void TestUi::hugeCheatIsShownInPiecesAndWhole()
+{
+    TProgram p;
+    QByteArray file;
+    QString view;
+    for (int i = 0; file.size() <= 17 * 1024 * 1024; ++i) {
+        const QByteArray line = "line " + QByteArray::number(i) + " of the huge cheat";
+        file += line + "\r\n";
+        view += QString::fromLatin1(line) + "\n";
+    }
+    p.Dir.Write("Cheats/PC/Huge.vnt", file);
+    p.GetCheat("Huge");
+    // The start shows at once; the window then takes the rest between events.
+    const QString first = p.Shown();
+    QVERIFY(!first.isEmpty() && first.size() < view.size());
+    QVERIFY(view.startsWith(first));
+    // Saving takes the whole text, even before it is all in view.
+    TSaveAs save(p.Form(), p.Dir.Path() + "/huge.cht");
+    p.Form().findChild<QAction*>("PrinttoFile1")->trigger();
+    QCOMPARE(save.Shown, 1);
+    QVERIFY(p.Dir.Read("huge.cht") == file);
+    QVERIFY(p.Shown() == view);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+    // Left alone, the pieces come in by themselves.
+    p.GetCheat("Huge");
+    QVERIFY(p.Shown().size() < view.size());
+    QVERIFY(QTest::qWaitFor([&] { return p.Shown().size() == view.size(); }, 60000));
+    QVERIFY(p.Shown() == view);
+    // Another cheat while one is being shown replaces it.
+    p.GetCheat("Huge");
+    p.Dir.Write("Cheats/PC/Small.vnt", "small\r\n");
+    p.GetCheat("Small");
+    QTest::qWait(200);
+    QCOMPARE(p.Shown(), QString("small\n"));
 }
 
 void TestUi::closingTheWindowDuringADownloadEndsCleanly()

@@ -8,6 +8,22 @@
 #include <numeric>
 #include <vector>
 
+namespace {
+
+// No file name holds more than a few hundred characters; a list line of
+// millions (a file that is not a list at all) is shown cut, so that laying
+// out its row takes no longer than any other's.
+constexpr qsizetype kShownCharacters = 1024;
+
+QString Shown(QStringView line)
+{
+    if (line.size() <= kShownCharacters)
+        return line.toString();
+    return line.first(kShownCharacters).toString() + QChar(0x2026);
+}
+
+} // namespace
+
 class TGameListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -33,7 +49,9 @@ public:
     {
         if (!index.isValid() || index.row() >= FOrder.size())
             return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return Shown(Line(index.row()));
+        if (role == Qt::EditRole)
             return Line(index.row()).toString();
         return {};
     }
@@ -121,7 +139,7 @@ void TListBox::MeasureRows()
     int widest = 0;
     int widestWidth = -1;
     for (const int row : candidates) {
-        const int width = metrics.horizontalAdvance(FModel->Line(row).toString());
+        const int width = metrics.horizontalAdvance(Shown(FModel->Line(row)));
         if (width > widestWidth) {
             widestWidth = width;
             widest = row;

@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -181,9 +183,67 @@ void TForm1::ListBox1Click()
     ui->Edit1->setText(ui->ListBox1->Text(row));
 }
 
+namespace {
+
+// A text view takes some 60 ms per MiB; a cheat of this many characters or
+// fewer (no real one comes near) is shown at once, a bigger one in pieces of
+// a fraction of it between events, so the window never stops answering for
+// seconds.
+constexpr qsizetype kShownAtOnce = 16 * 1024 * 1024;
+constexpr qsizetype kShownPiece = 1024 * 1024;
+
+} // namespace
+
 void TForm1::ShowCheat(const QString& viewText)
 {
-    ui->Memo1->setPlainText(viewText);
+    FPendingText.clear();
+    if (viewText.size() <= kShownAtOnce) {
+        ui->Memo1->setPlainText(viewText);
+        return;
+    }
+    FPendingText = viewText;
+    FPendingAt = NextPiece(0);
+    ui->Memo1->setPlainText(FPendingText.first(FPendingAt));
+    ui->Memo1->setUndoRedoEnabled(false); // the pieces are not the user's edits
+    QTimer::singleShot(0, this, [this] { ShowNextPiece(); });
+}
+
+qsizetype TForm1::NextPiece(qsizetype from) const
+{
+    // Ends after a line break where there is one, so each piece adds whole lines.
+    const qsizetype end = qMin(from + kShownPiece, FPendingText.size());
+    if (end == FPendingText.size())
+        return end;
+    const qsizetype lineEnd = FPendingText.lastIndexOf(QLatin1Char('\n'), end - 1);
+    return lineEnd >= from ? lineEnd + 1 : end;
+}
+
+void TForm1::ShowNextPiece()
+{
+    if (FPendingText.isEmpty())
+        return; // another cheat came, or the rest was needed at once
+    const qsizetype end = NextPiece(FPendingAt);
+    QTextCursor cursor(ui->Memo1->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringView(FPendingText).mid(FPendingAt, end - FPendingAt).toString());
+    FPendingAt = end;
+    if (FPendingAt < FPendingText.size()) {
+        QTimer::singleShot(0, this, [this] { ShowNextPiece(); });
+        return;
+    }
+    FPendingText.clear();
+    ui->Memo1->setUndoRedoEnabled(true);
+}
+
+void TForm1::FinishShowing()
+{
+    if (FPendingText.isEmpty())
+        return;
+    QTextCursor cursor(ui->Memo1->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringView(FPendingText).mid(FPendingAt).toString());
+    FPendingText.clear();
+    ui->Memo1->setUndoRedoEnabled(true);
 }
 
 void TForm1::Button1Click()
@@ -249,6 +309,7 @@ void TForm1::PrinttoFile1Click()
 {
     if (!SaveDialog1->Execute())
         return;
+    FinishShowing();
     WriteTextFile(SaveDialog1->FileName, ViewTextToCrLf(ui->Memo1->toPlainText()));
 }
 
@@ -256,6 +317,7 @@ void TForm1::PrintCheat1Click()
 {
     if (!PrintDialog1->Execute())
         return;
+    FinishShowing();
     PrintLines(PrintDialog1->Printer(), DisplayedLines(*ui->Memo1), ui->Memo1->font(),
                ui->Memo1->palette().color(QPalette::Text));
 }

@@ -71,12 +71,18 @@ private:
     void StopDownload();
     void LoadList(const TPlatform& platform);
     void ShowCheat(const QString& viewText); // breaks are lone LFs
+    qsizetype NextPiece(qsizetype from) const;
+    void ShowNextPiece();
+    // The whole of a cheat still being shown in pieces, at once.
+    void FinishShowing();
 
     std::unique_ptr<Ui::TForm1> ui;
     TPlatformSelector FSelector;
     QString FDownloadAddress; // of the transfer running now
     QString FDownloadFile;    // its target on disk
     bool FStopAsked = false;  // the program stopped it on purpose
+    QString FPendingText;     // a huge cheat being shown piece by piece
+    qsizetype FPendingAt = 0; // how much of it is shown
     bool FLoadingList = false;
     bool FShownOnce = false;
 };
