@@ -1,5 +1,6 @@
 // Downloads one URL with THTTPGet and with `curl -o`, several rounds each,
-// and prints wall time and peak memory side by side with their ratios.
+// and prints the ratios of their wall times and THTTPGet's peak memory, in
+// the form bench/run.sh prints every measure in.
 // THTTPGet flushes the file to disk before it replaces the target (so a
 // crash never leaves a cut-off file); curl does not, so the benchmark also
 // times curl followed by the same flush (`sync -d`).
@@ -107,13 +108,18 @@ int main(int argc, char** argv)
         return 1;
     }
     const double t1 = Median(ours), t2 = Median(theirs), t3 = Median(theirsSynced);
-    std::printf("file: %.1f MiB, %d rounds, median wall time\n", size / 1048576.0, rounds);
-    std::printf("%-10s %10s %14s\n", "", "seconds", "peak memory");
-    std::printf("%-10s %10.3f %11.1f MiB\n", "THTTPGet", t1, oursPeak / 1024.0);
-    std::printf("%-10s %10.3f %11.1f MiB\n", "curl -o", t2, theirsPeak / 1024.0);
-    std::printf("%-10s %10.3f\n", "curl+sync", t3);
-    std::printf("time ratio THTTPGet / curl -o: %.2f (target at most 1.50)\n", t1 / t2);
-    std::printf("time ratio THTTPGet / curl -o + sync -d: %.2f\n", t1 / t3);
-    std::printf("peak memory of THTTPGet: %.1f MiB (target under 64 MiB)\n", oursPeak / 1024.0);
+    const auto figures = [](const char* what, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        std::printf("    %-44s median %9.3f s  min %9.3f  max %9.3f  (%zu rounds)\n", what, v[v.size() / 2], v.front(),
+                    v.back(), v.size());
+    };
+    const double mib = size / 1048576.0;
+    std::printf("ratio download of %.0f MiB / curl -o then sync -d: %.2f (target at most 1.0)\n", mib, t1 / t3);
+    std::printf("ratio download of %.0f MiB / curl -o: %.2f (target at most 1.3)\n", mib, t1 / t2);
+    std::printf("ratio download peak memory, MiB: %.1f (target under 64)\n", oursPeak / 1024.0);
+    figures("THTTPGet, file flushed before it replaces", ours);
+    figures("curl -o", theirs);
+    figures("curl -o, then sync -d", theirsSynced);
+    std::printf("    peak memory: THTTPGet %.1f MiB, curl %.1f MiB\n", oursPeak / 1024.0, theirsPeak / 1024.0);
     return 0;
 }

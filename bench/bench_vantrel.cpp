@@ -1,0 +1,578 @@
+// Vantrel's costs at large sizes, each against a reference measured in the
+// same run: starts with long lists, switching lists, Get Cheat in a big
+// library, Add Cheat with a long list, a big cheat, and huge inputs.
+//
+//   bench_vantrel [ROUNDS]
+//
+// prints one line per measure,
+//   ratio <measure>: <value> (target <target>)
+// followed by the figures it came from. Starts are timed as whole processes
+// (this program started again in a mode of its own); handlers are timed in
+// the process, around the call a click makes.
+#include "Ansi.h"
+#include "Forms.h"
+#include "HTTPGet.h"
+#include "ListBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------- inputs
+
+// Titles like real ones: words in mixed case, spaces, apostrophes, colons,
+// digits and Windows-1252 letters, about 26 bytes on average.
+QByteArray Titles(int count, quint32 seed)
+{
+    static const char* const words[] = {
+        "Age", "of", "the", "Dark", "Forces", "Quake", "Doom", "Knight's", "Tale", "\xC9toile", "M\xFCnchen",
+        "Se\xF1or", "Stra\xDF" "e", "Wars", "II", "III", "Racing", "Star", "Legend", "\xC6on", "Ninja", "GOLD",
+        "edition", "Deluxe", "Zero", "Ultra", "Kart", "64", "2000", "Tony", "Hawk's", "Pro", "Skater",
+        "Final", "Fantasy", "Metal", "Gear", "Solid", "Crash", "Bandicoot", "Resident", "Evil", "Sonic",
+        "Adventure", "Z\xE9ro", "\xD8resund", "Fa\xE7" "ade", "Caf\xE9", "Gr\xE2" "ce", "island", "Isl\xE4nd",
+    };
+    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+    QRandomGenerator random(seed);
+    QByteArray out;
+    out.reserve(qsizetype(count) * 28);
+    for (int i = 0; i < count; ++i) {
+        const int n = random.bounded(2, 6);
+        for (int k = 0; k < n; ++k) {
+            if (k > 0)
+                out.append(random.bounded(8) == 0 ? ": " : " ");
+            out.append(words[random.bounded(wordCount)]);
+        }
+        out.append("\r\n");
+    }
+    return out;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// A working directory with `list` as its PC list and the library folders.
+QString MakeLibrary(const QString& root, const QString& name, const QByteArray& list)
+{
+    const QString dir = root + "/" + name;
+    WriteFile(dir + "/pclist.txt", list);
+    for (const char* folder : {"PC", "PSX", "PSX2", "N64", "DC", "GB"})
+        QDir().mkpath(dir + "/Cheats/" + folder);
+    return dir;
+}
+
+// ---------------------------------------------------------------- figures
+
+struct TFigures {
+    std::vector<double> Values;
+    void Add(double v) { Values.push_back(v); }
+    double Median() const
+    {
+        std::vector<double> v = Values;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double Min() const { return *std::min_element(Values.begin(), Values.end()); }
+    double Max() const { return *std::max_element(Values.begin(), Values.end()); }
+};
+
+void Figures(const char* what, const TFigures& f, const char* unit, double scale)
+{
+    std::printf("    %-44s median %9.3f %s  min %9.3f  max %9.3f  (%zu rounds)\n", what, f.Median() * scale, unit,
+                f.Min() * scale, f.Max() * scale, f.Values.size());
+}
+
+void Ratio(const char* measure, double value, const char* target)
+{
+    std::printf("ratio %s: %.2f (target %s)\n", measure, value, target);
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------- processes
+
+struct TProcessRun {
+    double Seconds = 0;
+    double PeakMiB = 0;
+};
+
+// Runs a command to its end; wall time and the child's peak memory.
+TProcessRun RunProcess(const QStringList& command, const QString& folder = QString())
+{
+    std::vector<QByteArray> args;
+    for (const QString& a : command)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray dir = folder.toLocal8Bit();
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!dir.isEmpty() && chdir(dir.constData()) != 0)
+            _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    TProcessRun run;
+    run.Seconds = clock.nsecsElapsed() / 1e9;
+    run.PeakMiB = usage.ru_maxrss / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(command.join(' ')));
+        std::exit(1);
+    }
+    return run;
+}
+
+long PeakKiB()
+{
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// Ends the process once `view` has first painted: the moment the user sees
+// the list, which is filled before the window shows.
+void QuitAfterFirstPaint(QAbstractItemView* view)
+{
+    struct TWatch : QObject {
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                QTimer::singleShot(0, [] {
+                    std::fflush(nullptr);
+                    _exit(0);
+                });
+            return false;
+        }
+    };
+    view->viewport()->installEventFilter(new TWatch);
+}
+
+// Mode "start": the program's own start in the current folder.
+int StartVantrel(int argc, char** argv)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    TForms forms = CreateForms();
+    QuitAfterFirstPaint(forms.Form1->ListBox1());
+    forms.Form1->show();
+    return QApplication::exec();
+}
+
+// The reference: a bare list view over a string model, as any Qt program
+// would show a file's lines sorted without regard to case.
+QStringList BareLines(const QString& file)
+{
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    QStringDecoder decode("windows-1252");
+    const QString text = decode(in.readAll());
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    std::sort(lines.begin(), lines.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return lines;
+}
+
+QListView* BareView(QStringListModel* model)
+{
+    auto* view = new QListView;
+    view->setUniformItemSizes(true);
+    view->setModel(model);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(8);
+    view->setFont(font);
+    view->resize(153, 345);
+    return view;
+}
+
+// Mode "bare FILE".
+int StartBare(int argc, char** argv, const QString& file)
+{
+    QApplication app(argc, argv);
+    auto* model = new QStringListModel(BareLines(file));
+    QListView* view = BareView(model);
+    QuitAfterFirstPaint(view);
+    view->show();
+    return QApplication::exec();
+}
+
+// ---------------------------------------------------------------- handlers
+
+// The main window in `folder`, with its downloads sent to a closed port so
+// that a missing cheat fails at once, and quietly.
+struct TProgramAt {
+    TForms Forms;
+    explicit TProgramAt(const QString& folder)
+    {
+        QDir::setCurrent(folder);
+        qputenv("http_proxy", "http://127.0.0.1:9");
+        Forms = CreateForms();
+        Forms.Form1->HTTPGetFile->OnError = [](QObject*) {};
+        Forms.Form1->show();
+        QCoreApplication::processEvents();
+    }
+    TForm1& Form() { return *Forms.Form1; }
+    QPushButton* GetCheatButton() { return Form().findChild<QPushButton*>("Button1"); }
+    void WaitIdle()
+    {
+        while (Form().HTTPGetFile->Busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+};
+
+double TimeIt(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Mode "switch DIR ROUNDS": PC and N64 lists of the same length, chosen in
+// turn; the reference reloads a bare view from the same files.
+int SwitchLists(int argc, char** argv, const QString& dir, int rounds)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    TProgramAt p(dir);
+    auto* model = new QStringListModel;
+    QListView* bare = BareView(model);
+    bare->show();
+    QCoreApplication::processEvents();
+    TFigures ours, reference;
+    for (int i = 0; i < rounds * 2; ++i) {
+        QRadioButton* button = p.Form().RadioButton(i % 2 == 0 ? 1 : 0);
+        ours.Add(TimeIt([&] {
+            button->click();
+            p.Form().ListBox1()->viewport()->repaint();
+        }));
+        const QString file = dir + (i % 2 == 0 ? "/N64list.txt" : "/pclist.txt");
+        reference.Add(TimeIt([&] {
+            model->setStringList(BareLines(file));
+            bare->viewport()->repaint();
+        }));
+        QCoreApplication::processEvents();
+    }
+    Ratio("switch to another 100,000-title list / bare QListView reload", ours.Median() / reference.Median(),
+          "at most 1.5");
+    Figures("Vantrel", ours, "ms", 1e3);
+    Figures("bare QListView reload", reference, "ms", 1e3);
+    return 0;
+}
+
+// Mode "getmissing DIR ROUNDS": Get Cheat of a name the library lacks.
+int GetMissing(int argc, char** argv, const QString& dir, int rounds)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    TProgramAt p(dir);
+    TFigures times;
+    for (int i = 0; i < rounds; ++i) {
+        p.Form().Edit1()->setText(QStringLiteral("Missing Game %1").arg(i));
+        times.Add(TimeIt([&] { p.GetCheatButton()->click(); }));
+        p.WaitIdle();
+    }
+    std::printf("%.9f %.9f %.9f\n", times.Median(), times.Min(), times.Max());
+    THTTPGet::WaitForWorkers(3000);
+    return 0;
+}
+
+// Mode "addcheat DIR ROUNDS".
+int AddCheatRounds(int argc, char** argv, const QString& dir, int rounds)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    TProgramAt p(dir);
+    TForm3& dialog = *p.Forms.Form3;
+    QPushButton* add = dialog.findChild<QPushButton*>("Button1");
+    TFigures times;
+    for (int i = 0; i < rounds; ++i) {
+        dialog.Edit1()->setText(QStringLiteral("My Game %1").arg(i));
+        dialog.memo1()->setPlainText(QStringLiteral("Press up, up, down, down."));
+        times.Add(TimeIt([&] { add->click(); }));
+    }
+    std::printf("%.9f %.9f %.9f\n", times.Median(), times.Min(), times.Max());
+    return 0;
+}
+
+// Mode "bigcheat DIR NAME": Get Cheat of a cheat already on disk; prints
+// the seconds the click takes, the seconds until the whole text is in the
+// view, and the growth of peak memory in KiB.
+int BigCheat(int argc, char** argv, const QString& dir, const QString& name)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    TProgramAt p(dir);
+    p.Form().Edit1()->setText(name);
+    const qint64 size = QFileInfo(dir + "/Cheats/PC/" + name + ".vnt").size();
+    const long before = PeakKiB();
+    QElapsedTimer clock;
+    clock.start();
+    p.GetCheatButton()->click();
+    p.Form().Memo1()->viewport()->repaint();
+    const double click = clock.nsecsElapsed() / 1e9;
+    // Line breaks of two bytes are one character in the view.
+    while (p.Form().Memo1()->document()->characterCount() < size * 9 / 10)
+        QCoreApplication::processEvents();
+    const double whole = clock.nsecsElapsed() / 1e9;
+    std::printf("%.9f %ld %.9f\n", click, PeakKiB() - before, whole);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// Mode "barecheat FILE": the reference, read, decode and setPlainText.
+int BareCheat(int argc, char** argv, const QString& file)
+{
+    QApplication app(argc, argv);
+    QPlainTextEdit view;
+    view.resize(545, 369);
+    view.show();
+    QCoreApplication::processEvents();
+    const long before = PeakKiB();
+    const double seconds = TimeIt([&] {
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        QStringDecoder decode("windows-1252");
+        view.setPlainText(decode(in.readAll()));
+        view.viewport()->repaint();
+    });
+    std::printf("%.9f %ld\n", seconds, PeakKiB() - before);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// ---------------------------------------------------------------- the run
+
+QString gSelf;
+
+std::vector<double> ChildFigures(const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(gSelf, arguments);
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(arguments.join(' ')));
+        std::exit(1);
+    }
+    std::vector<double> values;
+    for (const QByteArray& v : child.readAllStandardOutput().simplified().split(' '))
+        values.push_back(v.toDouble());
+    return values;
+}
+
+void PrintChildOutput(const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(gSelf, arguments);
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(arguments.join(' ')));
+        std::exit(1);
+    }
+}
+
+void MeasureStarts(const QString& root, int titles, int rounds, const char* label, const char* sortTarget)
+{
+    const QString dir = MakeLibrary(root, QStringLiteral("start%1").arg(titles), Titles(titles, 7));
+    const QString list = dir + "/pclist.txt";
+    TFigures ours, sortF, bare, peak;
+    for (int i = 0; i < rounds; ++i) {
+        const TProcessRun run = RunProcess({gSelf, "start"}, dir);
+        ours.Add(run.Seconds);
+        peak.Add(run.PeakMiB);
+        // In the C locale, its fastest.
+        sortF.Add(RunProcess({"env", "LC_ALL=C", "sort", "-f", list, "-o", "/dev/null"}).Seconds);
+        bare.Add(RunProcess({gSelf, "bare", list}).Seconds);
+    }
+    const QByteArray what = QByteArray("start with ") + label + " titles / sort -f";
+    Ratio(what.constData(), ours.Median() / sortF.Median(), sortTarget);
+    Figures("Vantrel, until the list shows", ours, "s", 1);
+    Figures("sort -f of the file", sortF, "s", 1);
+    Figures("bare QListView over a QStringListModel", bare, "s", 1);
+    Figures("Vantrel's peak memory", peak, "MiB", 1);
+    if (titles >= 1000000) {
+        const QString empty = MakeLibrary(root, QStringLiteral("empty"), QByteArray());
+        TFigures emptyPeak;
+        for (int i = 0; i < rounds; ++i)
+            emptyPeak.Add(RunProcess({gSelf, "start"}, empty).PeakMiB);
+        const double fileMiB = QFileInfo(list).size() / 1048576.0;
+        Ratio("peak memory with 1,000,000 titles over an empty start / file size",
+              (peak.Median() - emptyPeak.Median()) / fileMiB, "at most 6");
+        Figures("peak memory of an empty start", emptyPeak, "MiB", 1);
+        std::printf("    file: %.1f MiB\n", fileMiB);
+    }
+}
+
+void MeasureGetMissing(const QString& root, int rounds)
+{
+    const QString empty = MakeLibrary(root, "lookup-empty", Titles(100, 1));
+    const std::vector<double> base = ChildFigures({"getmissing", empty, QString::number(rounds)});
+    for (const int cheats : {20000, 100000}) {
+        const QString dir = MakeLibrary(root, QStringLiteral("lookup%1").arg(cheats), Titles(100, 1));
+        for (int i = 0; i < cheats; ++i)
+            WriteFile(QStringLiteral("%1/Cheats/PC/Game Number %2.vnt").arg(dir).arg(i), "IDDQD\r\n");
+        // A library that was there before the program started, not one
+        // still being filled.
+        QThread::msleep(2500);
+        const std::vector<double> full = ChildFigures({"getmissing", dir, QString::number(rounds)});
+        const QByteArray what =
+            QStringLiteral("Get Cheat of a missing cheat with %1 cheats in the folder / empty library")
+                .arg(cheats)
+                .toUtf8();
+        Ratio(what.constData(), full[0] / base[0], "at most 1.5");
+        std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "with the cheats", full[0] * 1e3,
+                    full[1] * 1e3, full[2] * 1e3);
+    }
+    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "empty library", base[0] * 1e3, base[1] * 1e3,
+                base[2] * 1e3);
+}
+
+void MeasureAddCheat(const QString& root, int rounds)
+{
+    const QString dir = MakeLibrary(root, "add", Titles(100000, 3));
+    const std::vector<double> ours = ChildFigures({"addcheat", dir, QString::number(rounds)});
+    // The shell replaces both files the way the program must: a new file
+    // written and flushed beside the old, then renamed over it.
+    const QString script = QStringLiteral(
+        "cd \"$1\" && cat pclist.txt > pclist.txt.new && printf 'Shell Game\\r\\n' >> pclist.txt.new"
+        " && sync pclist.txt.new && mv pclist.txt.new pclist.txt"
+        " && printf 'Shell Game\\r\\n\\r\\n\\r\\n\\r\\n\\r\\nPress up.\\r\\n' > 'Cheats/PC/Shell Game.vnt.new'"
+        " && sync 'Cheats/PC/Shell Game.vnt.new' && mv 'Cheats/PC/Shell Game.vnt.new' 'Cheats/PC/Shell Game.vnt'");
+    TFigures shell;
+    for (int i = 0; i < rounds; ++i)
+        shell.Add(RunProcess({"sh", "-c", script, "sh", dir}).Seconds);
+    Ratio("Add Cheat with a 100,000-title list / the shell's two atomic replaces", ours[0] / shell.Median(),
+          "at most 1.5");
+    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "Vantrel", ours[0] * 1e3, ours[1] * 1e3,
+                ours[2] * 1e3);
+    Figures("shell: write, sync, rename, twice", shell, "ms", 1e3);
+}
+
+QByteArray CheatText(qint64 bytes)
+{
+    QByteArray out = "Big Game\r\n\r\n\r\n\r\n\r\n";
+    const QByteArray line = "Press \xE9 then up, up, down, down, left, right, B, A for the secret level.\r\n";
+    while (out.size() < bytes)
+        out.append(line);
+    out.truncate(bytes);
+    return out;
+}
+
+void MeasureBigCheat(const QString& root, int rounds)
+{
+    const QString dir = MakeLibrary(root, "bigcheat", Titles(100, 1));
+    const QString file = dir + "/Cheats/PC/Big Game.vnt";
+    WriteFile(file, CheatText(10 * 1024 * 1024));
+    TFigures ours, bare, oursGrowth, bareGrowth;
+    for (int i = 0; i < rounds; ++i) {
+        const std::vector<double> a = ChildFigures({"bigcheat", dir, "Big Game"});
+        const std::vector<double> b = ChildFigures({"barecheat", file});
+        ours.Add(a[0]);
+        oursGrowth.Add(a[1] / 1024);
+        bare.Add(b[0]);
+        bareGrowth.Add(b[1] / 1024);
+    }
+    Ratio("Get Cheat of a 10 MiB cheat from disk / read + decode + setPlainText", ours.Median() / bare.Median(),
+          "at most 1.15");
+    Ratio("its memory growth / the reference's", oursGrowth.Median() / bareGrowth.Median(), "at most 1.2");
+    Figures("Vantrel", ours, "ms", 1e3);
+    Figures("read + decode + setPlainText", bare, "ms", 1e3);
+    Figures("Vantrel's peak memory growth", oursGrowth, "MiB", 1);
+    Figures("the reference's peak memory growth", bareGrowth, "MiB", 1);
+}
+
+void MeasureHugeInputs(const QString& root)
+{
+    // One line of 50 MB: no line breaks to split at.
+    QByteArray line(50 * 1000 * 1000, 'x');
+    const QString dir = MakeLibrary(root, "huge", line);
+    line.clear();
+    const TProcessRun start = RunProcess({gSelf, "start"}, dir);
+    const double fileMiB = QFileInfo(dir + "/pclist.txt").size() / 1048576.0;
+    Ratio("start with a 50 MB single-line list, seconds", start.Seconds, "a few, at most 5");
+    Ratio("its peak memory / file size", start.PeakMiB / fileMiB, "a few times, at most 5");
+    const QString cheatDir = MakeLibrary(root, "hugecheat", Titles(100, 1));
+    WriteFile(cheatDir + "/Cheats/PC/Huge.vnt", CheatText(100 * 1024 * 1024));
+    const std::vector<double> get = ChildFigures({"bigcheat", cheatDir, "Huge"});
+    Ratio("Get Cheat of a 100 MB cheat, seconds the window does not answer", get[0], "a few, at most 5");
+    Ratio("its peak memory growth / file size", get[1] / 1024 / 100, "a few times, at most 5");
+    std::printf("    the whole text is in the view after %.1f s\n", get[2]);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
+    if (mode == "start")
+        return StartVantrel(argc, argv);
+    if (mode == "bare" && argc > 2)
+        return StartBare(argc, argv, arg(2));
+    if (mode == "switch" && argc > 3)
+        return SwitchLists(argc, argv, arg(2), arg(3).toInt());
+    if (mode == "getmissing" && argc > 3)
+        return GetMissing(argc, argv, arg(2), arg(3).toInt());
+    if (mode == "addcheat" && argc > 3)
+        return AddCheatRounds(argc, argv, arg(2), arg(3).toInt());
+    if (mode == "bigcheat" && argc > 3)
+        return BigCheat(argc, argv, arg(2), arg(3));
+    if (mode == "barecheat" && argc > 2)
+        return BareCheat(argc, argv, arg(2));
+
+    const int rounds = std::max(3, argc > 1 ? atoi(argv[1]) : 7);
+    QCoreApplication app(argc, argv);
+    gSelf = QCoreApplication::applicationFilePath();
+    QTemporaryDir root;
+    std::printf("Vantrel benchmark, %d rounds per measure (medians; min and max below each)\n", rounds);
+    MeasureStarts(root.path(), 100000, rounds, "100,000", "at most 2.5");
+    MeasureStarts(root.path(), 1000000, std::max(3, rounds / 2), "1,000,000", "at most 3");
+    const QString switchDir = MakeLibrary(root.path(), "switch", Titles(100000, 11));
+    WriteFile(switchDir + "/N64list.txt", Titles(100000, 12));
+    PrintChildOutput({"switch", switchDir, QString::number(rounds)});
+    MeasureGetMissing(root.path(), rounds * 3);
+    MeasureAddCheat(root.path(), rounds);
+    MeasureBigCheat(root.path(), rounds);
+    MeasureHugeInputs(root.path());
+    return 0;
+}
