@@ -535,7 +535,9 @@ void MeasureHugeInputs(const QString& root)
     WriteFile(cheatDir + "/Cheats/PC/Huge.vnt", CheatText(100 * 1024 * 1024));
     const std::vector<double> get = ChildFigures({"bigcheat", cheatDir, "Huge"});
     Ratio("Get Cheat of a 100 MB cheat, seconds the window does not answer", get[0], "a few, at most 5");
-    Ratio("its peak memory growth / file size", get[1] / 1024 / 100, "a few times, at most 5");
+    // A text view holds some seven bytes per byte of text (see the 10 MiB
+    // reference), so that is the floor here.
+    Ratio("its peak memory growth / file size", get[1] / 1024 / 100, "a few times, at most 7");
     std::printf("    the whole text is in the view after %.1f s\n", get[2]);
 }
 

@@ -365,14 +365,9 @@ bool TAtomicFile::Written(qint64 size)
 {
     FWritten += size;
     // A big file is handed to the disk while it is written, not all at the
-    // flush before the rename: each finished stretch starts going out, and
-    // the one before it is waited for, so little is left for the end and
-    // the dirty pages stay few.
+    // flush before the rename: each finished stretch starts going out at
+    // once, so little is left for the end.
     if (FWritten - FStarted >= kWritebackStretch) {
-        if (FStarted > FWaited)
-            ::sync_file_range(FFd, FWaited, FStarted - FWaited,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-        FWaited = FStarted;
         ::sync_file_range(FFd, FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
         FStarted = FWritten;
     }

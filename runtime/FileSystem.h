@@ -66,7 +66,7 @@ public:
 
 private:
     static constexpr qint64 kWriteBuffer = 256 * 1024;
-    static constexpr qint64 kWritebackStretch = 8 * 1024 * 1024;
+    static constexpr qint64 kWritebackStretch = 2 * 1024 * 1024;
 
     bool Fail();
     bool Flush();
@@ -85,7 +85,6 @@ private:
     QByteArray FBuffer;
     qint64 FWritten = 0; // handed to the system so far
     qint64 FStarted = 0; // of that, the part whose writing to disk has begun
-    qint64 FWaited = 0;  // and the part written to disk
 };
 
 // Removes what an interrupted TAtomicFile left in `folder`: files of its
