@@ -775,10 +775,14 @@ void TestUi::exitClosesTheMainWindow()
     // Closing the main window ends the program's event loop.
     bool timedOut = false;
     QTimer::singleShot(0, &form, [&] { form.findChild<QAction*>("Exit1")->trigger(); });
-    QTimer::singleShot(10000, qApp, [&] {
+    // Owned here, so it cannot fire into a later test's stack.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, qApp, [&] {
         timedOut = true;
         QCoreApplication::quit();
     });
+    deadline.start(10000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!timedOut);
     QVERIFY(!form.isVisible());
@@ -1044,6 +1048,14 @@ bool ShowActive(QWidget& window)
     return QTest::qWaitForWindowActive(&window);
 }
 
+// Gives `widget` the focus, its window first becoming the active one.
+bool FocusOn(QWidget* widget)
+{
+    widget->window()->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([widget] { return widget->hasFocus(); }, 5000);
+}
+
 // The names of the widgets that hold the focus, from the current one on, as
 // `key` is pressed `count` times.
 QStringList FocusWalk(int count, Qt::Key key = Qt::Key_Tab, Qt::KeyboardModifiers modifiers = {})
@@ -1131,7 +1143,7 @@ void TestUi::shortcutsAndMnemonicsRunTheirCommands()
     QFETCH(QString, opens);
     TProgram p;
     QVERIFY(ShowActive(p.Form()));
-    p.Form().ListBox1()->setFocus();
+    QVERIFY(FocusOn(p.Form().ListBox1()));
     QStringList seen;
     TModalAnswerer answerer([&](QWidget* modal) {
         seen.append(modal->metaObject()->className());
@@ -1206,25 +1218,25 @@ void TestUi::tabMovesOutOfTheTextViewsInTheGivenOrder()
     QVERIFY(ShowActive(form));
     Pick(form, 0);
     form.Memo1()->setPlainText("cheat");
-    form.Memo1()->setFocus();
+    QVERIFY(FocusOn(form.Memo1()));
     // Only the chosen one of the machine types is a stop, at its place in
     // the order, as in any group of radio buttons.
     QCOMPARE(FocusWalk(6), (QStringList{"Memo1", "Edit1", "RadioButton1", "ListBox1", "Button1", "Memo1"}));
-    form.Memo1()->setFocus();
+    QVERIFY(FocusOn(form.Memo1()));
     QCOMPARE(FocusWalk(6, Qt::Key_Backtab, Qt::ShiftModifier),
              (QStringList{"Memo1", "Button1", "ListBox1", "RadioButton1", "Edit1", "Memo1"}));
     QCOMPARE(form.Memo1()->toPlainText(), QString("cheat")); // no tab typed into it
     p.Dir.Write("psxlist.txt", "Tekken\r\n");
     form.RadioButton(3)->setChecked(true);
-    form.Memo1()->setFocus();
+    QVERIFY(FocusOn(form.Memo1()));
     QCOMPARE(FocusWalk(6), (QStringList{"Memo1", "Edit1", "ListBox1", "RadioButton4", "Button1", "Memo1"}));
-    form.Memo1()->setFocus();
+    QVERIFY(FocusOn(form.Memo1()));
     QCOMPARE(FocusWalk(6, Qt::Key_Backtab, Qt::ShiftModifier),
              (QStringList{"Memo1", "Button1", "RadioButton4", "ListBox1", "Edit1", "Memo1"}));
 
     // A tab character can still be pasted into the text.
     QApplication::clipboard()->setText("a\tb");
-    form.Memo1()->setFocus();
+    QVERIFY(FocusOn(form.Memo1()));
     QTest::keySequence(form.Memo1(), QKeySequence::Paste);
     QVERIFY(form.Memo1()->toPlainText().contains("a\tb"));
 
@@ -1233,7 +1245,7 @@ void TestUi::tabMovesOutOfTheTextViewsInTheGivenOrder()
     TModalAnswerer answerer([&](QWidget* modal) {
         if (modal != &dialog)
             return;
-        dialog.Edit1()->setFocus();
+        QVERIFY(FocusOn(dialog.Edit1()));
         dialogWalk = FocusWalk(6);
         dialog.reject();
     });
@@ -1254,7 +1266,9 @@ void TestUi::addCheatDialogWorksFromTheKeyboard()
         if (modal != &dialog)
             return;
         ++shown;
-        QTest::keyClicks(QApplication::focusWidget(), "Wave Race 64"); // the name field has the focus
+        // The name field has the focus when the dialog opens.
+        QVERIFY(QTest::qWaitFor([&] { return dialog.Edit1()->hasFocus(); }, 5000));
+        QTest::keyClicks(QApplication::focusWidget(), "Wave Race 64");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);     // to the machine types
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);   // PC to N64
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);     // to the text
@@ -1277,6 +1291,7 @@ void TestUi::addCheatDialogWorksFromTheKeyboard()
         if (modal != &dialog)
             return;
         ++shown;
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 5000));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
         QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
     });
