@@ -317,7 +317,17 @@ int GetMissing(int argc, char** argv, const QString& dir, int rounds)
     return 0;
 }
 
-// Mode "addcheat DIR ROUNDS".
+// The shell's way of replacing both files: each new file written and
+// flushed beside the old one, then renamed over it.
+const char* const kShellReplaces =
+    "cd \"$1\" && cat pclist.txt > pclist.txt.new && printf 'Shell Game\\r\\n' >> pclist.txt.new"
+    " && sync pclist.txt.new && mv pclist.txt.new pclist.txt"
+    " && printf 'Shell Game\\r\\n\\r\\n\\r\\n\\r\\n\\r\\nPress up.\\r\\n' > 'Cheats/PC/Shell Game.vnt.new'"
+    " && sync 'Cheats/PC/Shell Game.vnt.new' && mv 'Cheats/PC/Shell Game.vnt.new' 'Cheats/PC/Shell Game.vnt'";
+
+// Mode "addcheat DIR ROUNDS": Add Cheat and the shell's replaces in turn,
+// so that both meet the disk in the same state; prints the medians, ours
+// then the shell's, with their minima and maxima.
 int AddCheatRounds(int argc, char** argv, const QString& dir, int rounds)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -325,13 +335,15 @@ int AddCheatRounds(int argc, char** argv, const QString& dir, int rounds)
     TProgramAt p(dir);
     TForm3& dialog = *p.Forms.Form3;
     QPushButton* add = dialog.findChild<QPushButton*>("Button1");
-    TFigures times;
+    TFigures ours, shell;
     for (int i = 0; i < rounds; ++i) {
         dialog.Edit1()->setText(QStringLiteral("My Game %1").arg(i));
         dialog.memo1()->setPlainText(QStringLiteral("Press up, up, down, down."));
-        times.Add(TimeIt([&] { add->click(); }));
+        ours.Add(TimeIt([&] { add->click(); }));
+        shell.Add(RunProcess({"sh", "-c", kShellReplaces, "sh", dir}).Seconds);
     }
-    std::printf("%.9f %.9f %.9f\n", times.Median(), times.Min(), times.Max());
+    std::printf("%.9f %.9f %.9f %.9f %.9f %.9f\n", ours.Median(), ours.Min(), ours.Max(), shell.Median(), shell.Min(),
+                shell.Max());
     return 0;
 }
 
@@ -470,22 +482,11 @@ void MeasureGetMissing(const QString& root, int rounds)
 void MeasureAddCheat(const QString& root, int rounds)
 {
     const QString dir = MakeLibrary(root, "add", Titles(100000, 3));
-    const std::vector<double> ours = ChildFigures({"addcheat", dir, QString::number(rounds)});
-    // The shell replaces both files the way the program must: a new file
-    // written and flushed beside the old, then renamed over it.
-    const QString script = QStringLiteral(
-        "cd \"$1\" && cat pclist.txt > pclist.txt.new && printf 'Shell Game\\r\\n' >> pclist.txt.new"
-        " && sync pclist.txt.new && mv pclist.txt.new pclist.txt"
-        " && printf 'Shell Game\\r\\n\\r\\n\\r\\n\\r\\n\\r\\nPress up.\\r\\n' > 'Cheats/PC/Shell Game.vnt.new'"
-        " && sync 'Cheats/PC/Shell Game.vnt.new' && mv 'Cheats/PC/Shell Game.vnt.new' 'Cheats/PC/Shell Game.vnt'");
-    TFigures shell;
-    for (int i = 0; i < rounds; ++i)
-        shell.Add(RunProcess({"sh", "-c", script, "sh", dir}).Seconds);
-    Ratio("Add Cheat with a 100,000-title list / the shell's two atomic replaces", ours[0] / shell.Median(),
-          "at most 1.5");
-    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "Vantrel", ours[0] * 1e3, ours[1] * 1e3,
-                ours[2] * 1e3);
-    Figures("shell: write, sync, rename, twice", shell, "ms", 1e3);
+    const std::vector<double> f = ChildFigures({"addcheat", dir, QString::number(rounds * 2)});
+    Ratio("Add Cheat with a 100,000-title list / the shell's two atomic replaces", f[0] / f[3], "at most 1.5");
+    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "Vantrel", f[0] * 1e3, f[1] * 1e3, f[2] * 1e3);
+    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "shell: write, sync, rename, twice", f[3] * 1e3,
+                f[4] * 1e3, f[5] * 1e3);
 }
 
 QByteArray CheatText(qint64 bytes)
