@@ -680,9 +680,10 @@ void TestUi::listIsSortedWithoutRegardToCase()
 void TestUi::listScrollsSidewaysToItsWidestName()
 {
     TWorkDir dir;
-    // The widest name is neither first nor the one of most letters.
+    // The widest name is neither first nor last (whose size a view takes
+    // for all rows) nor the one of most letters.
     const QString wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
-    dir.Write("pclist.txt", "A\r\n" + wide.toLatin1() + "\r\niiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii\r\n");
+    dir.Write("pclist.txt", "A\r\n" + wide.toLatin1() + "\r\nZiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii\r\n");
     TForms forms = CreateForms();
     TForm1& form = *forms.Form1;
     form.show();
