@@ -505,7 +505,9 @@ void MeasureBigCheat(const QString& root, int rounds)
     const QString file = dir + "/Cheats/PC/Big Game.vnt";
     WriteFile(file, CheatText(10 * 1024 * 1024));
     TFigures ours, bare, oursGrowth, bareGrowth;
-    for (int i = 0; i < rounds; ++i) {
+    // A text view's time for the same text varies by a third from run to
+    // run; twice the rounds steady the medians.
+    for (int i = 0; i < rounds * 2; ++i) {
         const std::vector<double> a = ChildFigures({"bigcheat", dir, "Big Game"});
         const std::vector<double> b = ChildFigures({"barecheat", file});
         ours.Add(a[0]);
