@@ -32,6 +32,9 @@ struct TRun {
 // mixed with this process's.
 TRun Measure(const std::function<int()>& child)
 {
+    // Every run starts with the disk idle: without this, a run pays for
+    // writing back what the one before it left in the page cache.
+    ::sync();
     QElapsedTimer clock;
     clock.start();
     const pid_t pid = fork();
