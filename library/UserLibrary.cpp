@@ -10,14 +10,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// mkdtemp and mkstemp make what only the owner may read; the library is
-// made with the permissions any new folder or file of the user gets.
+// mkdtemp makes a folder only the owner may read; the library gets the
+// permissions any new folder of the user gets.
 mode_t CurrentUmask()
 {
     const mode_t mask = ::umask(0);
@@ -50,84 +49,36 @@ QStringList SuppliedListNames(const QString& suppliedLists)
     return names;
 }
 
-// Writes a copy of `source` into the new file open at `fd`, flushed to
-// disk, and closes it. Returns 0 or the errno of the failure.
-int CopyInto(const QString& source, int fd)
-{
-    QFile in(source);
-    QByteArray bytes;
-    int error = 0;
-    if (!in.open(QIODevice::ReadOnly))
-        error = EIO;
-    else
-        bytes = in.readAll();
-    if (error == 0 && in.error() != QFileDevice::NoError)
-        error = EIO;
-    for (qint64 done = 0; error == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            error = n < 0 ? errno : EIO;
-        else
-            done += n;
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
-}
-
-// A copy of `source` under the new name `target`; never replaces a file.
+// A copy of `source`, flushed to disk, under the new name `target`; it
+// never replaces a file. Returns 0, or the errno of the failure (EEXIST when
+// something took the name meanwhile).
 int CopyNew(const QString& source, const QString& target)
 {
-    const int fd = ::open(Encoded(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    const int error = CopyInto(source, fd);
-    if (error != 0)
-        ::unlink(Encoded(target).constData());
-    return error;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return EIO;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return EIO;
+    TAtomicFile file(target);
+    if (!file.Open() || !file.Write(bytes.constData(), bytes.size()) || !file.CommitNew())
+        return file.Error();
+    return 0;
 }
 
-void SyncFolder(const QString& folder)
-{
-    const int fd = ::open(Encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Copies in each supplied list the folder lacks. A hidden copy is linked in
-// under the list's name, so a list that appears meanwhile is never replaced
-// and no half-copied list is ever seen.
+// Copies in each supplied list the folder lacks. A list that appears
+// meanwhile is never replaced, and no half-copied list is ever seen.
 void CopyMissingLists(const QString& folder, const QString& suppliedLists, const QStringList& names)
 {
     for (const QString& name : names) {
         const QString target = QDir(folder).filePath(name);
-        if (QFileInfo::exists(NativePath(target)))
+        const QFileInfo existing(NativePath(target));
+        if (existing.exists() || existing.isSymLink())
             continue;
-        // Named like the program's own temporaries, which it clears away
-        // at its start should this one be left behind.
-        QByteArray hidden = Encoded(QDir(folder).filePath(QStringLiteral(".~%1.vantrel-XXXXXX").arg(name)));
-        const int fd = ::mkostemp(hidden.data(), O_CLOEXEC);
-        int error = fd < 0 ? errno : 0;
-        if (fd >= 0) {
-            if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0)
-                error = errno;
-            const int copied = CopyInto(QDir(suppliedLists).filePath(name), fd);
-            if (error == 0)
-                error = copied;
-            if (error == 0 && ::link(hidden.constData(), Encoded(target).constData()) != 0 && errno != EEXIST)
-                error = errno;
-            ::unlink(hidden.constData());
-        }
-        if (error != 0)
+        const int error = CopyNew(QDir(suppliedLists).filePath(name), target);
+        if (error != 0 && error != EEXIST)
             throw Exception(QStringLiteral("Cannot create file %1 (%2)").arg(target, Reason(error)));
     }
-    SyncFolder(folder);
 }
 
 // The folders from `folder` upwards that do not exist yet, outermost first.
@@ -184,7 +135,6 @@ bool CreateLibrary(const QString& folder, const QString& suppliedLists, const QS
             copied.append(name);
     }
     if (error == 0) {
-        SyncFolder(building);
         if (::rename(hidden.constData(), Encoded(folder).constData()) == 0) {
             SyncFolder(parent);
             return true;

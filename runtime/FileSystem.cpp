@@ -271,14 +271,6 @@ bool WriteAll(int fd, const char* data, qint64 size)
     return true;
 }
 
-void SyncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 } // namespace
 
@@ -418,8 +410,36 @@ bool TAtomicFile::Commit()
     if (::rename(FTemporary.constData(), FTarget.constData()) != 0)
         return Fail();
     FTemporary.clear();
-    SyncFolder(FFolder);
+    SyncFolder(QFile::decodeName(FFolder));
     return true;
+}
+
+bool TAtomicFile::CommitNew()
+{
+    if (FFd < 0) {
+        errno = EBADF;
+        return Fail();
+    }
+    if (!Flush() || ::fdatasync(FFd) != 0)
+        return Fail();
+    // A link, unlike a rename, fails when the name is taken.
+    if (FUnnamed ? !LinkAs(FTarget) : ::link(FTemporary.constData(), FTarget.constData()) != 0)
+        return Fail();
+    if (!FTemporary.isEmpty()) {
+        ::unlink(FTemporary.constData());
+        FTemporary.clear();
+    }
+    SyncFolder(QFile::decodeName(FFolder));
+    return true;
+}
+
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 void RemoveStrayTemporaries(const QString& folder)

@@ -61,6 +61,9 @@ public:
     // Puts the new content in place, replacing the target. False on failure,
     // with the target as it was.
     bool Commit();
+    // The same, but only where nothing has the target's name yet: false
+    // with EEXIST, and what is there left alone, when something has.
+    bool CommitNew();
     // The system error (errno) of the last failure.
     int Error() const { return FError; }
 
@@ -86,6 +89,10 @@ private:
     qint64 FWritten = 0; // handed to the system so far
     qint64 FStarted = 0; // of that, the part whose writing to disk has begun
 };
+
+// Flushes a folder's entries to disk, so that a file made or renamed in it
+// stays after a crash.
+void SyncFolder(const QString& folder);
 
 // Removes what an interrupted TAtomicFile left in `folder`: files of its
 // temporary names that belong to this user and that no writer holds.
