@@ -113,6 +113,13 @@ void Figures(const char* what, const TFigures& f, const char* unit, double scale
                 f.Min() * scale, f.Max() * scale, f.Values.size());
 }
 
+// Figures a child process reported as median, min and max, in seconds.
+void ChildFiguresLine(const char* what, const double* medianMinMax)
+{
+    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", what, medianMinMax[0] * 1e3,
+                medianMinMax[1] * 1e3, medianMinMax[2] * 1e3);
+}
+
 void Ratio(const char* measure, double value, const char* target)
 {
     std::printf("ratio %s: %.2f (target %s)\n", measure, value, target);
@@ -472,11 +479,9 @@ void MeasureGetMissing(const QString& root, int rounds)
                 .arg(cheats)
                 .toUtf8();
         Ratio(what.constData(), full[0] / base[0], "at most 1.5");
-        std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "with the cheats", full[0] * 1e3,
-                    full[1] * 1e3, full[2] * 1e3);
+        ChildFiguresLine("with the cheats", full.data());
     }
-    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "empty library", base[0] * 1e3, base[1] * 1e3,
-                base[2] * 1e3);
+    ChildFiguresLine("empty library", base.data());
 }
 
 void MeasureAddCheat(const QString& root, int rounds)
@@ -484,9 +489,8 @@ void MeasureAddCheat(const QString& root, int rounds)
     const QString dir = MakeLibrary(root, "add", Titles(100000, 3));
     const std::vector<double> f = ChildFigures({"addcheat", dir, QString::number(rounds * 2)});
     Ratio("Add Cheat with a 100,000-title list / the shell's two atomic replaces", f[0] / f[3], "at most 1.5");
-    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "Vantrel", f[0] * 1e3, f[1] * 1e3, f[2] * 1e3);
-    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", "shell: write, sync, rename, twice", f[3] * 1e3,
-                f[4] * 1e3, f[5] * 1e3);
+    ChildFiguresLine("Vantrel", f.data());
+    ChildFiguresLine("shell: write, sync, rename, twice", f.data() + 3);
 }
 
 QByteArray CheatText(qint64 bytes)

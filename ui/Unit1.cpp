@@ -58,10 +58,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
                     ListBox1Click();
             }));
     // Enter on an entry or a double-click: pick it, then get its cheat.
-    connect(ui->ListBox1, &QListView::doubleClicked, this, Guarded([this](const QModelIndex&) {
-                ListBox1Click();
-                Button1Click();
-            }));
+    connect(ui->ListBox1, &QListView::doubleClicked, this,
+            Guarded([this](const QModelIndex&) { PickAndGetCheat(); }));
     ui->ListBox1->installEventFilter(this);
     connect(ui->Edit1, &QLineEdit::returnPressed, this, Guarded([this] { Button1Click(); }));
     connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
@@ -108,10 +106,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui->ListBox1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->ListBox1->CurrentRow() >= 0) {
-            RunGuarded([this] {
-                ListBox1Click();
-                Button1Click();
-            });
+            RunGuarded([this] { PickAndGetCheat(); });
             return true;
         }
     }
@@ -222,28 +217,33 @@ void TForm1::ShowNextPiece()
 {
     if (FPendingText.isEmpty())
         return; // another cheat came, or the rest was needed at once
-    const qsizetype end = NextPiece(FPendingAt);
-    QTextCursor cursor(ui->Memo1->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringView(FPendingText).mid(FPendingAt, end - FPendingAt).toString());
-    FPendingAt = end;
-    if (FPendingAt < FPendingText.size()) {
+    ShowPendingUpTo(NextPiece(FPendingAt));
+    if (!FPendingText.isEmpty())
         QTimer::singleShot(0, this, [this] { ShowNextPiece(); });
-        return;
-    }
-    FPendingText.clear();
-    ui->Memo1->setUndoRedoEnabled(true);
 }
 
 void TForm1::FinishShowing()
 {
-    if (FPendingText.isEmpty())
-        return;
+    if (!FPendingText.isEmpty())
+        ShowPendingUpTo(FPendingText.size());
+}
+
+void TForm1::ShowPendingUpTo(qsizetype end)
+{
     QTextCursor cursor(ui->Memo1->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringView(FPendingText).mid(FPendingAt).toString());
+    cursor.insertText(QStringView(FPendingText).mid(FPendingAt, end - FPendingAt).toString());
+    FPendingAt = end;
+    if (FPendingAt < FPendingText.size())
+        return;
     FPendingText.clear();
     ui->Memo1->setUndoRedoEnabled(true);
+}
+
+void TForm1::PickAndGetCheat()
+{
+    ListBox1Click();
+    Button1Click();
 }
 
 void TForm1::Button1Click()

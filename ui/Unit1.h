@@ -75,6 +75,9 @@ private:
     void ShowNextPiece();
     // The whole of a cheat still being shown in pieces, at once.
     void FinishShowing();
+    void ShowPendingUpTo(qsizetype end);
+    // Enter on an entry or a double-click: pick it, then get its cheat.
+    void PickAndGetCheat();
 
     std::unique_ptr<Ui::TForm1> ui;
     TPlatformSelector FSelector;
