@@ -108,6 +108,8 @@ public:
     const QString& Failure() const { return FFailure; }
     const QString& FileName() const { return FFileName; }
     int DeclaredSize() const { return FDeclaredSize; }
+    int Status() const { return FStatus; }
+    bool Unreached() const { return FUnreached; }
 
 protected:
     void run() override
@@ -157,6 +159,8 @@ private:
     bool FOutcome = false;
     QString FFailure;
     int FDeclaredSize = 0;
+    int FStatus = 0;
+    bool FUnreached = false;
 };
 
 bool THTTPGetThread::Execute()
@@ -176,9 +180,12 @@ bool THTTPGetThread::Execute()
     if (const auto reason = EndReason())
         return Fail(*reason);
     // Without an answer, or with an error page, there is nothing to keep.
-    if (!answered)
-        return Fail(request.ErrorText());
+    if (!answered) {
+        FUnreached = request.Unreached();
+        return Fail(FUnreached ? request.UnreachedReason() : request.ErrorText());
+    }
     const int status = request.StatusCode();
+    FStatus = status;
     if (status / 100 == 3 && request.Failed())
         return Fail(request.ErrorText()); // a redirect that could not be followed
     if (status / 100 != 2)
@@ -311,6 +318,8 @@ void THTTPGet::WorkerDone(THTTPGetThread* worker)
         return;
     FResult = worker->Outcome();
     FErrorMessage = FResult ? QString() : worker->Failure();
+    FStatusCode = worker->Status();
+    FUnreached = !FResult && worker->Unreached();
     // Forget the worker after the event, even if a handler throws, so that
     // a start from inside the event is ignored but later ones are not.
     struct TForget {

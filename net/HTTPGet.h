@@ -60,6 +60,11 @@ public:
     bool Succeeded() const { return FResult; }
     // Why the last transfer failed, in a few words; empty after a success.
     QString ErrorMessage() const { return FErrorMessage; }
+    // The HTTP status of the last transfer's answer, 0 when none came.
+    int StatusCode() const { return FStatusCode; }
+    // True when the last transfer failed before any server answered: the
+    // host could not be found or reached, so ErrorMessage says why.
+    bool Unreached() const { return FUnreached; }
 
     // Waits, dispatching events, until every worker of every component has
     // ended and freed itself; false if some still run after `msecs`.
@@ -74,5 +79,7 @@ private:
     THTTPGetThread* FThread = nullptr;
     bool FResult = false;
     QString FErrorMessage;
+    int FStatusCode = 0;
+    bool FUnreached = false;
     class QEventLoop* FWaitLoop = nullptr;
 };

@@ -306,3 +306,20 @@ QString THttpRequest::ErrorText() const
         return QString::fromUtf8(d->ErrorBuffer).trimmed();
     return QString::fromUtf8(curl_easy_strerror(d->Result));
 }
+
+bool THttpRequest::Unreached() const
+{
+    return d->Failure.isEmpty()
+        && (d->Result == CURLE_COULDNT_CONNECT || d->Result == CURLE_COULDNT_RESOLVE_HOST
+            || d->Result == CURLE_COULDNT_RESOLVE_PROXY);
+}
+
+QString THttpRequest::UnreachedReason() const
+{
+    switch (d->Result) {
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("connection refused");
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("host not found");
+    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("proxy not found");
+    default: return ErrorText();
+    }
+}

@@ -62,6 +62,11 @@ public:
 
     // Why the request failed, in words.
     QString ErrorText() const;
+    // True when the request failed because no server could be reached at
+    // all: its name was not found or the connection was refused.
+    bool Unreached() const;
+    // Then why, in a few plain words ("connection refused").
+    QString UnreachedReason() const;
 
 private:
     struct TState;

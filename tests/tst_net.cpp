@@ -390,9 +390,9 @@ void TestNet::unreachableServerFailsWithoutAFile_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("connection refused")
         << "http://127.0.0.1:" + QByteArray::number(ClosedPort()) << "http://cheats.test/Doom.vnt"
-        << "connect";
+        << "connection refused";
     // A name with an empty label fails in the resolver without any query.
-    QTest::newRow("host not found") << QByteArray() << "http://no..such/Doom.vnt" << "resolve";
+    QTest::newRow("host not found") << QByteArray() << "http://no..such/Doom.vnt" << "host not found";
     QTest::newRow("empty address") << QByteArray() << "" << "URL";
 }
 
