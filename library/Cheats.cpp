@@ -22,14 +22,24 @@ bool IsSafeGameName(const QString& gameName)
     return true;
 }
 
+void CheckGameName(const QString& gameName)
+{
+    if (IsSafeGameName(gameName))
+        return;
+    for (const QChar c : gameName) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            throw Exception(QStringLiteral("A game's name cannot hold \"%1\".").arg(c));
+    }
+    throw Exception(QStringLiteral("A game's name cannot hold a line break, a tab or another control character."));
+}
+
 namespace {
 
 std::optional<QString> ReadCheat(const TPlatform& platform, const QString& gameName,
                                  QString (*read)(const QString&))
 {
     const QString path = LocalCheatPath(platform, gameName);
-    if (!IsSafeGameName(gameName))
-        throw EFOpenError(path);
+    CheckGameName(gameName);
     if (!FileExists(path))
         return std::nullopt;
     return read(path);
@@ -62,8 +72,7 @@ void AddCheat(const TPlatform& platform, const QString& gameName, const QString&
 {
     const QString path = LocalCheatPath(platform, gameName);
     const QByteArray list = ReadFileBytes(platform.ListFile);
-    if (!IsSafeGameName(gameName))
-        throw EFCreateError(path);
+    CheckGameName(gameName);
     // Everything is encoded before anything is written, so a name or text
     // the files cannot hold leaves both files as they were. The cheat file
     // holds the name too, so an ANSI list can always take it afterwards.

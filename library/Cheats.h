@@ -13,10 +13,12 @@
 // False for a game name that would leave the machine type's folder or that
 // holds a control character (a line break, a tab, a NUL).
 bool IsSafeGameName(const QString& gameName);
+// Throws, in words the user can act on, for a name that is not a safe one.
+void CheckGameName(const QString& gameName);
 
 // The game's cheat from the library, or nothing when the library lacks it
 // (then it is to be downloaded). Throws EFOpenError naming the local cheat
-// path when the file cannot be read or the name is not a safe one.
+// path when the file cannot be read, and as CheckGameName does.
 std::optional<QString> ReadLocalCheat(const TPlatform& platform, const QString& gameName);
 // The same with every line break a lone LF, as a text view holds it.
 std::optional<QString> ReadLocalCheatForView(const TPlatform& platform, const QString& gameName);

@@ -1,6 +1,7 @@
 #include "Exceptions.h"
 
 #include <cerrno>
+#include <cstring>
 
 Exception::Exception(QString message)
     : FMessage(std::move(message)), FUtf8(FMessage.toUtf8())
@@ -12,9 +13,15 @@ EFOpenError::EFOpenError(const QString& fileName)
 {
 }
 
-EFCreateError::EFCreateError(const QString& fileName)
-    : Exception(QStringLiteral("Cannot create file %1").arg(fileName))
+EFCreateError::EFCreateError(const QString& fileName, const QString& reason)
+    : Exception(reason.isEmpty() ? QStringLiteral("Cannot create file %1").arg(fileName)
+                                 : QStringLiteral("Cannot create file %1 (%2)").arg(fileName, reason))
 {
+}
+
+QString SystemErrorText(int errnoValue)
+{
+    return QString::fromLocal8Bit(std::strerror(errnoValue));
 }
 
 EInOutError::EInOutError(int errorCode)

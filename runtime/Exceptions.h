@@ -24,7 +24,9 @@ public:
 
 class EFCreateError : public Exception {
 public:
-    explicit EFCreateError(const QString& fileName);
+    // A reason, when there is one, follows the name in brackets: "Cannot
+    // create file a.cht (No space left on device)".
+    explicit EFCreateError(const QString& fileName, const QString& reason = QString());
 };
 
 // An input/output failure with a Windows system error code.
@@ -38,6 +40,9 @@ private:
 };
 
 QString InOutErrorMessage(int errorCode);
+
+// The system's words for a POSIX errno ("No space left on device").
+QString SystemErrorText(int errnoValue);
 
 // The Windows error code that names the same failure as a POSIX errno.
 int WindowsErrorFromErrno(int errnoValue);

@@ -205,10 +205,10 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
     const QString target = NativePath(path);
     if (QFileInfo(target).isDir())
-        throw EFCreateError(path);
+        throw EFCreateError(path, SystemErrorText(EISDIR));
     TAtomicFile file(target);
     if (!file.Open() || !file.Write(bytes.constData(), bytes.size()) || !file.Commit())
-        throw EFCreateError(path);
+        throw EFCreateError(path, file.Error() != 0 ? SystemErrorText(file.Error()) : QString());
 }
 
 QString ReadTextFile(const QString& path)

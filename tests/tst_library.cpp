@@ -95,7 +95,7 @@ void TestLibrary::prepareLeavesAnExistingLibraryAlone()
     QCOMPARE(dir.Entries(root), QStringList{"PC"});
     // The missing folder stays missing: a write into it fails.
     QCOMPARE(ThrownMessage<EFCreateError>([] { WriteTextFile(LocalCheatPath(Platforms()[5], "Tetris"), "x"); }),
-             QString("Cannot create file Cheats\\GB\\Tetris.vnt"));
+             QString("Cannot create file Cheats\\GB\\Tetris.vnt (No such file or directory)"));
 }
 
 void TestLibrary::prepareOverAFileNamedCheatsFailsWith183()
@@ -202,9 +202,13 @@ void TestLibrary::localCheatIsReadOnlyWhenPresent()
     dir.Write("Cheats/evil.vnt", "x");
     dir.Write("Cheats/PC/Doom\n.vnt", "x");
     dir.Write("Cheats/PC/Do\tom.vnt", "x");
-    for (const QString& name : QStringList{"../evil", "..\\evil", "Doom\n", "Do\tom", "Doom\r", QString::fromLatin1("Do\0om", 5)}) {
-        QCOMPARE(ThrownMessage<EFOpenError>([&] { ReadLocalCheat(Platforms()[0], name); }),
-                 "Cannot open file Cheats\\PC\\" + name + ".vnt");
+    for (const QString& name : QStringList{"../evil", "..\\evil"}) {
+        QCOMPARE(ThrownMessage<Exception>([&] { ReadLocalCheat(Platforms()[0], name); }),
+                 QString("A game's name cannot hold \"%1\".").arg(name[2]));
+    }
+    for (const QString& name : QStringList{"Doom\n", "Do\tom", "Doom\r", QString::fromLatin1("Do\0om", 5)}) {
+        QCOMPARE(ThrownMessage<Exception>([&] { ReadLocalCheat(Platforms()[0], name); }),
+                 QString("A game's name cannot hold a line break, a tab or another control character."));
     }
 }
 
@@ -395,15 +399,16 @@ void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("cheatWritten");
     QTest::newRow("list missing") << "Tetris" << "x" << false << true << "Cannot open file GBList.txt" << false;
-    QTest::newRow("folder missing") << "Tetris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tetris.vnt" << false;
-    QTest::newRow("name with a separator") << "a/b" << "x" << true << true << "Cannot create file Cheats\\GB\\a/b.vnt" << false;
+    QTest::newRow("folder missing") << "Tetris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tetris.vnt (No such file or directory)" << false;
+    QTest::newRow("name with a separator") << "a/b" << "x" << true << true << "A game's name cannot hold \"/\"." << false;
     // GB has a folder "Tetris" here, which the name would reach.
     QTest::newRow("separator into a folder that exists")
-        << "Tetris/Tetris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tetris/Tetris.vnt" << false;
+        << "Tetris/Tetris" << "x" << true << true << "A game's name cannot hold \"/\"." << false;
     QTest::newRow("backslash into a folder that exists")
-        << "Tetris\\Tetris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tetris\\Tetris.vnt" << false;
+        << "Tetris\\Tetris" << "x" << true << true << "A game's name cannot hold \"\\\"." << false;
     QTest::newRow("line break in the name")
-        << "Tet\nris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tet\nris.vnt" << false;
+        << "Tet\nris" << "x" << true << true
+        << "A game's name cannot hold a line break, a tab or another control character." << false;
     QTest::newRow("name the files cannot hold")
         << "Tetris \u2192 \U0001F3AE \u2192" << "x" << true << true
         << "Cannot create file Cheats\\GB\\Tetris \u2192 \U0001F3AE \u2192.vnt (it cannot hold the characters \u2192 \U0001F3AE)"
@@ -411,7 +416,7 @@ void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore_data()
     QTest::newRow("text the file cannot hold")
         << "Tetris" << "Press \u4E0A then \U0001F3AE" << true << true
         << "Cannot create file Cheats\\GB\\Tetris.vnt (it cannot hold the characters \u4E0A \U0001F3AE)" << false;
-    QTest::newRow("list cannot be replaced") << "Tetris" << "x" << true << false << "Cannot create file GBList.txt" << true;
+    QTest::newRow("list cannot be replaced") << "Tetris" << "x" << true << false << "Cannot create file GBList.txt (No such file or directory)" << true;
 }
 
 void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore()

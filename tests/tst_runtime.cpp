@@ -346,7 +346,7 @@ void TestRuntime::writeIntoMissingFolderFailsWithCreateMessage()
     TWorkDir dir;
     dir.MakeDir("Cheats");
     QCOMPARE(ThrownMessage<EFCreateError>([] { WriteFileBytes("Cheats\\GB\\Tetris.vnt", "x"); }),
-             QString("Cannot create file Cheats\\GB\\Tetris.vnt"));
+             QString("Cannot create file Cheats\\GB\\Tetris.vnt (No such file or directory)"));
     QCOMPARE(dir.Entries("Cheats"), QStringList{});
 }
 
