@@ -19,7 +19,9 @@
 #include "UserLibrary.h"
 #include "Unit2.h"
 
+#include <cups/cups.h>
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QClipboard>
@@ -32,6 +34,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTcpServer>
 #include <QtTest>
 
 #include "TestMain.h"
@@ -226,7 +231,7 @@ private slots:
     void getCheatDownloadsAMissingCheatIntoTheLibrary();
     void getCheatWhileDownloadingIsDropped();
     void downloadEndingAfterTheUserMovedOnStillShowsIt();
-    void emptyNameFetchesTheFileNamedByTheExtension();
+    void emptyNameIsRefusedWithWhatToDo();
     void failedDownloadIsReportedAndNothingStored_data();
     void failedDownloadIsReportedAndNothingStored();
     void nameWithASeparatorIsNeitherReadNorFetched_data();
@@ -268,6 +273,23 @@ private slots:
     void everyControlHasAnAccessibleName();
     void artworkIsAsSharpAsTheScreen();
     void userLibraryOpensWithThePcListOfRealGames();
+
+    void typedNameIsFetchedInItsListedSpellingAndShown_data();
+    void typedNameIsFetchedInItsListedSpellingAndShown();
+    void enteringTheListKeepsTheTypedName();
+    void keysReachTheNameFieldTheButtonTheMenuAndTheCheat();
+    void addCheatsDialogTakesTheFocusEnterAndRefusesAnEmptyName();
+    void statusLineSaysWhatHappensInItsAccessibleName();
+    void unreachableServerIsSaidInPlainWords();
+    void addedGameIsListedAtOnceAndConfirmed();
+    void windowGrowsAndItsControlsFollowTheirCorners();
+    void sizePlaceAndTextSizeAreRemembered();
+    void dialogsOpenCentredOverTheMainWindow();
+    void textSizeScalesTheListAndTheView();
+    void tooltipsCopyCheatAndTabStops();
+    void radioButtonsShowInADarkTheme();
+    void printCheatGoesThroughAPrintQueue_data();
+    void printCheatGoesThroughAPrintQueue();
 };
 
 void TestUi::initTestCase()
@@ -283,8 +305,8 @@ void TestUi::getCheatShowsTheLibrarysFileWithoutAskingTheServer()
     QCOMPARE(p.Shown(), QString("IDDQD\nIDKFA\n"));
     QTest::qWait(50);
     QCOMPARE(p.Server.Requests.size(), 0);
-    // Get Cheat does not show the text view; only a pick does.
-    QVERIFY(p.Form().Memo1()->isHidden());
+    // A typed name and Get Cheat show the text view as a pick does.
+    QVERIFY(p.Form().Memo1()->isVisibleTo(&p.Form()));
 }
 
 void TestUi::getCheatDownloadsAMissingCheatIntoTheLibrary()
@@ -347,33 +369,41 @@ void TestUi::downloadEndingAfterTheUserMovedOnStillShowsIt()
     QVERIFY(p.Dir.Exists("Cheats/PC/Doom.vnt"));
 }
 
-void TestUi::emptyNameFetchesTheFileNamedByTheExtension()
+void TestUi::emptyNameIsRefusedWithWhatToDo()
 {
     TProgram p;
+    p.Dir.Write("Cheats/N64/.vnt", "hidden file");
     QTest::mouseClick(p.Form().RadioButton(1), Qt::LeftButton);
     p.GetCheat("");
-    QVERIFY(p.WaitIdle());
-    QCOMPARE(RequestLine(p.Server.Requests.value(0)), CheatRequest("/Cheats/N64/.vnt"));
-    QCOMPARE(p.Dir.Read("Cheats/N64/.vnt"), QByteArray("ok"));
-    QCOMPARE(p.Shown(), QString("ok"));
+    QCOMPARE(p.Boxes.Messages, QStringList{"Type a game's name or pick one from the list."});
+    QTest::qWait(50);
+    QCOMPARE(p.Server.Requests.size(), 0);
+    QCOMPARE(p.Shown(), QString());
 }
 
 void TestUi::failedDownloadIsReportedAndNothingStored_data()
 {
     QTest::addColumn<TReply>("reply");
+    QTest::addColumn<QString>("plainWords"); // before the technical reason
     QTest::addColumn<QString>("reason");
     TReply cut = Answer("HTTP/1.0 200 OK\r\nContent-Length: 100", "only part");
     TReply down;
     down.End = TReply::Reset;
-    QTest::newRow("404") << Answer("HTTP/1.0 404 Not Found\r\nContent-Length: 4", "gone")
+    const QString lacks = "The cheat server has no cheat for \"Doom\" (PC).\n\n";
+    QTest::newRow("404") << Answer("HTTP/1.0 404 Not Found\r\nContent-Length: 4", "gone") << lacks
                          << "(server answered 404 Not Found)";
-    QTest::newRow("truncated") << cut << "(transfer ended after 9 of 100 bytes";
-    QTest::newRow("server down") << down << "(";
+    QTest::newRow("410") << Answer("HTTP/1.0 410 Gone\r\nContent-Length: 4", "gone") << lacks
+                         << "(server answered 410 Gone)";
+    QTest::newRow("500") << Answer("HTTP/1.0 500 Internal Server Error\r\nContent-Length: 4", "oops") << ""
+                         << "(server answered 500 Internal Server Error)";
+    QTest::newRow("truncated") << cut << "" << "(transfer ended after 9 of 100 bytes";
+    QTest::newRow("server down") << down << "" << "(";
 }
 
 void TestUi::failedDownloadIsReportedAndNothingStored()
 {
     QFETCH(TReply, reply);
+    QFETCH(QString, plainWords);
     QFETCH(QString, reason);
     TProgram p;
     p.Form().Memo1()->setPlainText("before");
@@ -382,11 +412,12 @@ void TestUi::failedDownloadIsReportedAndNothingStored()
     p.GetCheat("Doom");
     QVERIFY(QTest::qWaitFor([&] { return !p.Boxes.Messages.isEmpty(); }, 10000));
     const QString message = p.Boxes.Messages[0];
-    const QString prefix = "Cannot download http://" + CheatHost() + "/Cheats/PC/Doom.vnt ";
+    const QString prefix = plainWords + "Cannot download http://" + CheatHost() + "/Cheats/PC/Doom.vnt ";
     QVERIFY2(message.startsWith(prefix + reason) && message.endsWith(")"), qPrintable(message));
     QCOMPARE(p.Shown(), QString("before"));
     QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{});
     QCOMPARE(p.Form().cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(p.Form().StatusLine()->text(), QString("Download failed"));
 
     // Nothing was kept, so the next Get Cheat asks the server again.
     fixed = true;
@@ -401,20 +432,23 @@ void TestUi::failedDownloadIsReportedAndNothingStored()
 void TestUi::nameWithASeparatorIsNeitherReadNorFetched_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("separator") << "../evil";
-    QTest::newRow("backslash") << "..\\evil";
-    QTest::newRow("pasted line break") << "Doom\nQuake";
-    QTest::newRow("tab") << "Doom\t";
+    QTest::addColumn<QString>("message");
+    const QString control = "A game's name cannot hold a line break, a tab or another control character.";
+    QTest::newRow("separator") << "../evil" << "A game's name cannot hold \"/\".";
+    QTest::newRow("backslash") << "..\\evil" << "A game's name cannot hold \"\\\".";
+    QTest::newRow("pasted line break") << "Doom\nQuake" << control;
+    QTest::newRow("tab") << "Doom\t" << control;
 }
 
 void TestUi::nameWithASeparatorIsNeitherReadNorFetched()
 {
     QFETCH(QString, name);
+    QFETCH(QString, message);
     TProgram p;
     p.Dir.Write("Cheats/evil.vnt", "outside");
     p.Dir.Write("Cheats/PC/" + name + ".vnt", "there");
     p.GetCheat(name);
-    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot open file Cheats\\PC\\" + name + ".vnt."});
+    QCOMPARE(p.Boxes.Messages, QStringList{message});
     QTest::qWait(50);
     QCOMPARE(p.Server.Requests.size(), 0);
     QCOMPARE(p.Shown(), QString());
@@ -450,8 +484,8 @@ void TestUi::failureAfterADroppedRequestNamesTheFirstGame()
     p.GetCheat("Doom");
     p.GetCheat("Quake"); // dropped while Doom downloads
     QVERIFY(QTest::qWaitFor([&] { return !p.Boxes.Messages.isEmpty(); }, 10000));
-    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot download http://" + CheatHost()
-                                           + "/Cheats/PC/Doom.vnt (server answered 404 Not Found)"});
+    QCOMPARE(p.Boxes.Messages, QStringList{"The cheat server has no cheat for \"Doom\" (PC).\n\nCannot download http://"
+                                           + CheatHost() + "/Cheats/PC/Doom.vnt (server answered 404 Not Found)"});
     QCOMPARE(p.Server.Requests.size(), 1);
 }
 
@@ -609,7 +643,7 @@ void TestUi::addCheatFailureKeepsTheFieldsForARetry()
     QCOMPARE(p.Boxes.Messages, QStringList{"Cannot open file GBList.txt."});
     p.Dir.Write("gblist.txt", "Tetris");
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(p.Boxes.Messages.value(1), QString("Cannot create file Cheats\\GB\\Tetris.vnt."));
+    QCOMPARE(p.Boxes.Messages.value(1), QString("Cannot create file Cheats\\GB\\Tetris.vnt (No such file or directory)"));
     QCOMPARE(p.Dir.Read("gblist.txt"), QByteArray("Tetris"));
     QCOMPARE(dialog.Edit1()->text(), QString("Tetris"));
     QCOMPARE(dialog.memo1()->toPlainText(), QString("line 1\nline 2"));
@@ -657,14 +691,16 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
     QVERIFY(!forms.Form3->isVisible());
 
     const QList<QAction*> bar = form.menuBar()->actions();
-    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar.size(), 4);
     QCOMPARE(DisplayedCaption(bar[0]->text()), QString("File"));
-    QCOMPARE(DisplayedCaption(bar[1]->text()), QString("About"));
-    QVERIFY(!bar[1]->menu());
+    QCOMPARE(DisplayedCaption(bar[1]->text()), QString("Edit"));
+    QCOMPARE(DisplayedCaption(bar[2]->text()), QString("View"));
+    QCOMPARE(DisplayedCaption(bar[3]->text()), QString("About"));
+    QVERIFY(!bar[3]->menu());
     QStringList items;
     for (const QAction* a : bar[0]->menu()->actions())
         items.append(a->isSeparator() ? QString("-") : DisplayedCaption(a->text()));
-    QCOMPARE(items, (QStringList{"Add Cheat", "Print to File", "Print Cheat", "-", "Exit"}));
+    QCOMPARE(items, (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "-", "Exit"}));
 }
 
 void TestUi::listIsSortedWithoutRegardToCase()
@@ -983,7 +1019,7 @@ void TestUi::printToFileThatCannotBeCreatedReportsIt()
     const QString fileName = p.Dir.Path() + "/missing/saved.cht";
     TSaveAs save(p.Form(), fileName, true);
     p.Form().findChild<QAction*>("PrinttoFile1")->trigger();
-    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot create file " + fileName + "."});
+    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot create file " + fileName + " (No such file or directory)"});
     QVERIFY(!p.Dir.Exists("missing"));
 }
 
@@ -1397,7 +1433,7 @@ void TestUi::everyControlHasAnAccessibleName()
     TProgram p;
     Pick(p.Form(), 0);
     const QSet<QAccessible::Role> unnamed{QAccessible::ScrollBar, QAccessible::Client, QAccessible::Separator,
-                                          QAccessible::MenuBar, QAccessible::PopupMenu};
+                                          QAccessible::MenuBar, QAccessible::PopupMenu, QAccessible::Grip};
     for (QWidget* window : std::initializer_list<QWidget*>{&p.Form(), p.Forms.Form3.get(), p.Forms.Form2.get()}) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -1472,6 +1508,533 @@ void TestUi::userLibraryOpensWithThePcListOfRealGames()
     QVERIFY(games.size() > 50);
     QCOMPARE(Entries(*forms.Form1), games);
     QVERIFY(QFileInfo(folder + "/Cheats/PC").isDir());
+}
+
+namespace {
+
+QString AccessibleName(QWidget* widget)
+{
+    QAccessibleInterface* object = QAccessible::queryAccessibleInterface(widget);
+    return object ? object->text(QAccessible::Name) : QStringLiteral("<not accessible>");
+}
+
+QPushButton* GetCheatButton(TForm1& form)
+{
+    return form.findChild<QPushButton*>("Button1");
+}
+
+} // namespace
+
+void TestUi::typedNameIsFetchedInItsListedSpellingAndShown_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("asked"); // of the server
+    QTest::addColumn<QString>("kept");     // in the library
+    QTest::newRow("listed in other letter case") << "sPACE rACE" << QByteArray("/Cheats/PC/Space%20Race.vnt") << "Space Race.vnt";
+    QTest::newRow("listed as typed") << "Doom" << QByteArray("/Cheats/PC/Doom.vnt") << "Doom.vnt";
+    QTest::newRow("not listed") << "qUAKE" << QByteArray("/Cheats/PC/qUAKE.vnt") << "qUAKE.vnt";
+}
+
+void TestUi::typedNameIsFetchedInItsListedSpellingAndShown()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, asked);
+    QFETCH(QString, kept);
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    p.Server.Script = [](const QByteArray&) { return Ok("the cheat"); };
+    // The first thing a new user does: type a name and press Enter.
+    QVERIFY(FocusOn(form.Edit1()));
+    QTest::keyClicks(form.Edit1(), typed);
+    QTest::keyClick(form.Edit1(), Qt::Key_Return);
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(RequestLine(p.Server.Requests.value(0)), CheatRequest(asked));
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{kept});
+    QTRY_COMPARE(p.Shown(), QString("the cheat"));
+    QVERIFY(form.Memo1()->isVisible());
+    QCOMPARE(form.StatusLine()->text(), QString("Downloaded and kept"));
+    QCOMPARE(form.Edit1()->text(), typed);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::enteringTheListKeepsTheTypedName()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    QVERIFY(FocusOn(form.Edit1()));
+    QTest::keyClicks(form.Edit1(), "Quake");
+    QCOMPARE(FocusWalk(3), (QStringList{"Edit1", "RadioButton1", "ListBox1"}));
+    QCOMPARE(form.ListBox1()->CurrentRow(), 0); // entering made "Doom" current
+    QCOMPARE(form.Edit1()->text(), QString("Quake"));
+    QVERIFY(!form.Memo1()->isVisible());
+    // An arrow key is the user's pick.
+    QTest::keyClick(form.ListBox1(), Qt::Key_Down);
+    QCOMPARE(form.Edit1()->text(), QString("Space Race"));
+    QVERIFY(form.Memo1()->isVisible());
+}
+
+void TestUi::keysReachTheNameFieldTheButtonTheMenuAndTheCheat()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    p.Dir.Write("Cheats/PC/Doom.vnt", "IDDQD");
+    QVERIFY(ShowActive(form));
+    form.Edit1()->setText("Quake");
+    QVERIFY(FocusOn(form.ListBox1()));
+    QTest::keyClick(form.ListBox1(), Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form.Edit1());
+    QTest::keyClicks(form.Edit1(), "Doom"); // over the selected old name
+    QCOMPARE(form.Edit1()->text(), QString("Doom"));
+
+    QVERIFY(FocusOn(GetCheatButton(form)));
+    QTest::keyClick(GetCheatButton(form), Qt::Key_Return);
+    QCOMPARE(p.Shown(), QString("IDDQD"));
+    form.Memo1()->clear();
+    QVERIFY(FocusOn(form.Edit1()));
+    QTest::keyClick(form.Edit1(), Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(p.Shown(), QString("IDDQD"));
+
+    // F6 takes a screen reader's user from the status line's news to the cheat.
+    QTest::keyClick(form.Edit1(), Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), form.Memo1());
+
+    QTest::keyClick(form.Memo1(), Qt::Key_F10);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), form.findChild<QMenu*>("File1"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+    QCOMPARE(p.Server.Requests.size(), 0);
+}
+
+void TestUi::addCheatsDialogTakesTheFocusEnterAndRefusesAnEmptyName()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    TForm3& dialog = *p.Forms.Form3;
+    QStringList focused;
+    std::function<void()> act;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        if (modal != &dialog)
+            return;
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 5000));
+        focused.append(QApplication::focusWidget()->objectName());
+        act();
+        // Left elsewhere, so the next opening has to bring it back.
+        dialog.memo1()->setFocus();
+        dialog.reject();
+    });
+    // Enter with the text still empty goes on to the text.
+    act = [&] {
+        QTest::keyClicks(dialog.Edit1(), "My Game");
+        QTest::keyClick(dialog.Edit1(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.memo1());
+        QTest::keyClicks(dialog.memo1(), "Hold Z");
+        dialog.Edit1()->setFocus();
+        QTest::keyClick(dialog.Edit1(), Qt::Key_Return);
+    };
+    form.findChild<QAction*>("AddCheat1")->trigger();
+    QCOMPARE(p.Dir.Read("Cheats/PC/My Game.vnt"), QByteArray("My Game\r\n\r\n\r\n\r\n\r\nHold Z\r\n"));
+    QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\nMy Game\r\n"));
+
+    // An empty name is refused with a message, by button and by Enter alike.
+    act = [&] {
+        dialog.memo1()->setPlainText("orphan text");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        dialog.Edit1()->setFocus();
+        QTest::keyClick(dialog.Edit1(), Qt::Key_Return);
+    };
+    form.findChild<QAction*>("AddCheat1")->trigger();
+    QCOMPARE(focused, (QStringList{"Edit1", "Edit1"}));
+    QCOMPARE(p.Boxes.Messages, (QStringList{"Type the game's name before adding its cheat.",
+                                            "Type the game's name before adding its cheat."}));
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{"My Game.vnt"});
+    QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\nMy Game\r\n"));
+}
+
+void TestUi::statusLineSaysWhatHappensInItsAccessibleName()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    QLabel* status = form.StatusLine();
+    // Below the design area: the window grew by the line's height.
+    QCOMPARE(form.size(), QSize(717, 433 + form.statusBar()->height()));
+    QVERIFY(status->mapTo(&form, QPoint(0, 0)).y() >= 433 - 2);
+    p.Server.Script = [](const QByteArray&) { return Drip(Ok("doom cheat"), 1, 40); };
+    p.GetCheat("Doom");
+    const QString downloading = "Downloading \"Doom\" for PC... (Esc stops)";
+    QCOMPARE(status->text(), downloading);
+    QCOMPARE(AccessibleName(status), downloading);
+    p.GetCheat("Quake");
+    const QString still = "Still downloading \"Doom\" for PC... (Esc stops)";
+    QCOMPARE(AccessibleName(status), still);
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(AccessibleName(status), QString("Downloaded and kept"));
+    p.GetCheat("doom");
+    QCOMPARE(AccessibleName(status), QString("Shown from the library"));
+
+    p.Server.Script = [](const QByteArray&) { return Drip(Ok(QByteArray(2000, 'x')), 1, 20); };
+    p.GetCheat("Quake");
+    QVERIFY(QTest::qWaitFor([&] { return p.Server.Requests.size() == 2; }, 10000));
+    QTest::keyClick(form.Edit1(), Qt::Key_Escape);
+    QVERIFY(p.WaitIdle());
+    QTRY_COMPARE(AccessibleName(status), QString("Stopped"));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::unreachableServerIsSaidInPlainWords()
+{
+    TProgram p;
+    // A port that was free a moment ago refuses the connection.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    qputenv("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+    p.GetCheat("Doom");
+    QVERIFY(QTest::qWaitFor([&] { return !p.Boxes.Messages.isEmpty(); }, 10000));
+    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot reach the cheat server " + CheatHost() + ": connection refused."});
+    QCOMPARE(p.Form().StatusLine()->text(), QString("Download failed"));
+    QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{});
+}
+
+void TestUi::addedGameIsListedAtOnceAndConfirmed()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    TForm3& dialog = *p.Forms.Form3;
+    const auto add = [&](int machine, const QString& name) {
+        QTest::mouseClick(dialog.RadioButton(machine), Qt::LeftButton);
+        dialog.Edit1()->setText(name);
+        dialog.memo1()->setPlainText("text");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    };
+    add(0, "Blood");
+    QCOMPARE(Entries(form), (QStringList{"Blood", "Doom", "Space Race"}));
+    QCOMPARE(form.StatusLine()->text(), QString("Added \"Blood\" to PC"));
+    // Another machine type's list is not the one shown: it stays as it is.
+    add(1, "Banjo");
+    QCOMPARE(Entries(form), (QStringList{"Blood", "Doom", "Space Race"}));
+    QCOMPARE(form.StatusLine()->text(), QString("Added \"Banjo\" to N64"));
+    QTest::mouseClick(form.RadioButton(1), Qt::LeftButton);
+    QCOMPARE(Entries(form), (QStringList{"Banjo", "Wave Race 64"}));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::windowGrowsAndItsControlsFollowTheirCorners()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QSize design = form.size();
+    QStringList names{"Label1", "Memo1", "ListBox1", "Button1", "Edit1", "PlatformGroup", "Image1"};
+    QMap<QString, QRect> at;
+    for (const QString& name : names)
+        at[name] = form.findChild<QWidget*>(name)->geometry();
+    const auto place = [&](const QString& name) { return form.findChild<QWidget*>(name)->geometry(); };
+    form.resize(design + QSize(61, 83));
+    QTRY_COMPARE(form.size(), design + QSize(61, 83));
+    QCOMPARE(place("Memo1"), at["Memo1"].adjusted(0, 0, 61, 83));
+    QCOMPARE(place("ListBox1"), at["ListBox1"].adjusted(0, 0, 0, 83));
+    QCOMPARE(place("Button1"), at["Button1"].translated(0, 83));
+    QCOMPARE(place("Label1"), at["Label1"].translated(61, 0));
+    for (const QString& name : {"Edit1", "PlatformGroup", "Image1"})
+        QCOMPARE(place(name), at[name]);
+    // Back to the design size, every control is where it was.
+    form.resize(design);
+    QTRY_COMPARE(form.size(), design);
+    for (const QString& name : names)
+        QCOMPARE(place(name), at[name]);
+}
+
+void TestUi::sizePlaceAndTextSizeAreRemembered()
+{
+    TProgram p;
+    QSize design;
+    {
+        TForm1& form = p.Form();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        design = form.size();
+        form.resize(design + QSize(37, 29));
+        form.move(23, 41);
+        form.findChild<QAction*>("LargerText1")->trigger();
+        QTRY_COMPARE(form.pos(), QPoint(23, 41));
+        form.findChild<QAction*>("Exit1")->trigger();
+    }
+    QVERIFY(QFile::exists(p.Dir.ConfigPath() + "/vantrel/vantrel.conf"));
+    p.Forms = CreateForms();
+    p.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
+    QCOMPARE(p.Form().size(), design + QSize(37, 29));
+    QCOMPARE(p.Form().pos(), QPoint(23, 41));
+    QCOMPARE(p.Form().TextScale(), 125);
+    p.Form().close();
+
+    // A place on no screen there is now, and a size larger than any: the
+    // window starts centred and fits the screen.
+    {
+        QSettings settings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat);
+        settings.setValue("Window/Position", QPoint(5000, -3000));
+        settings.setValue("Window/Size", QSize(9000, 9000));
+    }
+    p.Forms = CreateForms();
+    p.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
+    const QRect screen = p.Form().screen()->availableGeometry();
+    QVERIFY(screen.size().boundedTo(p.Form().size()) == p.Form().size() || p.Form().size() == p.Form().minimumSize());
+    QVERIFY((p.Form().geometry().center() - screen.center()).manhattanLength() <= 4);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::dialogsOpenCentredOverTheMainWindow()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    form.move(10, 20);
+    QTRY_COMPARE(form.pos(), QPoint(10, 20));
+    QMap<QString, QPoint> centres;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        if (modal != p.Forms.Form3.get() && modal != p.Forms.Form2.get())
+            return;
+        centres[modal->objectName()] = modal->geometry().center();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    form.findChild<QAction*>("AddCheat1")->trigger();
+    form.findChild<QAction*>("About1")->trigger();
+    const QPoint centre = form.geometry().center();
+    QCOMPARE(centres.keys(), (QStringList{"TForm2", "TForm3"}));
+    // Within the difference the window frames make.
+    for (const QPoint& at : centres)
+        QVERIFY2((at - centre).manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+}
+
+void TestUi::textSizeScalesTheListAndTheView()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    TListBox* list = form.ListBox1();
+    const int listPixels = list->font().pixelSize();
+    const int memoPixels = form.Memo1()->font().pixelSize();
+    const int rowHeight = list->RowRect(0).height();
+    QTest::keyClick(form.Edit1(), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(form.Edit1(), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(form.TextScale(), 150);
+    QCOMPARE(list->font().pixelSize(), qRound(listPixels * 1.5));
+    QCOMPARE(form.Memo1()->font().pixelSize(), qRound(memoPixels * 1.5));
+    QCoreApplication::processEvents();
+    QVERIFY(list->RowRect(0).height() > rowHeight);
+    QVERIFY(list->RowRect(0).height() >= QFontMetrics(list->font()).height());
+    QTest::keyClick(form.Edit1(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(form.TextScale(), 125);
+    QTest::keyClick(form.Edit1(), Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(form.TextScale(), 100);
+    QCOMPARE(list->font().pixelSize(), listPixels);
+    QCOMPARE(form.Memo1()->font().pixelSize(), memoPixels);
+    QCoreApplication::processEvents();
+    QCOMPARE(list->RowRect(0).height(), rowHeight);
+    // The steps end somewhere.
+    for (int i = 0; i < 20; ++i)
+        form.findChild<QAction*>("SmallerText1")->trigger();
+    QCOMPARE(form.TextScale(), 75);
+    QVERIFY(!form.findChild<QAction*>("SmallerText1")->isEnabled());
+}
+
+void TestUi::tooltipsCopyCheatAndTabStops()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    for (const char* name : {"Edit1", "ListBox1", "Memo1", "Button1", "PlatformGroup"})
+        QVERIFY2(!form.findChild<QWidget*>(name)->toolTip().isEmpty(), name);
+
+    // The whole text, whatever part of it is selected.
+    const QString text = "IDDQD\tgod mode\nIDKFA\tall keys\n";
+    form.Memo1()->setPlainText(text);
+    QTextCursor part(form.Memo1()->document());
+    part.setPosition(2);
+    part.setPosition(4, QTextCursor::KeepAnchor);
+    form.Memo1()->setTextCursor(part);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(form.Edit1(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    QCOMPARE(form.StatusLine()->text(), QString("Copied the cheat"));
+
+    // Tabs stop where print puts them: every eight average character widths.
+    const qreal stop = 8 * QFontMetricsF(form.Memo1()->font()).averageCharWidth();
+    QCOMPARE(form.Memo1()->tabStopDistance(), stop);
+    QTextLayout* line = form.Memo1()->document()->firstBlock().layout();
+    QVERIFY(line->lineCount() > 0);
+    const qreal after = line->lineAt(0).cursorToX(6); // "IDDQD\t|god"
+    QVERIFY2(qAbs(after - line->lineAt(0).x() - stop) < 1.5, qPrintable(QString::number(after)));
+}
+
+void TestUi::radioButtonsShowInADarkTheme()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    TProgram p;
+    TForm1& form = p.Form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QRadioButton* unchecked = form.RadioButton(1);
+    QVERIFY(!unchecked->isChecked());
+    QStyleOptionButton option;
+    option.initFrom(unchecked);
+    const QRect indicator = unchecked->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, unchecked);
+    const QImage shot = form.grab().toImage();
+    const QPoint origin = unchecked->mapTo(&form, QPoint(0, 0));
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const qreal ratio = form.devicePixelRatioF();
+    const QRgb inside = shot.pixel(((origin + indicator.center()) * ratio));
+    // The corner of the round button's square is the window behind it.
+    const QRgb behind = shot.pixel((origin + indicator.topLeft()) * ratio);
+    const double contrast = (std::max(luminance(inside), luminance(behind)) + 0.05)
+                          / (std::min(luminance(inside), luminance(behind)) + 0.05);
+    QVERIFY2(contrast >= 3, qPrintable(QStringLiteral("%1 on %2: %3").arg(QColor(inside).name(), QColor(behind).name()).arg(contrast)));
+}
+
+namespace {
+
+// A private print scheduler with one PDF queue, a child of this process that
+// the system kills when the test dies. This process's print client talks to
+// it alone while it lives.
+class TPrintScheduler {
+public:
+    static constexpr const char* Queue = "VantrelPDF";
+
+    TPrintScheduler()
+    {
+        FScheduler.setProcessChannelMode(QProcess::ForwardedChannels);
+        FScheduler.start("bash", {QStringLiteral(VANTREL_SOURCE_DIR "/tools/cups.sh"), "serve", FState.path()});
+        QProcess wait;
+        wait.start("bash", {QStringLiteral(VANTREL_SOURCE_DIR "/tools/cups.sh"), "wait", FState.path()});
+        FStarted = FScheduler.waitForStarted(10000) && wait.waitForFinished(20000) && wait.exitCode() == 0;
+        FSocket = FState.filePath("cups.sock").toLocal8Bit();
+        cupsSetServer(FSocket.constData());
+    }
+    ~TPrintScheduler()
+    {
+        Stop();
+        cupsSetServer(nullptr);
+    }
+    bool Started() const { return FStarted; }
+    void Stop()
+    {
+        FScheduler.kill();
+        FScheduler.waitForFinished(10000);
+    }
+    // Runs one of CUPS's command-line tools against this scheduler.
+    bool Run(const QString& tool, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(tool, QStringList{"-h", QString::fromLocal8Bit(FSocket)} + arguments);
+        return process.waitForFinished(20000) && process.exitCode() == 0;
+    }
+    // The first job's document as the queue holds it.
+    QString Output() const { return FState.filePath("spool/d00001-001"); }
+    QString LogText() const
+    {
+        QFile log(FState.filePath("log/error_log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QStringLiteral("no scheduler log");
+    }
+    // The titles of the queue's jobs that are done.
+    QStringList CompletedJobs() const
+    {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Queue, 0, CUPS_WHICHJOBS_COMPLETED);
+        QStringList titles;
+        for (int i = 0; i < count; ++i)
+            titles.append(QString::fromUtf8(jobs[i].title));
+        cupsFreeJobs(count, jobs);
+        return titles;
+    }
+
+private:
+    QTemporaryDir FState;
+    QProcess FScheduler;
+    QByteArray FSocket;
+    bool FStarted = false;
+};
+
+} // namespace
+
+void TestUi::printCheatGoesThroughAPrintQueue_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("message"); // empty: it prints
+    QTest::newRow("the queue prints") << "" << "";
+    QTest::newRow("the queue refuses jobs") << "reject"
+                                            << "The printer VantrelPDF cannot take the job (Out of paper)";
+    QTest::newRow("the scheduler is gone when Print is pressed")
+        << "stop" << "The printer VantrelPDF cannot take the job (the print system cannot be reached)";
+}
+
+void TestUi::printCheatGoesThroughAPrintQueue()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QString, message);
+    if (::geteuid() != 0)
+        QSKIP("the print scheduler runs its filters as another user, which takes root");
+    TPrintScheduler cups;
+    QVERIFY2(cups.Started(), qPrintable(cups.LogText()));
+    if (trouble == "reject")
+        QVERIFY(cups.Run("cupsreject", {"-r", "Out of paper", TPrintScheduler::Queue}));
+    TProgram p;
+    p.Dir.Write("Cheats/PC/Doom.vnt", "IDDQD\tgod mode\r\nIDKFA\tall keys and weapons\r\n");
+    p.GetCheat("Doom");
+    TForm1& form = p.Form();
+    int shown = 0;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog)
+            return;
+        ++shown;
+        // Every page prints: the dialog offers no range.
+        QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        form.PrintDialog1->Printer().setPrinterName(TPrintScheduler::Queue);
+        if (trouble == "stop")
+            cups.Stop();
+        dialog->done(QDialog::Accepted);
+    });
+    form.findChild<QAction*>("PrintCheat1")->trigger();
+    QCOMPARE(shown, 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(p.Boxes.Messages, QStringList{message});
+        QVERIFY(!QFile::exists(cups.Output()));
+        return;
+    }
+    QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join('\n')));
+    QCOMPARE(form.StatusLine()->text(), QString("Printed \"Doom\" on VantrelPDF"));
+    // The queue names the job after the game.
+    QVERIFY2(QTest::qWaitFor([&] { return !cups.CompletedJobs().isEmpty(); }, 60000),
+             qPrintable(cups.LogText()));
+    QCOMPARE(cups.CompletedJobs(), QStringList{"Doom"});
+    // What the queue took is the text, one line each, tabs and all.
+    const QList<QStringList> pages = PdfPages(cups.Output());
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0].size(), 2);
+    QVERIFY2(pages[0][0].startsWith("IDDQD") && pages[0][0].endsWith("god mode"), qPrintable(pages[0][0]));
+    QVERIFY2(pages[0][1].startsWith("IDKFA") && pages[0][1].endsWith("all keys and weapons"), qPrintable(pages[0][1]));
 }
 
 VANTREL_TEST_MAIN(TestUi, QApplication)

@@ -13,6 +13,8 @@ packages=(
   fonts-dejavu-core fontconfig
   fonts-liberation2    # the narrow faces the windows were laid out for
   curl                 # reference client of the download benchmark
+  libcups2-dev         # asking the print system whether it took a job
+  cups                 # a real print queue in the printing test
   desktop-file-utils appstream man-db  # checking the installed menu entry, metainfo and man page
   clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and their sanitizers
 )
@@ -27,12 +29,15 @@ done
 # before is the machine owner's and is left as it is.
 nginx_service_was_there=""
 installed nginx-common && nginx_service_was_there=1
+cups_service_was_there=""
+installed cups-daemon && cups_service_was_there=1
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-# nginx is only run by the project's own scripts, on loopback ports; keep the
-# package from starting the system's web server on port 80 while it installs.
+# nginx and the print scheduler are only run by the project's own scripts
+# and tests, on loopback ports and private sockets; keep the packages from
+# starting the system's services while they install.
 policy=/usr/sbin/policy-rc.d
 made_policy=""
 if [ ! -e "$policy" ]; then
@@ -61,4 +66,16 @@ if [ -z "$nginx_service_was_there" ] && installed nginx-common; then
     $sudo update-rc.d nginx disable >/dev/null 2>&1 || true
   fi
   echo "Installed nginx for the project's own use; the system's nginx service is left disabled and stopped." >&2
+fi
+
+# The same for the print scheduler that the printing test starts privately;
+# a print system that was there before is the owner's and stays as it is.
+if [ -z "$cups_service_was_there" ] && installed cups-daemon; then
+  if command -v systemctl >/dev/null; then
+    $sudo systemctl disable --now cups.service cups.socket cups.path >/dev/null 2>&1 || true
+  fi
+  if command -v update-rc.d >/dev/null; then
+    $sudo update-rc.d cups disable >/dev/null 2>&1 || true
+  fi
+  echo "Installed CUPS for the printing test; the system's print service is left disabled and stopped." >&2
 fi

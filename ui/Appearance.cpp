@@ -83,6 +83,17 @@ public:
             painter->restore();
             return;
         }
+        // A dark desktop theme draws an unchecked button dark grey, which
+        // is lost on the window's black: the design's buttons are white.
+        if (element == PE_IndicatorRadioButton) {
+            QStyleOption light(*option);
+            light.palette.setColor(QPalette::Base, Qt::white);
+            light.palette.setColor(QPalette::Window, Qt::white);
+            light.palette.setColor(QPalette::Text, Qt::black);
+            light.palette.setColor(QPalette::WindowText, Qt::black);
+            QProxyStyle::drawPrimitive(element, &light, painter, widget);
+            return;
+        }
         if (element != PE_FrameFocusRect) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;

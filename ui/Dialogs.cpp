@@ -14,6 +14,12 @@ TPrintDialog::~TPrintDialog() = default;
 bool TPrintDialog::Execute()
 {
     QPrintDialog dialog(FPrinter.get(), FOwner);
+    // A cheat always prints whole: the text is laid out for the page only
+    // once printing starts, so a page range would name pages unseen.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    FPrinter->setPrintRange(QPrinter::AllPages);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -12,5 +12,8 @@ TForms CreateForms()
     forms.Form1->Form2 = forms.Form2.get();
     TForm1* form1 = forms.Form1.get();
     forms.Form3->OnWriteCheat = [form1](const QString& path) { form1->CheatWritten(path); };
+    forms.Form3->OnCheatAdded = [form1](const TPlatform& platform, const QString& name) {
+        form1->CheatAdded(platform, name);
+    };
     return forms;
 }

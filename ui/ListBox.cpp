@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -196,4 +197,25 @@ int TListBox::FindRow(const QString& text) const
             return row;
     }
     return -1;
+}
+
+int TListBox::FindRowIgnoringCase(const QString& text) const
+{
+    // The rows are in exactly this comparison's order.
+    int low = 0;
+    int high = Count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (QStringView(FModel->Line(middle)).compare(text, Qt::CaseInsensitive) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < Count() && FModel->Line(low).compare(text, Qt::CaseInsensitive) == 0 ? low : -1;
+}
+
+void TListBox::focusInEvent(QFocusEvent* event)
+{
+    const QScopedValueRollback entering(FEntering, true);
+    QListView::focusInEvent(event);
 }

@@ -29,13 +29,21 @@ public:
     QRect RowRect(int row) const;
     // The first entry that is exactly `text`, or -1.
     int FindRow(const QString& text) const;
+    // The first entry equal to `text` without regard to letter case, or -1.
+    int FindRowIgnoringCase(const QString& text) const;
+
+    // True while the list takes the focus: entering it by Tab makes an
+    // entry current, which is not a pick of the user's.
+    bool Entering() const { return FEntering; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void MeasureRows();
 
     TGameListModel* FModel;
     TUniformDelegate* FDelegate;
+    bool FEntering = false;
 };

@@ -12,24 +12,52 @@
 #include "HTTPGet.h"
 #include "Library.h"
 #include "ListBox.h"
+#include "PrintSystem.h"
+#include "Settings.h"
 #include "TextDevice.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPrinter>
+#include <QLabel>
 #include <QScreen>
+#include <QStatusBar>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
+#include <ctime>
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
     UseDesignLook(this);
     ShowArtwork(ui->Image1);
-    // Nothing is laid out anew, so a smaller window would only hide controls.
+    FDesignLabel1 = ui->Label1->geometry();
+    FDesignMemo1 = ui->Memo1->geometry();
+    FDesignListBox1 = ui->ListBox1->geometry();
+    FDesignButton1 = ui->Button1->geometry();
+    FDesignListFont = ui->ListBox1->font();
+    FDesignMemoFont = ui->Memo1->font();
+
+    // Below the design area, so the window grows by the line's height.
+    FStatusLine = new QLabel(this);
+    FStatusLine->setObjectName(QStringLiteral("StatusLine"));
+    FStatusLine->setFocusPolicy(Qt::NoFocus);
+    FStatusLine->setAccessibleDescription(QStringLiteral("F6 goes to the cheat"));
+    statusBar()->setAccessibleName(QStringLiteral("Status"));
+    statusBar()->addWidget(FStatusLine, 1);
+    statusBar()->setSizeGripEnabled(true);
+    const int statusHeight = statusBar()->sizeHint().height();
+    resize(width(), height() + statusHeight);
+    FDesignSize = size();
+    // A smaller window would only hide controls.
     setMinimumSize(size());
     FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
                  ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
@@ -54,22 +82,42 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->ListBox1, &QListView::clicked, this, Guarded([this](const QModelIndex&) { ListBox1Click(); }));
     connect(ui->ListBox1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             Guarded([this](const QModelIndex& current, const QModelIndex&) {
-                if (!FLoadingList && current.isValid())
+                if (!FLoadingList && !ui->ListBox1->Entering() && current.isValid())
                     ListBox1Click();
             }));
     // Enter on an entry or a double-click: pick it, then get its cheat.
     connect(ui->ListBox1, &QListView::doubleClicked, this,
             Guarded([this](const QModelIndex&) { PickAndGetCheat(); }));
     ui->ListBox1->installEventFilter(this);
+    ui->Button1->installEventFilter(this);
     connect(ui->Edit1, &QLineEdit::returnPressed, this, Guarded([this] { Button1Click(); }));
     connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, this, Guarded([this] { StopDownload(); }));
+    auto* toName = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(toName, &QShortcut::activated, this, [this] {
+        ui->Edit1->setFocus(Qt::ShortcutFocusReason);
+        ui->Edit1->selectAll();
+    });
+    auto* toCheat = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(toCheat, &QShortcut::activated, this, [this] { ui->Memo1->setFocus(Qt::ShortcutFocusReason); });
+    auto* toMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(toMenu, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::MenuBarFocusReason);
+        menuBar()->setActiveAction(ui->File1->menuAction());
+    });
     connect(ui->AddCheat1, &QAction::triggered, this, Guarded([this] { AddCheat1Click(); }));
     connect(ui->PrinttoFile1, &QAction::triggered, this, Guarded([this] { PrinttoFile1Click(); }));
     connect(ui->PrintCheat1, &QAction::triggered, this, Guarded([this] { PrintCheat1Click(); }));
     connect(ui->Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
     connect(ui->About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
+    connect(ui->CopyCheat1, &QAction::triggered, this, Guarded([this] { CopyCheat1Click(); }));
+    connect(ui->LargerText1, &QAction::triggered, this, [this] { StepTextScale(+1); });
+    connect(ui->SmallerText1, &QAction::triggered, this, [this] { StepTextScale(-1); });
+    connect(ui->NormalSize1, &QAction::triggered, this, [this] { SetTextScale(100); });
+    // Ctrl+= too: on most keyboards "+" is Shift+=.
+    ui->LargerText1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    SetTextScale(100);
 
     PrintDialog1 = new TPrintDialog(this);
     SaveDialog1 = new TSaveDialog(this);
@@ -92,7 +140,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     });
     HTTPGetFile->OnError = Guarded([this](QObject* sender) { HTTPGetFileError(sender); });
 
+    SetStatus(QStringLiteral("Type a game's name or pick one, then Get Cheat"));
     RunGuarded([this] { FormCreate(); });
+    RestoreWindow();
 }
 
 TForm1::~TForm1() = default;
@@ -103,6 +153,14 @@ TListBox* TForm1::ListBox1() const { return ui->ListBox1; }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A push button answers Space only; Enter is what people press.
+    if (watched == ui->Button1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui->Button1->click();
+            return true;
+        }
+    }
     if (watched == ui->ListBox1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->ListBox1->CurrentRow() >= 0) {
@@ -119,8 +177,147 @@ void TForm1::showEvent(QShowEvent* event)
     if (FShownOnce)
         return;
     FShownOnce = true;
+    if (FPlaceRestored)
+        return;
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    LayOut();
+}
+
+void TForm1::LayOut()
+{
+    if (!FDesignSize.isValid())
+        return;
+    const int dw = qMax(0, width() - FDesignSize.width());
+    const int dh = qMax(0, height() - FDesignSize.height());
+    ui->Label1->setGeometry(FDesignLabel1.translated(dw, 0));
+    ui->Memo1->setGeometry(FDesignMemo1.adjusted(0, 0, dw, dh));
+    ui->ListBox1->setGeometry(FDesignListBox1.adjusted(0, 0, 0, dh));
+    ui->Button1->setGeometry(FDesignButton1.translated(0, dh));
+}
+
+namespace {
+
+const QString kWindowSize = QStringLiteral("Window/Size");
+const QString kWindowPlace = QStringLiteral("Window/Position");
+const QString kTextScale = QStringLiteral("View/TextScale");
+
+// The compositor places a Wayland client's windows; asking is ignored.
+bool PlacesItsWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+void TForm1::RestoreWindow()
+{
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    const int scale = settings->value(kTextScale, 100).toInt();
+    SetTextScale(scale);
+    const QSize saved = settings->value(kWindowSize).toSize();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (saved.isValid() && primary) {
+        const QSize room = primary->availableSize();
+        resize(saved.expandedTo(minimumSize()).boundedTo(room.expandedTo(minimumSize())));
+    }
+    if (!PlacesItsWindows() || !settings->contains(kWindowPlace))
+        return;
+    const QPoint place = settings->value(kWindowPlace).toPoint();
+    // Only a place on a screen that is still there: the title bar must be
+    // within reach, or the user could not move the window back.
+    const QRect title(place, QSize(width(), 24));
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect area = s->availableGeometry();
+        if (area.intersected(title).width() >= qMin(100, width())) {
+            move(place.x(), qBound(area.top(), place.y(), area.bottom() - 24));
+            FPlaceRestored = true;
+            return;
+        }
+    }
+}
+
+void TForm1::SaveWindow() const
+{
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    settings->setValue(kWindowSize, normal.size());
+    if (PlacesItsWindows())
+        settings->setValue(kWindowPlace, isMaximized() ? normal.topLeft() : pos());
+    settings->setValue(kTextScale, FTextScale);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    SaveWindow();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::CentreOverThis(QWidget* dialog) const
+{
+    dialog->ensurePolished();
+    const QSize size = dialog->size();
+    QPoint place = frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        place.setX(qBound(area.left(), place.x(), qMax(area.left(), area.right() - size.width())));
+        place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - size.height())));
+    }
+    dialog->move(place);
+}
+
+namespace {
+
+constexpr int kTextScales[] = {75, 100, 125, 150, 175, 200, 250, 300};
+
+QFont Scaled(const QFont& design, int percent)
+{
+    QFont font = design;
+    if (design.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(design.pixelSize() * percent / 100.0)));
+    else
+        font.setPointSizeF(design.pointSizeF() * percent / 100.0);
+    return font;
+}
+
+} // namespace
+
+void TForm1::SetTextScale(int percent)
+{
+    if (std::find(std::begin(kTextScales), std::end(kTextScales), percent) == std::end(kTextScales))
+        percent = 100; // a hand-edited setting
+    FTextScale = percent;
+    ui->ListBox1->setFont(Scaled(FDesignListFont, percent));
+    ui->Memo1->setFont(Scaled(FDesignMemoFont, percent));
+    // The tab stops of print: eight average character widths.
+    ui->Memo1->setTabStopDistance(8 * QFontMetricsF(ui->Memo1->font()).averageCharWidth());
+    ui->LargerText1->setEnabled(percent < kTextScales[std::size(kTextScales) - 1]);
+    ui->SmallerText1->setEnabled(percent > kTextScales[0]);
+}
+
+void TForm1::StepTextScale(int direction)
+{
+    const auto* at = std::find(std::begin(kTextScales), std::end(kTextScales), FTextScale);
+    const auto index = std::clamp<qsizetype>((at - std::begin(kTextScales)) + direction, 0,
+                                             std::size(kTextScales) - 1);
+    SetTextScale(kTextScales[index]);
+}
+
+void TForm1::SetStatus(const QString& message)
+{
+    FStatusLine->setText(message);
+    // What a screen reader reads out: the name changes, and the change is
+    // worth interrupting for.
+    FStatusLine->setAccessibleName(message);
+    QAccessibleEvent renamed(FStatusLine, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleEvent alert(FStatusLine, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void TForm1::FormCreate()
@@ -137,6 +334,7 @@ void TForm1::LoadList(const TPlatform& platform)
     FLoadingList = true;
     ui->ListBox1->SetLines(std::move(entries));
     FLoadingList = false;
+    FListPlatform = &platform;
 }
 
 void TForm1::RadioButton1Click()
@@ -246,24 +444,58 @@ void TForm1::PickAndGetCheat()
     Button1Click();
 }
 
+QString TForm1::ListedSpelling(const TPlatform& platform, const QString& name) const
+{
+    if (FListPlatform != &platform)
+        return name;
+    const int row = ui->ListBox1->FindRowIgnoringCase(name);
+    return row >= 0 ? ui->ListBox1->Text(row) : name;
+}
+
+namespace {
+
+QString DownloadingMessage(const QString& game, const TPlatform& platform)
+{
+    return QStringLiteral("Downloading \"%1\" for %2... (Esc stops)").arg(game, platform.Caption);
+}
+
+QString StillDownloadingMessage(const QString& game, const TPlatform& platform)
+{
+    return QStringLiteral("Still downloading \"%1\" for %2... (Esc stops)").arg(game, platform.Caption);
+}
+
+} // namespace
+
 void TForm1::Button1Click()
 {
     const TPlatform& platform = SelectedPlatform(FSelector);
-    const QString name = ui->Edit1->text();
+    if (ui->Edit1->text().isEmpty())
+        throw Exception(QStringLiteral("Type a game's name or pick one from the list."));
+    // A server may tell letter case apart where the library does not.
+    const QString name = ListedSpelling(platform, ui->Edit1->text());
     if (const std::optional<QString> cheat = ReadLocalCheatForView(platform, name)) {
         ShowCheat(*cheat);
+        FShownGame = name;
+        ui->Memo1->setVisible(true);
+        SetStatus(QStringLiteral("Shown from the library"));
         return;
     }
-    // A start while a download runs is dropped by the fetcher.
-    const bool idle = !HTTPGetFile->Busy();
+    if (HTTPGetFile->Busy()) {
+        // One download at a time; say which one is keeping this one waiting.
+        SetStatus(StillDownloadingMessage(FDownloadGame, *FDownloadPlatform));
+        return;
+    }
     HTTPGetFile->URL = DownloadAddress(platform, name);
     HTTPGetFile->FileName = NativePath(LocalCheatPath(platform, name));
     HTTPGetFile->StartFetch();
-    if (idle && HTTPGetFile->Busy()) {
+    if (HTTPGetFile->Busy()) {
         FDownloadAddress = HTTPGetFile->URL;
         FDownloadFile = HTTPGetFile->FileName;
+        FDownloadGame = name;
+        FDownloadPlatform = &platform;
         FStopAsked = false;
         setCursor(Qt::BusyCursor);
+        SetStatus(DownloadingMessage(name, platform));
     }
 }
 
@@ -288,21 +520,50 @@ void TForm1::HTTPGetFileDoneFile(QObject*, const QString& FileName, int)
 {
     unsetCursor();
     ShowCheat(ReadViewText(FileName));
+    FShownGame = FDownloadGame;
+    ui->Memo1->setVisible(true);
+    SetStatus(QStringLiteral("Downloaded and kept"));
 }
 
 void TForm1::HTTPGetFileError(QObject*)
 {
     unsetCursor();
-    if (FStopAsked)
+    if (FStopAsked) {
+        SetStatus(QStringLiteral("Stopped"));
         return;
-    throw Exception(QStringLiteral("Cannot download %1 (%2)")
-                        .arg(FDownloadAddress, HTTPGetFile->ErrorMessage()));
+    }
+    SetStatus(QStringLiteral("Download failed"));
+    const QString technical = QStringLiteral("Cannot download %1 (%2)").arg(FDownloadAddress, HTTPGetFile->ErrorMessage());
+    const int status = HTTPGetFile->StatusCode();
+    if (status == 404 || status == 410)
+        throw Exception(QStringLiteral("The cheat server has no cheat for \"%1\" (%2).\n\n%3")
+                            .arg(FDownloadGame, FDownloadPlatform->Caption, technical));
+    if (HTTPGetFile->Unreached())
+        throw Exception(QStringLiteral("Cannot reach the cheat server %1: %2.")
+                            .arg(QUrl(FDownloadAddress).host(), HTTPGetFile->ErrorMessage()));
+    throw Exception(technical);
+}
+
+void TForm1::CheatAdded(const TPlatform& platform, const QString& gameName)
+{
+    SetStatus(QStringLiteral("Added \"%1\" to %2").arg(gameName, platform.Caption));
+    if (FListPlatform == &platform)
+        LoadList(platform);
 }
 
 void TForm1::AddCheat1Click()
 {
-    if (Form3)
-        Form3->exec();
+    if (!Form3)
+        return;
+    CentreOverThis(Form3);
+    Form3->exec();
+}
+
+void TForm1::CopyCheat1Click()
+{
+    FinishShowing();
+    QGuiApplication::clipboard()->setText(ui->Memo1->toPlainText());
+    SetStatus(QStringLiteral("Copied the cheat"));
 }
 
 void TForm1::PrinttoFile1Click()
@@ -311,6 +572,7 @@ void TForm1::PrinttoFile1Click()
         return;
     FinishShowing();
     WriteTextFile(SaveDialog1->FileName, ViewTextToCrLf(ui->Memo1->toPlainText()));
+    SetStatus(QStringLiteral("Saved to %1").arg(SaveDialog1->FileName));
 }
 
 void TForm1::PrintCheat1Click()
@@ -318,8 +580,24 @@ void TForm1::PrintCheat1Click()
     if (!PrintDialog1->Execute())
         return;
     FinishShowing();
-    PrintLines(PrintDialog1->Printer(), DisplayedLines(*ui->Memo1), ui->Memo1->font(),
-               ui->Memo1->palette().color(QPalette::Text));
+    QPrinter& printer = PrintDialog1->Printer();
+    // Print queues and PDF printers show the job under this name.
+    const QString title = FShownGame.isEmpty() ? QStringLiteral("Vantrel cheat") : FShownGame;
+    printer.setDocName(title);
+    const bool queue = printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
+    if (queue) {
+        if (const std::optional<QString> refusal = QueueRefusal(printer.printerName()))
+            throw Exception(QStringLiteral("The printer %1 cannot take the job (%2)").arg(printer.printerName(), *refusal));
+    }
+    const std::time_t since = std::time(nullptr);
+    PrintLines(printer, DisplayedLines(*ui->Memo1), ui->Memo1->font(), ui->Memo1->palette().color(QPalette::Text));
+    if (queue && !JobTaken(printer.printerName(), title, since)) {
+        const std::optional<QString> refusal = QueueRefusal(printer.printerName());
+        throw Exception(QStringLiteral("The printer %1 did not take the job (%2)")
+                            .arg(printer.printerName(), refusal.value_or(QStringLiteral("it was lost on the way"))));
+    }
+    SetStatus(QStringLiteral("Printed \"%1\" on %2")
+                  .arg(title, queue ? printer.printerName() : printer.outputFileName()));
 }
 
 void TForm1::Exit1Click()
@@ -329,6 +607,8 @@ void TForm1::Exit1Click()
 
 void TForm1::About1Click()
 {
-    if (Form2)
-        Form2->exec();
+    if (!Form2)
+        return;
+    CentreOverThis(Form2);
+    Form2->exec();
 }

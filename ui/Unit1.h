@@ -10,6 +10,7 @@ namespace Ui {
 class TForm1;
 }
 
+class QLabel;
 class QLineEdit;
 class TListBox;
 class QPlainTextEdit;
@@ -44,10 +45,20 @@ public:
 
     // Called just before a cheat file of the user's own is written.
     void CheatWritten(const QString& nativePath);
+    // Called once Add Cheat has written a game's cheat and listed it.
+    void CheatAdded(const TPlatform& platform, const QString& gameName);
+
+    // The line below the design area that says what is happening; its
+    // accessible name is the message, for screen readers.
+    QLabel* StatusLine() const { return FStatusLine; }
+    // The list's and the text view's text size, in percent of the design's.
+    int TextScale() const { return FTextScale; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -66,6 +77,19 @@ private:
     void PrintCheat1Click();
     void Exit1Click();
     void About1Click();
+    void CopyCheat1Click();
+
+    void SetStatus(const QString& message);
+    // The entry of the shown list that is `name` without regard to case,
+    // when the list is the machine type's; else the name as typed.
+    QString ListedSpelling(const TPlatform& platform, const QString& name) const;
+    void SetTextScale(int percent);
+    void StepTextScale(int direction);
+    // The controls that belong to the right or bottom edge follow it.
+    void LayOut();
+    void RestoreWindow();
+    void SaveWindow() const;
+    void CentreOverThis(QWidget* dialog) const;
 
     // A stop the program or the user asked for: no box, nothing stored.
     void StopDownload();
@@ -88,4 +112,14 @@ private:
     qsizetype FPendingAt = 0; // how much of it is shown
     bool FLoadingList = false;
     bool FShownOnce = false;
+    bool FPlaceRestored = false; // a saved place, so no centring
+    QLabel* FStatusLine = nullptr;
+    const TPlatform* FListPlatform = nullptr; // whose entries the list shows
+    QString FDownloadGame;                    // the running download's game
+    QString FShownGame;                       // whose cheat the view shows
+    const TPlatform* FDownloadPlatform = nullptr;
+    QSize FDesignSize;
+    QRect FDesignLabel1, FDesignMemo1, FDesignListBox1, FDesignButton1;
+    QFont FDesignListFont, FDesignMemoFont;
+    int FTextScale = 100;
 };

@@ -29,6 +29,11 @@ public:
 
     // Told the path on disk of each cheat file just before it is written.
     std::function<void(const QString&)> OnWriteCheat;
+    // Told each game whose cheat was added, once it is listed.
+    std::function<void(const TPlatform&, const QString&)> OnCheatAdded;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Button1Click();

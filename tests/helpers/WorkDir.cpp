@@ -4,14 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-TWorkDir::TWorkDir() : FPrevious(QDir::currentPath())
+TWorkDir::TWorkDir() : FPrevious(QDir::currentPath()), FPreviousConfig(qgetenv("XDG_CONFIG_HOME"))
 {
     QDir::setCurrent(FDir.path());
+    qputenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit());
 }
 
 TWorkDir::~TWorkDir()
 {
     QDir::setCurrent(FPrevious);
+    qputenv("XDG_CONFIG_HOME", FPreviousConfig);
 }
 
 void TWorkDir::Write(const QString& relativePath, const QByteArray& bytes) const

@@ -6,6 +6,8 @@
 
 // A fresh temporary folder that is the process's working directory for as
 // long as this object lives, as the program's files are all relative to it.
+// The user's settings start empty too, in a folder of their own
+// (XDG_CONFIG_HOME), so no test sees what another one saved.
 class TWorkDir {
 public:
     TWorkDir();
@@ -14,6 +16,7 @@ public:
     TWorkDir& operator=(const TWorkDir&) = delete;
 
     QString Path() const { return FDir.path(); }
+    QString ConfigPath() const { return FConfig.path(); }
     // Writes raw bytes below the folder, creating folders on the way.
     void Write(const QString& relativePath, const QByteArray& bytes) const;
     QByteArray Read(const QString& relativePath) const;
@@ -24,5 +27,7 @@ public:
 
 private:
     QString FPrevious;
+    QByteArray FPreviousConfig;
     QTemporaryDir FDir;
+    QTemporaryDir FConfig;
 };
