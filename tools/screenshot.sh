@@ -12,6 +12,13 @@ case "$output" in /*) ;; *) output="$root/$output" ;; esac
 game=${VANTREL_SCREENSHOT_GAME:-Doom}
 
 ./tools/install-deps.sh
+# Only this script drives a window and takes its picture.
+for tool in xdotool:xdotool import:imagemagick; do
+  if ! command -v "${tool%%:*}" >/dev/null; then
+    sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${tool#*:}" >/dev/null
+  fi
+done
 echo "Building Vantrel..." >&2
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target vantrel >/dev/null
@@ -38,14 +45,14 @@ pids+=($!)
 read -r -t 10 -u "$display_fd" display_number
 export DISPLAY=":$display_number"
 
+# Settings of its own, so the window has its first-start size and place.
 (cd "$work/library" && http_proxy="http://127.0.0.1:$(cat "$work/nginx/port")" no_proxy= \
-  exec "$root/build/ui/vantrel") &
+  XDG_CONFIG_HOME="$work/config" exec "$root/build/ui/vantrel") &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantrel - Internet Edition$' | head -n1)
 xdotool windowfocus --sync "$window"
-# From the name field, which has the focus at start, past the machine types
-# to the list; typing finds the game, Enter picks it and gets its cheat.
-xdotool key --delay 50 Tab Tab
+# A new user's first action: the name field has the focus at start; type
+# the game and press Enter. The status line then says what happened.
 xdotool type --delay 20 "$game"
 xdotool key Return
 for _ in $(seq 50); do
