@@ -55,6 +55,15 @@ TCommandLine ParseCommandLine(int argc, char** argv)
         }
         if (std::strcmp(argument, "--user-library") == 0) {
             line.UserLibrary = true;
+        } else if (std::strcmp(argument, "--import") == 0 || std::strncmp(argument, "--import=", 9) == 0) {
+            const bool attached = argument[8] == '=';
+            if ((!attached && ++i >= argc) || (attached && argument[9] == '\0') || (!attached && argv[i][0] == '\0')) {
+                line.Action = TCommandLine::Refuse;
+                line.Problem = QStringLiteral("option --import needs a folder or a zip archive");
+                return line;
+            }
+            line.Action = TCommandLine::Import;
+            line.ImportSource = QString::fromLocal8Bit(attached ? argument + 9 : argv[i]);
         } else if (IsQtOptionWithValue(argument, valueAttached)) {
             if (!valueAttached && ++i >= argc) {
                 line.Action = TCommandLine::Refuse;
@@ -85,6 +94,9 @@ QString UsageText()
         "Usage: vantrel [OPTION]...\n"
         "Browse, add and print cheats for PC, N64, PSX2, PSX, DC and GB games.\n"
         "\n"
+        "  --import PATH   import the cheat files of a folder or a zip archive\n"
+        "                  (RetroArch's .cht, PCSX2's .pnach, .txt in a folder per\n"
+        "                  machine type) into the library, without a window\n"
         "  --user-library  keep the game lists and the Cheats folder in\n"
         "                  $XDG_DATA_HOME/vantrel (~/.local/share/vantrel), made\n"
         "                  with the supplied lists at the first start; the vantrel\n"

@@ -5,11 +5,12 @@
 // What the command line asks for. Qt's own options (-platform, -style,
 // -reverse ...) are let through for QApplication to take.
 struct TCommandLine {
-    enum TAction { Run, ShowVersion, ShowHelp, Refuse };
+    enum TAction { Run, ShowVersion, ShowHelp, Refuse, Import };
     TAction Action = Run;
     bool UserLibrary = false; // work in the user's own library folder
     QString Platform;         // Qt's -platform, when given
     QString Problem;          // for Refuse: the argument not understood
+    QString ImportSource;     // for Import: the folder or zip archive
 };
 
 TCommandLine ParseCommandLine(int argc, char** argv);

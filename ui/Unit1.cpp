@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
+#include "Import.h"
 #include "FileSystem.h"
 #include "HTTPGet.h"
 #include "Library.h"
@@ -21,7 +22,13 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QLabel>
 #include <QScreen>
@@ -111,6 +118,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->PrintCheat1, &QAction::triggered, this, Guarded([this] { PrintCheat1Click(); }));
     connect(ui->Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
     connect(ui->About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
+    connect(ui->ImportCheats1, &QAction::triggered, this, Guarded([this] { ImportCheats1Click(); }));
     connect(ui->CopyCheat1, &QAction::triggered, this, Guarded([this] { CopyCheat1Click(); }));
     connect(ui->LargerText1, &QAction::triggered, this, [this] { StepTextScale(+1); });
     connect(ui->SmallerText1, &QAction::triggered, this, [this] { StepTextScale(-1); });
@@ -177,6 +185,8 @@ void TForm1::showEvent(QShowEvent* event)
     if (FShownOnce)
         return;
     FShownOnce = true;
+    // Once the window is there to be seen behind the question.
+    QTimer::singleShot(0, this, Guarded([this] { OfferFoundCollection(); }));
     if (FPlaceRestored)
         return;
     if (const QScreen* s = screen())
@@ -557,6 +567,131 @@ void TForm1::AddCheat1Click()
         return;
     CentreOverThis(Form3);
     Form3->exec();
+}
+
+void TForm1::ImportCheats1Click()
+{
+    QMessageBox which(QMessageBox::Question, QStringLiteral("Import Cheats"),
+                      QStringLiteral("Import the cheats of a folder (RetroArch's \"cheats\" folder, say) or of a zip archive?"),
+                      QMessageBox::Cancel, this);
+    which.setObjectName(QStringLiteral("ImportSourceBox"));
+    QPushButton* folder = which.addButton(QStringLiteral("&Folder..."), QMessageBox::AcceptRole);
+    QPushButton* zip = which.addButton(QStringLiteral("&Zip Archive..."), QMessageBox::AcceptRole);
+    which.setDefaultButton(folder);
+    which.exec();
+    if (which.clickedButton() != folder && which.clickedButton() != zip)
+        return;
+    QFileDialog dialog(this, QStringLiteral("Import Cheats"));
+    if (which.clickedButton() == folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({QStringLiteral("Zip archives (*.zip)"), QStringLiteral("All files (*)")});
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ImportFrom(dialog.selectedFiles().constFirst());
+}
+
+void TForm1::ImportFrom(const QString& source)
+{
+    QProgressDialog progress(QStringLiteral("Importing cheats..."), QStringLiteral("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowTitle(QStringLiteral("Import Cheats"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    SetStatus(QStringLiteral("Importing cheats from %1...").arg(source));
+    QElapsedTimer shown;
+    shown.start();
+    TImportSummary summary;
+    try {
+        summary = ImportCheats(source, [&](int done, int total) {
+            // Showing costs more than importing a file; a few times a second is plenty.
+            if (done == total || shown.elapsed() >= 50) {
+                shown.restart();
+                progress.setMaximum(total);
+                progress.setLabelText(QStringLiteral("Importing cheats... %1 of %2 files")
+                                          .arg(QLocale::c().toString(done), QLocale::c().toString(total)));
+                progress.setValue(done); // lets the window answer, Cancel included
+            }
+            return !progress.wasCanceled();
+        });
+    } catch (...) {
+        progress.close();
+        SetStatus(QStringLiteral("Import failed"));
+        LoadList(SelectedPlatform(FSelector));
+        throw;
+    }
+    progress.close();
+    LoadList(SelectedPlatform(FSelector));
+    SetStatus(QStringLiteral("Imported %1 cheats for %2 games")
+                  .arg(QLocale::c().toString(summary.CheatsImported), QLocale::c().toString(summary.GamesWritten)));
+    QMessageBox done(QMessageBox::Information, QStringLiteral("Import Cheats"), summary.Text(), QMessageBox::Ok, this);
+    done.setObjectName(QStringLiteral("ImportSummaryBox"));
+    done.exec();
+}
+
+namespace {
+
+const QString kCollectionOffered = QStringLiteral("Import/RetroArchOffered");
+
+// RetroArch's cheat folder, as installed from Debian or as a Flatpak.
+QString FoundCollection()
+{
+    QStringList candidates;
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    candidates << config + QStringLiteral("/retroarch/cheats")
+               << QDir::homePath() + QStringLiteral("/.var/app/org.libretro.RetroArch/config/retroarch/cheats");
+    for (const QString& folder : std::as_const(candidates)) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return {};
+}
+
+bool LibraryHoldsACheat()
+{
+    for (const TPlatform& platform : Platforms()) {
+        QDirIterator it(NativePath(QString(platform.LibraryFolder).replace(QLatin1Char('\\'), QLatin1Char('/'))),
+                        QDir::Files | QDir::NoDotAndDotDot);
+        if (it.hasNext())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TForm1::OfferFoundCollection()
+{
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    if (settings->value(kCollectionOffered, false).toBool() || LibraryHoldsACheat())
+        return;
+    const QString folder = FoundCollection();
+    if (folder.isEmpty())
+        return;
+    int files = 0;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++files;
+    QMessageBox offer(QMessageBox::Question, QStringLiteral("Import Cheats"),
+                      QStringLiteral("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
+                          .arg(folder, QLocale::c().toString(files)),
+                      QMessageBox::NoButton, this);
+    offer.setObjectName(QStringLiteral("ImportOfferBox"));
+    QPushButton* import = offer.addButton(QStringLiteral("&Import"), QMessageBox::AcceptRole);
+    offer.addButton(QStringLiteral("&Not Now"), QMessageBox::RejectRole);
+    offer.setDefaultButton(import);
+    offer.exec();
+    // Asked once, whatever the answer.
+    settings->setValue(kCollectionOffered, true);
+    settings->sync();
+    if (offer.clickedButton() == import)
+        ImportFrom(folder);
 }
 
 void TForm1::CopyCheat1Click()

@@ -48,6 +48,12 @@ public:
     // Called once Add Cheat has written a game's cheat and listed it.
     void CheatAdded(const TPlatform& platform, const QString& gameName);
 
+    // Imports a cheat collection (a folder or a zip) with a progress
+    // dialog, then says what it did in one box.
+    void ImportFrom(const QString& source);
+    // At a start with an empty library: offers RetroArch's cheat folder once.
+    void OfferFoundCollection();
+
     // The line below the design area that says what is happening; its
     // accessible name is the message, for screen readers.
     QLabel* StatusLine() const { return FStatusLine; }
@@ -78,6 +84,7 @@ private:
     void Exit1Click();
     void About1Click();
     void CopyCheat1Click();
+    void ImportCheats1Click();
 
     void SetStatus(const QString& message);
     // The entry of the shown list that is `name` without regard to case,

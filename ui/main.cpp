@@ -3,6 +3,8 @@
 #include "Exceptions.h"
 #include "Forms.h"
 #include "HTTPGet.h"
+#include "Import.h"
+#include "Library.h"
 #include "UserLibrary.h"
 
 #include <QApplication>
@@ -60,6 +62,29 @@ void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
     ::_exit(1);
 }
 
+// `vantrel --import PATH`: progress and the summary on stderr; 0 when the
+// library has the collection's cheats now, 1 when it could not get them.
+int ImportWithoutWindow(const QString& source)
+{
+    try {
+        PrepareLibrary();
+        int shownAt = 0;
+        const TImportSummary summary = ImportCheats(source, [&shownAt](int done, int total) {
+            // About every 5 %, and at the end.
+            if (done == total || done - shownAt >= qMax(100, total / 20)) {
+                shownAt = done;
+                std::fprintf(stderr, "vantrel: %d of %d files\n", done, total);
+            }
+            return true;
+        });
+        std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
+        return summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0 ? 0 : 1;
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "vantrel: %s\n", e.what());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +100,13 @@ int main(int argc, char** argv)
     case TCommandLine::Refuse:
         std::fprintf(stderr, "vantrel: %s\n%s", qPrintable(line.Problem), qPrintable(UsageText()));
         return 2;
+    case TCommandLine::Import:
+        if (line.UserLibrary) {
+            // The source is named from where the command was given.
+            const QString source = QFileInfo(line.ImportSource).absoluteFilePath();
+            return EnterUserLibrary() ? ImportWithoutWindow(source) : 1;
+        }
+        return ImportWithoutWindow(line.ImportSource);
     case TCommandLine::Run:
         break;
     }

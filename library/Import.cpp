@@ -1,0 +1,757 @@
+#include "Import.h"
+
+#include "Ansi.h"
+#include "Cheats.h"
+#include "Exceptions.h"
+#include "FileSystem.h"
+#include "Library.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// ---- Names ----
+
+struct TSystemFolder {
+    const char* Name;
+    int Platform; // index in Platforms()
+};
+// RetroArch's folder names of the systems that have a list here.
+const TSystemFolder kSystemFolders[] = {
+    {"Sony - PlayStation", 3},          {"Sony - PlayStation 2", 2}, {"Nintendo - Nintendo 64", 1},
+    {"Nintendo - Game Boy", 5},         {"Nintendo - Game Boy Color", 5}, {"Sega - Dreamcast", 4},
+    {"DOS", 0},
+};
+
+} // namespace
+
+const TPlatform* PlatformOfSystemFolder(const QString& folderName)
+{
+    for (const TSystemFolder& folder : kSystemFolders) {
+        if (folderName.compare(QLatin1String(folder.Name), Qt::CaseInsensitive) == 0)
+            return &Platforms()[folder.Platform];
+    }
+    return nullptr;
+}
+
+namespace {
+
+const TPlatform* PlatformOfTypeFolder(const QString& folderName)
+{
+    for (const TPlatform& platform : Platforms()) {
+        if (folderName.compare(platform.Caption, Qt::CaseInsensitive) == 0)
+            return &platform;
+    }
+    return nullptr;
+}
+
+QString CollapseSpaces(const QString& text)
+{
+    return text.simplified();
+}
+
+// "Lion King, The" and "Legend of Zelda The": the article back in front.
+QString ArticleInFront(const QString& title)
+{
+    static const QRegularExpression withComma(QStringLiteral("^(.*\\S),\\s*(The|A|An)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression withoutComma(QStringLiteral("^(.*\\S)\\s+(The)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    for (const QRegularExpression* pattern : {&withComma, &withoutComma}) {
+        const QRegularExpressionMatch match = pattern->match(title);
+        if (match.hasMatch())
+            return match.captured(2) + QLatin1Char(' ') + match.captured(1);
+    }
+    return title;
+}
+
+} // namespace
+
+QString GameTitleFromFileName(const QString& baseName)
+{
+    static const QRegularExpression groups(QStringLiteral("\\s*(\\([^()]*\\)|\\[[^\\[\\]]*\\])"));
+    static const QRegularExpression version(
+        QStringLiteral("\\s+(Version\\s*\\d[\\w.]*|V\\d+(\\.\\d+)*[a-z]?|Rev\\s*[\\w.]+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString title = baseName;
+    title.replace(QLatin1Char('_'), QLatin1Char(' ')).remove(groups);
+    title = CollapseSpaces(title).remove(version);
+    title = CollapseSpaces(title);
+    // The first " - " is where the title had its colon; the article moved
+    // to the end of the part before it.
+    const qsizetype dash = title.indexOf(QLatin1String(" - "));
+    if (dash < 0)
+        return ArticleInFront(title);
+    const QString rest = title.mid(dash + 3).trimmed();
+    const QString main = ArticleInFront(title.left(dash).trimmed());
+    return rest.isEmpty() ? main : main + QLatin1String(": ") + rest;
+}
+
+QString GameMatchKey(const QString& title)
+{
+    QString key;
+    key.reserve(title.size());
+    for (const QChar c : title) {
+        if (c.isLetterOrNumber())
+            key.append(c.toCaseFolded());
+        else if (!key.isEmpty() && key.back() != QLatin1Char(' '))
+            key.append(QLatin1Char(' '));
+    }
+    return key.trimmed();
+}
+
+// ---- Text ----
+
+QString DecodeCollectionText(const QByteArray& bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (utf8.hasError())
+        return AnsiToString(view);
+    // Text that was encoded as UTF-8 twice reads as Latin-1 letters that
+    // are themselves UTF-8; decoded once more it is what was meant.
+    bool onlyLatin1 = true;
+    bool anyHigh = false;
+    for (const QChar c : text) {
+        onlyLatin1 = onlyLatin1 && c.unicode() < 0x100;
+        anyHigh = anyHigh || c.unicode() >= 0x80;
+    }
+    if (onlyLatin1 && anyHigh) {
+        QStringDecoder again(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString once = again.decode(text.toLatin1());
+        if (!again.hasError())
+            return once;
+    }
+    return text;
+}
+
+namespace {
+
+// "801AC4AC+0032;813AD894 42C8" -> "801AC4AC 0032", "813AD894 42C8"
+QStringList SplitCodes(const QString& codes)
+{
+    static const QRegularExpression separators(QStringLiteral("[+;]"));
+    static const QRegularExpression address(QStringLiteral("^[0-9A-Fa-f]{8}$"));
+    static const QRegularExpression value(QStringLiteral("^[0-9A-Fa-f?Xx]{4}$"));
+    QStringList tokens;
+    for (const QString& token : codes.split(separators, Qt::SkipEmptyParts)) {
+        const QString trimmed = token.trimmed();
+        if (!trimmed.isEmpty())
+            tokens.append(trimmed);
+    }
+    QStringList result;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (i + 1 < tokens.size() && address.match(tokens[i]).hasMatch() && value.match(tokens[i + 1]).hasMatch()) {
+            result.append(tokens[i] + QLatin1Char(' ') + tokens[i + 1]);
+            ++i;
+        } else {
+            result.append(tokens[i]);
+        }
+    }
+    return result;
+}
+
+// A value in quotes, or a bare word with its trailing spaces dropped.
+QString ChtValue(QStringView raw)
+{
+    const QStringView value = raw.trimmed();
+    if (value.startsWith(QLatin1Char('"'))) {
+        const qsizetype end = value.lastIndexOf(QLatin1Char('"'));
+        return (end > 0 ? value.mid(1, end - 1) : value.mid(1)).toString();
+    }
+    return value.toString();
+}
+
+} // namespace
+
+std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
+{
+    QHash<QString, QString> values;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        values.insert(line.left(equals).trimmed().toString().toLower(), ChtValue(line.mid(equals + 1)));
+    }
+    bool counted = false;
+    const int count = values.value(QStringLiteral("cheats")).toInt(&counted);
+    // A count, and no more cheats than the file could hold lines for.
+    if (!counted || count < 0 || count > values.size())
+        return std::nullopt;
+    QList<TImportedCheat> cheats;
+    for (int k = 0; k < count; ++k) {
+        const QString prefix = QStringLiteral("cheat%1_").arg(k);
+        TImportedCheat cheat;
+        cheat.Description = values.value(prefix + QLatin1String("desc")).trimmed();
+        cheat.Codes = SplitCodes(values.value(prefix + QLatin1String("code")));
+        const QString address = values.value(prefix + QLatin1String("address"));
+        if (cheat.Codes.isEmpty() && !address.isEmpty()) {
+            // A memory cheat: RetroArch keeps the address and value in decimal.
+            bool ok = false;
+            const qulonglong at = address.toULongLong(&ok, 0);
+            const QString shown = ok ? QStringLiteral("0x%1").arg(at, 0, 16).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"))
+                                     : address;
+            cheat.Codes.append(QStringLiteral("Address %1, value %2")
+                                   .arg(shown, values.value(prefix + QLatin1String("value"), QStringLiteral("0"))));
+        }
+        if (cheat.Description.isEmpty() && cheat.Codes.isEmpty())
+            continue;
+        if (cheat.Description.isEmpty())
+            cheat.Description = QStringLiteral("Cheat %1").arg(k + 1);
+        cheats.append(cheat);
+    }
+    return cheats;
+}
+
+std::optional<TImportedGame> ParsePnach(const QString& text)
+{
+    static const QRegularExpression patch(QStringLiteral("^patch\\s*=\\s*[^,]*,[^,]*,([0-9A-Fa-f]+),[^,]*,([0-9A-Fa-f]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    TImportedGame game;
+    game.Platform = &Platforms()[2];
+    QString fileComment;
+    TImportedCheat* current = nullptr;
+    QList<TImportedCheat> cheats;
+    TImportedCheat loose; // codes before any heading
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("//")))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            cheats.append(TImportedCheat{line.mid(1, line.size() - 2).trimmed().toString(), {}});
+            current = &cheats.last();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString key = equals > 0 ? line.left(equals).trimmed().toString().toLower() : QString();
+        const QString value = equals > 0 ? line.mid(equals + 1).trimmed().toString() : QString();
+        if (key == QLatin1String("gametitle")) {
+            game.Variant = value;
+        } else if (key == QLatin1String("comment") || key == QLatin1String("description")) {
+            TImportedCheat& target = current ? *current : loose;
+            if (current || !loose.Codes.isEmpty())
+                target.Description += (target.Description.isEmpty() ? QString() : QStringLiteral(" ")) + value;
+            else
+                fileComment += (fileComment.isEmpty() ? QString() : QStringLiteral(" ")) + value;
+        } else if (const QRegularExpressionMatch match = patch.match(line); match.hasMatch()) {
+            (current ? *current : loose).Codes.append(match.captured(1).toUpper() + QLatin1Char(' ') + match.captured(2).toUpper());
+        }
+    }
+    if (!loose.Codes.isEmpty()) {
+        if (loose.Description.isEmpty())
+            loose.Description = fileComment.isEmpty() ? QStringLiteral("Codes") : fileComment;
+        cheats.prepend(loose);
+    }
+    if (game.Variant.isEmpty() || cheats.isEmpty())
+        return std::nullopt;
+    game.Title = GameTitleFromFileName(game.Variant);
+    game.Cheats = cheats;
+    return game;
+}
+
+QString CheatText(const QList<TImportedGame>& variants)
+{
+    QString text;
+    for (const TImportedGame& variant : variants) {
+        if (!text.isEmpty())
+            text += kCrLf;
+        if (!variant.PlainText.isNull()) {
+            text += variant.PlainText;
+            if (!text.endsWith(kCrLf))
+                text += kCrLf;
+            continue;
+        }
+        // A heading names the variant: its region, its device.
+        text += variant.Variant + kCrLf + QString(variant.Variant.size(), QLatin1Char('=')) + kCrLf;
+        for (const TImportedCheat& cheat : variant.Cheats) {
+            text += kCrLf + cheat.Description + kCrLf;
+            for (const QString& code : cheat.Codes)
+                text += code + kCrLf;
+        }
+    }
+    if (text.endsWith(kCrLf))
+        text.chop(2); // the cheat file adds the last one
+    return text;
+}
+
+namespace {
+
+// ---- Sources ----
+
+struct TEntry {
+    QString Path; // relative, '/' between folders
+    qint64 Size = 0;
+};
+
+// What a source gives one entry at a time.
+class TSource {
+public:
+    virtual ~TSource() = default;
+    virtual int Count() const = 0;
+    // The next entry and its bytes; false at the end. `skip` tells why an
+    // entry was left out instead (then `bytes` is empty).
+    virtual bool Next(TEntry& entry, QByteArray& bytes, QString& skip) = 0;
+};
+
+class TFolderSource : public TSource {
+public:
+    explicit TFolderSource(const QString& folder) : FFolder(folder)
+    {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            FFiles.append(it.filePath());
+            if (FFiles.size() > kImportMaxEntries)
+                throw Exception(QStringLiteral("Cannot import %1: it holds more than %2 files")
+                                    .arg(folder, QLocale::c().toString(kImportMaxEntries)));
+        }
+        FFiles.sort(); // the same order on every run
+    }
+    int Count() const override { return int(FFiles.size()); }
+    bool Next(TEntry& entry, QByteArray& bytes, QString& skip) override
+    {
+        if (FAt >= FFiles.size())
+            return false;
+        const QString path = FFiles[FAt++];
+        entry.Path = QDir(FFolder).relativeFilePath(path);
+        bytes.clear();
+        skip.clear();
+        const QFileInfo info(path);
+        entry.Size = info.size();
+        if (!Interesting(entry.Path))
+            return true; // its name tells it is not a cheat file
+        if (entry.Size > kImportMaxEntryBytes) {
+            skip = ImportSkip::TooLarge;
+            return true;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            skip = ImportSkip::Unreadable;
+            return true;
+        }
+        bytes = file.read(kImportMaxEntryBytes + 1);
+        if (bytes.size() > kImportMaxEntryBytes) { // it grew
+            bytes.clear();
+            skip = ImportSkip::TooLarge;
+        } else if (file.error() != QFileDevice::NoError) {
+            bytes.clear();
+            skip = ImportSkip::Unreadable;
+        }
+        return true;
+    }
+
+    static bool Interesting(const QString& path)
+    {
+        return path.endsWith(QLatin1String(".cht"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".pnach"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+    }
+
+private:
+    QString FFolder;
+    QStringList FFiles;
+    qsizetype FAt = 0;
+};
+
+struct TArchiveFree {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+using TArchive = std::unique_ptr<archive, TArchiveFree>;
+
+// A zip read through its central directory: a truncated or damaged archive
+// is refused when it is opened, before any entry is read.
+class TZipSource : public TSource {
+public:
+    explicit TZipSource(const QString& file) : FFile(file)
+    {
+        // The first pass reads only the directory: the count and the sizes.
+        TArchive a = Open();
+        archive_entry* header = nullptr;
+        qint64 total = 0;
+        int status;
+        while ((status = archive_read_next_header(a.get(), &header)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+            if (archive_entry_filetype(header) == AE_IFDIR)
+                continue;
+            ++FCount;
+            total += archive_entry_size_is_set(header) ? archive_entry_size(header) : 0;
+            if (FCount > kImportMaxEntries)
+                throw Exception(QStringLiteral("Cannot import %1: it holds more than %2 files")
+                                    .arg(file, QLocale::c().toString(kImportMaxEntries)));
+            if (total > kImportMaxTotalBytes)
+                throw Exception(QStringLiteral("Cannot import %1: its files come to more than %2 GiB")
+                                    .arg(file).arg(kImportMaxTotalBytes >> 30));
+        }
+        if (status != ARCHIVE_EOF)
+            throw Damaged(a.get());
+        FArchive = Open();
+    }
+    int Count() const override { return FCount; }
+    bool Next(TEntry& entry, QByteArray& bytes, QString& skip) override
+    {
+        archive_entry* header = nullptr;
+        int status;
+        do {
+            status = archive_read_next_header(FArchive.get(), &header);
+            if (status == ARCHIVE_EOF || status == ARCHIVE_FATAL || FEnded)
+                return false;
+        } while (archive_entry_filetype(header) == AE_IFDIR);
+        bytes.clear();
+        skip.clear();
+        const char* utf8 = archive_entry_pathname_utf8(header);
+        entry.Path = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(archive_entry_pathname(header));
+        entry.Path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        entry.Size = archive_entry_size(header);
+        if (entry.Path.startsWith(QLatin1Char('/')) || entry.Path.split(QLatin1Char('/')).contains(QLatin1String(".."))
+            || (entry.Path.size() > 1 && entry.Path[1] == QLatin1Char(':'))) {
+            skip = ImportSkip::OutsidePath;
+            return true;
+        }
+        if (archive_entry_filetype(header) == AE_IFLNK) {
+            skip = ImportSkip::SymbolicLink;
+            return true;
+        }
+        if (archive_entry_filetype(header) != AE_IFREG || !TFolderSource::Interesting(entry.Path))
+            return true;
+        // The declared size may lie: the data counts, read a block at a time.
+        char block[64 * 1024];
+        for (;;) {
+            const la_ssize_t got = archive_read_data(FArchive.get(), block, sizeof block);
+            if (got == 0)
+                break;
+            if (got < 0) {
+                bytes.clear();
+                skip = ImportSkip::Unreadable;
+                // After a fatal error the archive cannot be read on.
+                FEnded = got == ARCHIVE_FATAL;
+                return true;
+            }
+            if (bytes.size() + got > kImportMaxEntryBytes) {
+                bytes.clear();
+                bytes.squeeze();
+                skip = ImportSkip::TooLarge;
+                return true;
+            }
+            bytes.append(block, got);
+        }
+        return true;
+    }
+
+private:
+    TArchive Open() const
+    {
+        TArchive a(archive_read_new());
+        archive_read_support_format_zip_seekable(a.get());
+        if (archive_read_open_filename(a.get(), QFile::encodeName(FFile).constData(), 64 * 1024) != ARCHIVE_OK)
+            throw Damaged(a.get());
+        return a;
+    }
+    Exception Damaged(archive* a) const
+    {
+        const char* reason = archive_error_string(a);
+        return Exception(QStringLiteral("Cannot import %1: it is not a zip archive, or a damaged or incomplete one (%2)")
+                             .arg(FFile, reason ? QString::fromUtf8(reason) : QStringLiteral("unreadable")));
+    }
+
+    QString FFile;
+    TArchive FArchive;
+    int FCount = 0;
+    bool FEnded = false;
+};
+
+std::unique_ptr<TSource> OpenSource(const QString& source)
+{
+    const QFileInfo info(source);
+    if (!info.exists())
+        throw Exception(QStringLiteral("Cannot import %1: there is no such file or folder").arg(source));
+    if (info.isDir())
+        return std::make_unique<TFolderSource>(source);
+    return std::make_unique<TZipSource>(source);
+}
+
+// ---- Reading one entry ----
+
+QString BaseName(const QString& path)
+{
+    const QString file = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? file.left(dot) : file;
+}
+
+// The folders above the entry, nearest first.
+QStringList Folders(const QString& path)
+{
+    QStringList folders = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    folders.removeLast();
+    std::reverse(folders.begin(), folders.end());
+    return folders;
+}
+
+// The game the entry holds, or why it was left out.
+std::optional<TImportedGame> ReadEntry(const TEntry& entry, const QByteArray& bytes, QString& skip)
+{
+    const QString lower = entry.Path.toLower();
+    if (lower.endsWith(QLatin1String(".pnach"))) {
+        std::optional<TImportedGame> game = ParsePnach(DecodeCollectionText(bytes));
+        if (!game)
+            skip = ImportSkip::NotACheatFile;
+        return game;
+    }
+    if (lower.endsWith(QLatin1String(".txt"))) {
+        const QStringList folders = Folders(entry.Path);
+        const TPlatform* platform = folders.isEmpty() ? nullptr : PlatformOfTypeFolder(folders.first());
+        if (!platform || bytes.contains('\0')) {
+            skip = ImportSkip::NotACheatFile;
+            return std::nullopt;
+        }
+        TImportedGame game;
+        game.Platform = platform;
+        game.Title = BaseName(entry.Path).trimmed();
+        game.Variant = game.Title;
+        game.PlainText = DecodeCollectionText(ToCrLf(bytes));
+        return game;
+    }
+    if (!lower.endsWith(QLatin1String(".cht"))) {
+        skip = ImportSkip::NotACheatFile;
+        return std::nullopt;
+    }
+    const TPlatform* platform = nullptr;
+    for (const QString& folder : Folders(entry.Path)) {
+        if ((platform = PlatformOfSystemFolder(folder)))
+            break;
+    }
+    std::optional<QList<TImportedCheat>> cheats = ParseCht(DecodeCollectionText(bytes));
+    if (!cheats || cheats->isEmpty()) {
+        skip = ImportSkip::NotACheatFile;
+        return std::nullopt;
+    }
+    if (!platform) {
+        skip = ImportSkip::UnknownSystem;
+        return std::nullopt;
+    }
+    TImportedGame game;
+    game.Platform = platform;
+    game.Variant = BaseName(entry.Path).trimmed();
+    game.Title = GameTitleFromFileName(game.Variant);
+    game.Cheats = *cheats;
+    return game;
+}
+
+// ---- Into the library ----
+
+class TImporter {
+public:
+    explicit TImporter(TImportSummary& summary) : FSummary(summary)
+    {
+        for (const TPlatform& platform : Platforms()) {
+            TListState& list = FLists[&platform];
+            // A list that cannot be read takes no new entries; its games'
+            // cheats are still written.
+            try {
+                list.Bytes = ReadFileBytes(platform.ListFile);
+                list.Readable = true;
+            } catch (const Exception&) {
+                continue;
+            }
+            for (const QString& entry : SplitTextLines(list.Bytes))
+                list.Listed.insert(GameMatchKey(entry), entry);
+        }
+    }
+
+    void Add(TImportedGame game)
+    {
+        TListState& list = FLists[game.Platform];
+        const QString key = GameMatchKey(game.Title);
+        if (key.isEmpty()) {
+            Skip(ImportSkip::NotACheatFile);
+            return;
+        }
+        const QString name = list.Listed.value(key, game.Title);
+        if (!IsSafeGameName(name)) {
+            Skip(ImportSkip::UnsafeName);
+            return;
+        }
+        const QStringList nameUnstorable = UnstorableCharacters(name);
+        if (!nameUnstorable.isEmpty()) {
+            Skip(ImportSkip::Unstorable, nameUnstorable, qMax<qsizetype>(1, game.Cheats.size()));
+            return;
+        }
+        LeaveOutUnstorable(game);
+        if (game.Cheats.isEmpty() && game.PlainText.isNull())
+            return;
+        const QString path = LocalCheatPath(*game.Platform, name);
+        const QString written = game.Platform->Caption + QLatin1Char('/') + key;
+        QList<TImportedGame>& variants = FWritten[written];
+        if (variants.isEmpty() && FileExists(path)) {
+            // The user's own or a downloaded cheat: kept as it is, counted once.
+            if (!FKept.contains(written)) {
+                FKept.insert(written);
+                ++FSummary.AlreadyInLibrary;
+                ListLater(list, key, name);
+            }
+            FWritten.remove(written);
+            return;
+        }
+        // A second file of the same game is merged into what this import wrote.
+        // In the same order whatever order the source gives them in.
+        const auto at = std::lower_bound(variants.begin(), variants.end(), game, [](const TImportedGame& a, const TImportedGame& b) {
+            return a.Variant.compare(b.Variant, Qt::CaseInsensitive) < 0;
+        });
+        variants.insert(at, game);
+        WriteFileBytes(path, EncodeForFile(path, ComposeCheatFile(name, CheatText(variants))));
+        if (variants.size() == 1)
+            ++FSummary.GamesWritten;
+        FSummary.CheatsImported += game.PlainText.isNull() ? int(game.Cheats.size()) : 1;
+        ListLater(list, key, name);
+    }
+
+    void Skip(const QString& reason, const QStringList& characters = {}, qsizetype count = 1)
+    {
+        FSummary.Skipped[reason] += int(count);
+        for (const QString& c : characters) {
+            if (!FSummary.UnstorableCharacters.contains(c))
+                FSummary.UnstorableCharacters.append(c);
+        }
+    }
+
+    // Each list once, with every new entry: all of them or none.
+    void WriteLists()
+    {
+        for (const TPlatform& platform : Platforms()) {
+            TListState& list = FLists[&platform];
+            if (list.New.isEmpty() || !list.Readable)
+                continue;
+            QByteArray bytes = list.Bytes;
+            for (const QString& name : std::as_const(list.New))
+                bytes = AppendTextLine(bytes, name);
+            WriteFileBytes(platform.ListFile, bytes);
+            FSummary.GamesAdded += int(list.New.size());
+            list.Bytes = bytes;
+            list.New.clear();
+        }
+    }
+
+private:
+    struct TListState {
+        QByteArray Bytes;
+        bool Readable = false;
+        QHash<QString, QString> Listed; // match key -> spelling in the list
+        QStringList New;
+    };
+
+    void ListLater(TListState& list, const QString& key, const QString& name)
+    {
+        if (list.Listed.contains(key))
+            return;
+        list.Listed.insert(key, name);
+        list.New.append(name);
+    }
+
+    void LeaveOutUnstorable(TImportedGame& game)
+    {
+        if (!game.PlainText.isNull()) {
+            const QStringList characters = UnstorableCharacters(game.PlainText);
+            if (!characters.isEmpty()) {
+                Skip(ImportSkip::Unstorable, characters);
+                game.PlainText = QString();
+            }
+            return;
+        }
+        QList<TImportedCheat> kept;
+        for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
+            const QStringList characters = UnstorableCharacters(cheat.Description + cheat.Codes.join(QLatin1Char('\n')));
+            if (characters.isEmpty())
+                kept.append(cheat);
+            else
+                Skip(ImportSkip::Unstorable, characters);
+        }
+        game.Cheats = kept;
+        if (!UnstorableCharacters(game.Variant).isEmpty())
+            game.Variant = game.Title; // the heading only; the cheats are fine
+    }
+
+    TImportSummary& FSummary;
+    QHash<const TPlatform*, TListState> FLists;
+    QHash<QString, QList<TImportedGame>> FWritten; // this import's games
+    QSet<QString> FKept;
+};
+
+} // namespace
+
+TImportSummary ImportCheats(const QString& source, const TImportProgress& progress)
+{
+    const std::unique_ptr<TSource> entries = OpenSource(source);
+    TImportSummary summary;
+    TImporter importer(summary);
+    TEntry entry;
+    QByteArray bytes;
+    QString skip;
+    int done = 0;
+    try {
+        while (entries->Next(entry, bytes, skip)) {
+            ++done;
+            if (skip.isEmpty()) {
+                std::optional<TImportedGame> game = ReadEntry(entry, bytes, skip);
+                if (game)
+                    importer.Add(std::move(*game));
+            }
+            if (!skip.isEmpty())
+                importer.Skip(skip);
+            if (progress && !progress(done, entries->Count())) {
+                summary.Stopped = true;
+                break;
+            }
+        }
+    } catch (...) {
+        // A cheat file that cannot be written ends the import; the games
+        // written before it are listed all the same.
+        importer.WriteLists();
+        throw;
+    }
+    importer.WriteLists();
+    return summary;
+}
+
+QString TImportSummary::Text() const
+{
+    const QLocale c = QLocale::c();
+    QStringList lines;
+    if (Stopped)
+        lines.append(QStringLiteral("The import was stopped; what it had imported is kept."));
+    lines.append(QStringLiteral("Imported %1 cheats for %2 games (%3 new in the lists).")
+                     .arg(c.toString(CheatsImported), c.toString(GamesWritten), c.toString(GamesAdded)));
+    if (AlreadyInLibrary > 0)
+        lines.append(QStringLiteral("%1 games were already in the library and kept as they are.")
+                         .arg(c.toString(AlreadyInLibrary)));
+    if (!Skipped.isEmpty()) {
+        lines.append(QStringLiteral("Skipped:"));
+        for (auto it = Skipped.cbegin(); it != Skipped.cend(); ++it) {
+            QString line = QStringLiteral("  %1 %2").arg(c.toString(it.value()), it.key());
+            if (it.key() == ImportSkip::Unstorable && !UnstorableCharacters.isEmpty())
+                line += QStringLiteral(": ") + UnstorableCharacters.mid(0, 20).join(QLatin1Char(' '));
+            lines.append(line);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}

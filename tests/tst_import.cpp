@@ -1,0 +1,470 @@
+// Importing emulators' cheat collections: the formats, the names, and the
+// library afterwards, from real folders and real zip archives.
+#include "Import.h"
+#include "Library.h"
+#include "Throws.h"
+#include "WorkDir.h"
+
+#include <QDirIterator>
+#include <QProcess>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <QtTest>
+
+#include "TestMain.h"
+
+namespace {
+
+const QByteArray kN64 = "Nintendo - Nintendo 64/";
+
+// A zip archive made with libarchive, entry by entry.
+class TZipWriter {
+public:
+    explicit TZipWriter(const QString& file) : FArchive(archive_write_new())
+    {
+        archive_write_set_format_zip(FArchive);
+        archive_write_open_filename(FArchive, QFile::encodeName(file).constData());
+    }
+    ~TZipWriter() { Close(); }
+    void Add(const QByteArray& path, const QByteArray& bytes)
+    {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, path.constData());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, bytes.size());
+        archive_write_header(FArchive, entry);
+        for (qsizetype at = 0; at < bytes.size(); at += 1 << 20)
+            archive_write_data(FArchive, bytes.constData() + at, size_t(qMin<qsizetype>(1 << 20, bytes.size() - at)));
+        archive_entry_free(entry);
+    }
+    void AddLink(const QByteArray& path, const QByteArray& target)
+    {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, path.constData());
+        archive_entry_set_filetype(entry, AE_IFLNK);
+        archive_entry_set_perm(entry, 0777);
+        archive_entry_set_symlink(entry, target.constData());
+        archive_write_header(FArchive, entry);
+        archive_entry_free(entry);
+    }
+    void Close()
+    {
+        if (!FArchive)
+            return;
+        archive_write_close(FArchive);
+        archive_write_free(FArchive);
+        FArchive = nullptr;
+    }
+
+private:
+    archive* FArchive;
+};
+
+QByteArray Cht(const QList<QPair<QByteArray, QByteArray>>& cheats)
+{
+    QByteArray text = "cheats = " + QByteArray::number(cheats.size()) + "\n\n";
+    for (int k = 0; k < cheats.size(); ++k) {
+        const QByteArray n = QByteArray::number(k);
+        text += "cheat" + n + "_desc = \"" + cheats[k].first + "\"\n";
+        text += "cheat" + n + "_code = \"" + cheats[k].second + "\"\n";
+        text += "cheat" + n + "_enable = false\n\n";
+    }
+    return text;
+}
+
+// A small collection as RetroArch and PCSX2 users have them, with the odd
+// files real ones hold.
+QList<QPair<QByteArray, QByteArray>> Collection()
+{
+    return {
+        {kN64 + "Legend of Zelda, The - Ocarina of Time (USA) (GameShark).cht",
+         Cht({{"Infinite Health", "811A5E9A 0140+813AD894 42C8"}})},
+        {kN64 + "Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay).cht",
+         Cht({{"Have All Items", "D01C84B4 0000;801AC4AC 00??"}})},
+        {"Sony - PlayStation/Crash Bandicoot (USA).cht", Cht({{"Max Lives", "8009C6E4 0063"}})},
+        {"Sony - PlayStation/Spyro The Dragon (USA).cht", Cht({{"Max Gems", "80075750 FFFF"}})},
+        {"Sony - PlayStation/Dragon Quest (Japan).cht",
+         Cht({{"\xe7\x84\xa1\xe9\x99\x90 HP", "80012345 FFFF"}, {"Max Gold", "80012346 FFFF"}})},
+        {"Nintendo - Super Nintendo Entertainment System/Super Metroid (USA).cht", Cht({{"Energy", "7E09C2 63"}})},
+        {"Sony - PlayStation/Noise.cht", QByteArray("\x89\xff\x00\x13garbage\xfe=\x01", 14)},
+        {"PC/Blood.txt", "Type on the console:\nMPKFA for god mode\n"},
+        {"pcsx2/cheats/A1B2C3D4.pnach",
+         "gametitle=Tekken Tag Tournament [SLUS-20001] (U)\n"
+         "[Infinite Health]\ndescription=Player one never loses\npatch=1,EE,203A4B5C,extended,000000FF\n"},
+        {"Sega - Dreamcast/Doom (GameShark).cht", Cht({{"God", "idkfa"}})}, // its list holds the user's "Doom"
+    };
+}
+
+void WriteFolder(const TWorkDir& dir, const QString& folder, const QList<QPair<QByteArray, QByteArray>>& files)
+{
+    for (const auto& [path, bytes] : files)
+        dir.Write(folder + "/" + QString::fromUtf8(path), bytes);
+}
+
+// Every file below the working directory with its bytes.
+QMap<QString, QByteArray> Snapshot(const TWorkDir& dir)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir(dir.Path()).relativeFilePath(it.next());
+        if (!path.startsWith("source"))
+            files.insert(path, dir.Read(path));
+    }
+    return files;
+}
+
+// The library of a user who has used Vantrel for a while.
+void MakeLibrary(const TWorkDir& dir)
+{
+    dir.Write("pclist.txt", "Doom\r\n");
+    dir.Write("N64list.txt", "The Legend of Zelda: Ocarina of Time\r\nWave Race 64"); // no final break
+    dir.Write("psx2list.txt", "");
+    dir.Write("psxlist.txt", "Tekken\r\nSpyro the Dragon\r\n");
+    dir.Write("DClist.txt", "DOOM\r\n");
+    dir.Write("GBList.txt", "Tetris\r\n");
+    for (const TPlatform& platform : Platforms())
+        dir.MakeDir(QString(platform.LibraryFolder).replace('\\', '/'));
+    dir.Write("Cheats/DC/doom.vnt", "the user's own Doom cheat\r\n");
+}
+
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gameTitlesFromFileNames_data();
+    void gameTitlesFromFileNames();
+    void listedSpellingMatchesDespitePunctuation();
+    void chtFilesGiveTheirCheats_data();
+    void chtFilesGiveTheirCheats();
+    void pnachFilesGiveTheirGameAndCheats_data();
+    void pnachFilesGiveTheirGameAndCheats();
+    void collectionTextIsDecoded_data();
+    void collectionTextIsDecoded();
+    void collectionIsImportedAndASecondImportChangesNothing_data();
+    void collectionIsImportedAndASecondImportChangesNothing();
+    void faultOfTheWholeArchiveChangesNothing_data();
+    void faultOfTheWholeArchiveChangesNothing();
+    void faultyEntriesAreSkippedAndCounted();
+    void stoppedImportKeepsWhatItImportedListsIncluded();
+    void commandLineImportsAndSaysHowItWent();
+};
+
+void TestImport::gameTitlesFromFileNames_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("article and colon") << "Legend of Zelda, The - Ocarina of Time (USA)" << "The Legend of Zelda: Ocarina of Time";
+    QTest::newRow("languages") << "Lion King, The (Europe) (En,Fr,De)" << "The Lion King";
+    QTest::newRow("revision and device") << "Crash Bandicoot (USA) (Rev 1) (GameShark)" << "Crash Bandicoot";
+    QTest::newRow("disc and serial") << "Final Fantasy VII (Disc 1) [SCUS-94163]" << "Final Fantasy VII";
+    QTest::newRow("article without its comma") << "Legend of Zelda The - A Link to the Past (U)"
+                                               << "The Legend of Zelda: A Link to the Past";
+    QTest::newRow("short codes") << "Mario Kart 64 (E) (M4)" << "Mario Kart 64";
+    QTest::newRow("version words") << "Quake Version 1.06" << "Quake";
+    QTest::newRow("version letter") << "Doom II V1.9 (1994)" << "Doom II";
+    QTest::newRow("a version that is a name") << "Pokemon - Red Version (USA)" << "Pokemon: Red Version";
+    QTest::newRow("other words in parentheses") << "Super Robot Wars (Japanese) (GC Version)" << "Super Robot Wars";
+    QTest::newRow("an article") << "Bug's Life, A (USA)" << "A Bug's Life";
+}
+
+void TestImport::gameTitlesFromFileNames()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QCOMPARE(GameTitleFromFileName(fileName), title);
+}
+
+void TestImport::listedSpellingMatchesDespitePunctuation()
+{
+    const QString listed = GameMatchKey("The Legend of Zelda: Ocarina of Time");
+    QCOMPARE(GameMatchKey(GameTitleFromFileName("Legend of Zelda, The - Ocarina of Time (USA)")), listed);
+    QCOMPARE(GameMatchKey("the legend of zelda - ocarina of time"), listed);
+    QCOMPARE(GameMatchKey("The Legend of Zelda: Ocarina-of-Time!"), listed);
+    QVERIFY(GameMatchKey("The Legend of Zelda: Majora's Mask") != listed);
+    QVERIFY(GameMatchKey("Doom 2") != GameMatchKey("Doom"));
+}
+
+void TestImport::chtFilesGiveTheirCheats_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("cheats"); // "description|code|code"
+    QTest::newRow("codes joined by + and ;")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Infinite Health\"\ncheat0_code = \"801AC4AC+0032;813AD894 42C8+D01C84B4+????\"\ncheat0_enable = false\n")
+        << QStringList{"Infinite Health|801AC4AC 0032|813AD894 42C8|D01C84B4 ????"};
+    QTest::newRow("CR LF, comments, trailing spaces, any order")
+        << QByteArray("# made by hand\r\ncheat1_code = 80012345 0001   \r\ncheat0_code = \"8009C6E4+XXXX\"\r\ncheats = 2   \r\n"
+                      "cheat1_desc = Walk through walls   \r\ncheat0_desc = \"Max Lives\"\r\n")
+        << QStringList{"Max Lives|8009C6E4 XXXX", "Walk through walls|80012345 0001"};
+    QTest::newRow("text to type, for PC games")
+        << QByteArray("cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"iddqd\"\n")
+        << QStringList{"God mode|iddqd"};
+    QTest::newRow("a memory cheat")
+        << QByteArray("cheats = 1\ncheat0_address = \"1754284\"\ncheat0_big_endian = \"false\"\ncheat0_code = \"\"\n"
+                      "cheat0_desc = \"Lives\"\ncheat0_memory_search_size = \"3\"\ncheat0_value = \"99\"\n")
+        << QStringList{"Lives|Address 0x1AC4AC, value 99"};
+    QTest::newRow("no count: not a cheat file") << QByteArray("cheat0_desc = \"x\"\n") << QStringList{"<none>"};
+    QTest::newRow("random bytes") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16) << QStringList{"<none>"};
+}
+
+void TestImport::chtFilesGiveTheirCheats()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, cheats);
+    const std::optional<QList<TImportedCheat>> parsed = ParseCht(DecodeCollectionText(file));
+    QStringList got;
+    if (!parsed)
+        got.append("<none>");
+    else
+        for (const TImportedCheat& cheat : *parsed)
+            got.append((QStringList{cheat.Description} + cheat.Codes).join('|'));
+    QCOMPARE(got, cheats);
+}
+
+void TestImport::pnachFilesGiveTheirGameAndCheats_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("cheats");
+    QTest::newRow("older: comments and patches")
+        << QByteArray("gametitle=Grand Theft Auto III [SLUS-20062] (U)\ncomment=Infinite health by Codemasters\n"
+                      "patch=1,EE,2043F5B4,word,43C80000\npatch=1,EE,2043F5B8,word,00000001\n")
+        << "Grand Theft Auto III" << QStringList{"Infinite health by Codemasters|2043F5B4 43C80000|2043F5B8 00000001"};
+    QTest::newRow("newer: headings with descriptions")
+        << QByteArray("gametitle=Okami [SLUS-21115] (U)\r\n\r\n[Infinite Ink]\r\ndescription=Never runs dry\r\n"
+                      "patch=1,EE,20D2E6E4,extended,00000384\r\n\r\n[Max Yen]\r\npatch=1,EE,20B4A0B8,extended,05F5E0FF\r\n")
+        << "Okami" << QStringList{"Infinite Ink Never runs dry|20D2E6E4 00000384", "Max Yen|20B4A0B8 05F5E0FF"};
+    QTest::newRow("no game title") << QByteArray("patch=1,EE,2043F5B4,word,43C80000\n") << "" << QStringList{};
+}
+
+void TestImport::pnachFilesGiveTheirGameAndCheats()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, title);
+    QFETCH(QStringList, cheats);
+    const std::optional<TImportedGame> game = ParsePnach(DecodeCollectionText(file));
+    QCOMPARE(game.has_value(), !title.isEmpty());
+    if (!game)
+        return;
+    QCOMPARE(game->Title, title);
+    QCOMPARE(game->Platform, &Platforms()[2]);
+    QStringList got;
+    for (const TImportedCheat& cheat : game->Cheats) {
+        // A heading's description follows it on the same line.
+        got.append((QStringList{cheat.Description} + cheat.Codes).join('|'));
+    }
+    QCOMPARE(got, cheats);
+}
+
+void TestImport::collectionTextIsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << QByteArray("Pok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
+    QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbfPok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
+    QTest::newRow("UTF-8 encoded twice") << QByteArray("Pok\xc3\x83\xc2\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
+    QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon \x80 \x93quoted\x94") << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d");
+    QTest::newRow("Latin letters meant as such") << QByteArray("Caf\xc3\xa9 \xc3\xa0 la carte") << QString::fromUtf8("Caf\xc3\xa9 \xc3\xa0 la carte");
+}
+
+void TestImport::collectionTextIsDecoded()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeCollectionText(bytes), text);
+}
+
+void TestImport::collectionIsImportedAndASecondImportChangesNothing_data()
+{
+    QTest::addColumn<bool>("zipped");
+    QTest::newRow("a folder") << false;
+    QTest::newRow("a zip archive") << true;
+}
+
+void TestImport::collectionIsImportedAndASecondImportChangesNothing()
+{
+    QFETCH(bool, zipped);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    QString source = dir.Path() + "/source";
+    if (zipped) {
+        dir.MakeDir("source");
+        source += "/cheats.zip";
+        TZipWriter zip(source);
+        for (const auto& [path, bytes] : Collection())
+            zip.Add("cheats/" + path, bytes);
+    } else {
+        WriteFolder(dir, "source/cheats", Collection());
+    }
+    const TImportSummary summary = ImportCheats(source);
+    QVERIFY2(!summary.Stopped, qPrintable(summary.Text()));
+    // Zelda (two variants, merged), Crash, Spyro, Dragon Quest (one of its
+    // two cheats), Blood, Tekken Tag Tournament; Doom was the user's.
+    QCOMPARE(summary.GamesWritten, 6);
+    QCOMPARE(summary.CheatsImported, 7);
+    QCOMPARE(summary.GamesAdded, 4); // Zelda and Spyro were listed already
+    QCOMPARE(summary.AlreadyInLibrary, 1);
+    QCOMPARE(summary.Skipped.value(ImportSkip::UnknownSystem), 1);
+    QCOMPARE(summary.Skipped.value(ImportSkip::NotACheatFile), 1);
+    QCOMPARE(summary.Skipped.value(ImportSkip::Unstorable), 1);
+    QCOMPARE(summary.UnstorableCharacters, (QStringList{"\u7121", "\u9650"}));
+
+    QCOMPARE(dir.Read("Cheats/N64/The Legend of Zelda: Ocarina of Time.vnt"),
+             QByteArray("The Legend of Zelda: Ocarina of Time\r\n\r\n\r\n\r\n\r\n"
+                        "Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay)\r\n"
+                        "===============================================================\r\n"
+                        "\r\nHave All Items\r\nD01C84B4 0000\r\n801AC4AC 00??\r\n"
+                        "\r\n"
+                        "Legend of Zelda, The - Ocarina of Time (USA) (GameShark)\r\n"
+                        "========================================================\r\n"
+                        "\r\nInfinite Health\r\n811A5E9A 0140\r\n813AD894 42C8\r\n"));
+    QCOMPARE(dir.Read("Cheats/PSX/Dragon Quest.vnt"),
+             QByteArray("Dragon Quest\r\n\r\n\r\n\r\n\r\nDragon Quest (Japan)\r\n====================\r\n"
+                        "\r\nMax Gold\r\n80012346 FFFF\r\n"));
+    QCOMPARE(dir.Read("Cheats/PC/Blood.vnt"), QByteArray("Blood\r\n\r\n\r\n\r\n\r\nType on the console:\r\nMPKFA for god mode\r\n"));
+    QVERIFY(dir.Read("Cheats/PSX2/Tekken Tag Tournament.vnt").contains("\r\nInfinite Health Player one never loses\r\n203A4B5C 000000FF\r\n"));
+    QCOMPARE(dir.Read("Cheats/DC/doom.vnt"), QByteArray("the user's own Doom cheat\r\n"));
+    QCOMPARE(dir.Entries("Cheats/DC"), QStringList{"doom.vnt"});
+    // New entries at the end, the lists' own bytes kept.
+    QCOMPARE(dir.Read("N64list.txt"), QByteArray("The Legend of Zelda: Ocarina of Time\r\nWave Race 64"));
+    QCOMPARE(dir.Read("psxlist.txt"), QByteArray("Tekken\r\nSpyro the Dragon\r\nCrash Bandicoot\r\nDragon Quest\r\n"));
+    // Named as the list spells it.
+    QCOMPARE(dir.Entries("Cheats/PSX"), (QStringList{"Crash Bandicoot.vnt", "Dragon Quest.vnt", "Spyro the Dragon.vnt"}));
+    QCOMPARE(dir.Read("pclist.txt"), QByteArray("Doom\r\nBlood\r\n"));
+    QCOMPARE(dir.Read("psx2list.txt"), QByteArray("Tekken Tag Tournament\r\n"));
+    QCOMPARE(dir.Read("DClist.txt"), QByteArray("DOOM\r\n"));
+
+    const QMap<QString, QByteArray> before = Snapshot(dir);
+    const TImportSummary again = ImportCheats(source);
+    QCOMPARE(Snapshot(dir), before);
+    QCOMPARE(again.GamesWritten, 0);
+    QCOMPARE(again.GamesAdded, 0);
+    QCOMPARE(again.AlreadyInLibrary, 7);
+}
+
+void TestImport::faultOfTheWholeArchiveChangesNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message"); // the start of it
+    QTest::newRow("not an archive") << "noise" << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
+    QTest::newRow("truncated") << "truncated" << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
+    QTest::newRow("missing") << "missing" << "Cannot import %1: there is no such file or folder";
+}
+
+void TestImport::faultOfTheWholeArchiveChangesNothing()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    const QString file = dir.Path() + "/source/cheats.zip";
+    if (fault != "missing") {
+        TZipWriter zip(file);
+        for (const auto& [path, bytes] : Collection())
+            zip.Add(path, bytes);
+        // A large entry first, so that a reader going front to back would
+        // write the small ones before it found the end missing.
+        zip.Add(kN64 + "Wave Race 64 (USA).cht", Cht({{"Big", QByteArray(3 << 20, 'A')}}));
+    }
+    if (fault == "truncated") {
+        QFile cut(file);
+        QVERIFY(cut.resize(cut.size() - 200));
+    }
+    if (fault == "noise") {
+        QFile noise(file);
+        QVERIFY(noise.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 1000; ++i)
+            noise.write(QByteArray::number(quint64(i) * 2654435761u, 16));
+    }
+    const QMap<QString, QByteArray> before = Snapshot(dir);
+    const QString thrown = ThrownMessage([&] { ImportCheats(file); });
+    QVERIFY2(thrown.startsWith(message.arg(file)), qPrintable(thrown));
+    QCOMPARE(Snapshot(dir), before);
+}
+
+void TestImport::faultyEntriesAreSkippedAndCounted()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    const QString file = dir.Path() + "/source/cheats.zip";
+    {
+        TZipWriter zip(file);
+        zip.Add("../" + kN64 + "Climbs Out (USA).cht", Cht({{"x", "80000000 0001"}}));
+        zip.Add("/" + kN64 + "Absolute (USA).cht", Cht({{"x", "80000000 0001"}}));
+        zip.AddLink(kN64 + "Linked (USA).cht", "/etc/passwd");
+        // Zeros compress to almost nothing: a bomb of 65 MiB in a few
+        // hundred kilobytes, larger than every buffer on the way.
+        zip.Add(kN64 + "Bomb (USA).cht", Cht({{"x", QByteArray(65 << 20, '0')}}));
+        zip.Add("pcsx2/0A1B2C3D.pnach", "gametitle=Rock/Roll Racing [SLUS-00000]\npatch=1,EE,20000000,word,1\n");
+        zip.Add("pcsx2/0A1B2C3E.pnach", "gametitle=Control\x01Racing [SLUS-00000]\npatch=1,EE,20000000,word,1\n");
+        zip.Add(kN64 + "Good Game (USA).cht", Cht({{"Fine", "80000000 0001"}}));
+    }
+    QVERIFY(QFileInfo(file).size() < 4 << 20);
+    const TImportSummary summary = ImportCheats(file);
+    QCOMPARE(summary.Skipped.value(ImportSkip::OutsidePath), 2);
+    QCOMPARE(summary.Skipped.value(ImportSkip::SymbolicLink), 1);
+    QCOMPARE(summary.Skipped.value(ImportSkip::TooLarge), 1);
+    QCOMPARE(summary.Skipped.value(ImportSkip::UnsafeName), 2);
+    QCOMPARE(summary.GamesWritten, 1);
+    QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Good Game.vnt"});
+    QCOMPARE(dir.Entries(), (QStringList{"Cheats", "DClist.txt", "GBList.txt", "N64list.txt", "pclist.txt",
+                                         "psx2list.txt", "psxlist.txt", "source"}));
+    QVERIFY(!QFile::exists(dir.Path() + "/../" + kN64 + "Climbs Out.vnt"));
+}
+
+void TestImport::stoppedImportKeepsWhatItImportedListsIncluded()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    QList<QPair<QByteArray, QByteArray>> files;
+    for (int i = 0; i < 10; ++i)
+        files.append({kN64 + "Game " + QByteArray::number(i) + " (USA).cht", Cht({{"x", "80000000 0001"}})});
+    WriteFolder(dir, "source", files);
+    const TImportSummary summary = ImportCheats(dir.Path() + "/source", [](int done, int total) {
+        return !(done == 3 && total == 10);
+    });
+    QVERIFY(summary.Stopped);
+    QCOMPARE(summary.GamesWritten, 3);
+    QCOMPARE(dir.Entries("Cheats/N64"), (QStringList{"Game 0.vnt", "Game 1.vnt", "Game 2.vnt"}));
+    // Every game written is listed, and only those; as with Add Cheat, a
+    // list without a final break gets none.
+    QCOMPARE(dir.Read("N64list.txt"),
+             QByteArray("The Legend of Zelda: Ocarina of Time\r\nWave Race 64\r\nGame 0\r\nGame 1\r\nGame 2"));
+}
+
+void TestImport::commandLineImportsAndSaysHowItWent()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    WriteFolder(dir, "source", Collection());
+    dir.Write("bad.zip", "not a zip at all");
+    const auto run = [](const QStringList& arguments, QString& errors) {
+        QProcess vantrel;
+        vantrel.start(VANTREL_BINARY, arguments);
+        if (!vantrel.waitForFinished(60000))
+            return -1;
+        errors = QString::fromLocal8Bit(vantrel.readAllStandardError());
+        return vantrel.exitCode();
+    };
+    QString errors;
+    QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);
+    QVERIFY2(errors.contains("Imported 7 cheats for 6 games (4 new in the lists)."), qPrintable(errors));
+    QVERIFY2(errors.contains("vantrel: 10 of 10 files"), qPrintable(errors));
+    QVERIFY(dir.Exists("Cheats/PC/Blood.vnt"));
+    // All there already: still a success.
+    QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);
+    QCOMPARE(run({"--import", dir.Path() + "/bad.zip"}, errors), 1);
+    QVERIFY2(errors.startsWith("vantrel: Cannot import " + dir.Path() + "/bad.zip: it is not a zip archive"), qPrintable(errors));
+    QCOMPARE(run({"--import"}, errors), 2);
+    QVERIFY2(errors.startsWith("vantrel: option --import needs a folder or a zip archive"), qPrintable(errors));
+}
+
+VANTREL_TEST_MAIN(TestImport, QCoreApplication)
+#include "tst_import.moc"
