@@ -619,6 +619,11 @@ public:
             return a.Variant.compare(b.Variant, Qt::CaseInsensitive) < 0;
         });
         variants.insert(at, game);
+        // A library that lost a machine type's folder gets it back.
+        if (!list.FolderMade) {
+            QDir().mkpath(NativePath(game.Platform->LibraryFolder));
+            list.FolderMade = true;
+        }
         WriteFileBytes(path, EncodeForFile(path, ComposeCheatFile(name, CheatText(variants))));
         if (variants.size() == 1)
             ++FSummary.GamesWritten;
@@ -656,6 +661,7 @@ private:
     struct TListState {
         QByteArray Bytes;
         bool Readable = false;
+        bool FolderMade = false;
         QHash<QString, QString> Listed; // match key -> spelling in the list
         QStringList New;
     };
@@ -733,17 +739,31 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
     return summary;
 }
 
+namespace {
+
+QString Counted(int count, const char* one, const char* many)
+{
+    return QLocale::c().toString(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+}
+
+} // namespace
+
+QString TImportSummary::ImportedText() const
+{
+    return Counted(CheatsImported, "cheat", "cheats") + QStringLiteral(" for ") + Counted(GamesWritten, "game", "games");
+}
+
 QString TImportSummary::Text() const
 {
     const QLocale c = QLocale::c();
     QStringList lines;
     if (Stopped)
         lines.append(QStringLiteral("The import was stopped; what it had imported is kept."));
-    lines.append(QStringLiteral("Imported %1 cheats for %2 games (%3 new in the lists).")
-                     .arg(c.toString(CheatsImported), c.toString(GamesWritten), c.toString(GamesAdded)));
+    lines.append(QStringLiteral("Imported %1 (%2 new in the lists).").arg(ImportedText(), c.toString(GamesAdded)));
     if (AlreadyInLibrary > 0)
-        lines.append(QStringLiteral("%1 games were already in the library and kept as they are.")
-                         .arg(c.toString(AlreadyInLibrary)));
+        lines.append(QStringLiteral("%1 already in the library, kept as %2.")
+                         .arg(Counted(AlreadyInLibrary, "game was", "games were"),
+                              QLatin1String(AlreadyInLibrary == 1 ? "it is" : "they are")));
     if (!Skipped.isEmpty()) {
         lines.append(QStringLiteral("Skipped:"));
         for (auto it = Skipped.cbegin(); it != Skipped.cend(); ++it) {

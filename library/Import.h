@@ -52,6 +52,8 @@ struct TImportSummary {
 
     // The summary in a few lines, for a box or a terminal.
     QString Text() const;
+    // "12 cheats for 3 games", "1 cheat for 1 game"
+    QString ImportedText() const;
 };
 
 // Called after each file with the count done and the total; returns false

@@ -30,6 +30,7 @@
 #include "ListBox.h"
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -290,6 +291,9 @@ private slots:
     void radioButtonsShowInADarkTheme();
     void printCheatGoesThroughAPrintQueue_data();
     void printCheatGoesThroughAPrintQueue();
+    void importFromTheMenuEndsWithASummaryAndTheList();
+    void foundCollectionIsOfferedOnce_data();
+    void foundCollectionIsOfferedOnce();
 };
 
 void TestUi::initTestCase()
@@ -700,7 +704,7 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
     QStringList items;
     for (const QAction* a : bar[0]->menu()->actions())
         items.append(a->isSeparator() ? QString("-") : DisplayedCaption(a->text()));
-    QCOMPARE(items, (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "-", "Exit"}));
+    QCOMPARE(items, (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "Import Cheats...", "-", "Exit"}));
 }
 
 void TestUi::listIsSortedWithoutRegardToCase()
@@ -1172,6 +1176,8 @@ void TestUi::shortcutsAndMnemonicsRunTheirCommands_data()
     QTest::newRow("Alt+F P") << "Alt+F P" << "QPrintDialog";
     QTest::newRow("Alt+F X") << "Alt+F X" << "";
     QTest::newRow("Alt+A") << "Alt+A" << "TForm2";
+    QTest::newRow("Ctrl+I Import Cheats") << "Ctrl+I" << "QMessageBox";
+    QTest::newRow("Alt+F I") << "Alt+F I" << "QMessageBox";
 }
 
 void TestUi::shortcutsAndMnemonicsRunTheirCommands()
@@ -1742,7 +1748,7 @@ void TestUi::windowGrowsAndItsControlsFollowTheirCorners()
     QCOMPARE(place("ListBox1"), at["ListBox1"].adjusted(0, 0, 0, 83));
     QCOMPARE(place("Button1"), at["Button1"].translated(0, 83));
     QCOMPARE(place("Label1"), at["Label1"].translated(61, 0));
-    for (const QString& name : {"Edit1", "PlatformGroup", "Image1"})
+    for (const QString& name : QStringList{"Edit1", "PlatformGroup", "Image1"})
         QCOMPARE(place(name), at[name]);
     // Back to the design size, every control is where it was.
     form.resize(design);
@@ -2035,6 +2041,91 @@ void TestUi::printCheatGoesThroughAPrintQueue()
     QCOMPARE(pages[0].size(), 2);
     QVERIFY2(pages[0][0].startsWith("IDDQD") && pages[0][0].endsWith("god mode"), qPrintable(pages[0][0]));
     QVERIFY2(pages[0][1].startsWith("IDKFA") && pages[0][1].endsWith("all keys and weapons"), qPrintable(pages[0][1]));
+}
+
+void TestUi::importFromTheMenuEndsWithASummaryAndTheList()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    p.Dir.Write("collection/DOS/Quake (USA).cht", "cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"god\"\n");
+    const QString folder = p.Dir.Path() + "/collection";
+    QStringList seen;
+    QString summary;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        seen.append(modal->objectName().isEmpty() ? modal->metaObject()->className() : modal->objectName());
+        if (modal->objectName() == "ImportSourceBox") {
+            auto* box = static_cast<QMessageBox*>(modal);
+            for (QAbstractButton* button : box->buttons()) {
+                if (DisplayedCaption(button->text()) == "Folder...")
+                    button->click();
+            }
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(folder);
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        } else if (modal->objectName() == "ImportSummaryBox") {
+            summary = static_cast<QMessageBox*>(modal)->text();
+            static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+        }
+    });
+    form.findChild<QAction*>("ImportCheats1")->trigger();
+    seen.removeDuplicates();
+    seen.removeAll("ImportProgress"); // shown only if the answerer looks in time
+    QCOMPARE(seen, (QStringList{"ImportSourceBox", "QFileDialog", "ImportSummaryBox"}));
+    QCOMPARE(summary, QString("Imported 1 cheat for 1 game (1 new in the lists)."));
+    QCOMPARE(Entries(form), (QStringList{"Doom", "Quake", "Space Race"}));
+    QCOMPARE(form.StatusLine()->text(), QString("Imported 1 cheat for 1 game"));
+    p.GetCheat("Quake");
+    QCOMPARE(p.Shown(), QString("Quake\n\n\n\n\nQuake (USA)\n===========\n\nGod mode\ngod\n"));
+    QCOMPARE(p.Server.Requests.size(), 0);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::foundCollectionIsOfferedOnce_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Import") << "Import";
+    QTest::newRow("Not Now") << "Not Now";
+}
+
+void TestUi::foundCollectionIsOfferedOnce()
+{
+    QFETCH(QString, answer);
+    TProgram p;
+    // Where RetroArch keeps its cheats: $XDG_CONFIG_HOME/retroarch/cheats.
+    const QString cheats = p.Dir.ConfigPath() + "/retroarch/cheats";
+    QVERIFY(QDir().mkpath(cheats + "/Sony - PlayStation"));
+    QFile cht(cheats + "/Sony - PlayStation/Crash Bandicoot (USA).cht");
+    QVERIFY(cht.open(QIODevice::WriteOnly));
+    cht.write("cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"8009C6E4 0063\"\n");
+    cht.close();
+    QStringList offers;
+    int summaries = 0;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        if (modal->objectName() == "ImportOfferBox") {
+            auto* box = static_cast<QMessageBox*>(modal);
+            offers.append(box->text());
+            for (QAbstractButton* button : box->buttons()) {
+                if (DisplayedCaption(button->text()) == answer)
+                    button->click();
+            }
+        } else if (modal->objectName() == "ImportSummaryBox") {
+            ++summaries;
+            static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+        }
+    });
+    for (int start = 0; start < 2; ++start) {
+        p.Forms = CreateForms();
+        p.Form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
+        QTest::qWait(200);
+        p.Form().close();
+    }
+    QCOMPARE(offers, QStringList{"RetroArch's cheat collection is in " + cheats
+                                 + " (1 file). Import its cheats into your library?"});
+    QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
+    QCOMPARE(summaries, answer == "Import" ? 1 : 0);
+    QCOMPARE(p.Dir.Exists("Cheats/PSX/Crash Bandicoot.vnt"), answer == "Import");
+    QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
 VANTREL_TEST_MAIN(TestUi, QApplication)

@@ -627,8 +627,7 @@ void TForm1::ImportFrom(const QString& source)
     }
     progress.close();
     LoadList(SelectedPlatform(FSelector));
-    SetStatus(QStringLiteral("Imported %1 cheats for %2 games")
-                  .arg(QLocale::c().toString(summary.CheatsImported), QLocale::c().toString(summary.GamesWritten)));
+    SetStatus(QStringLiteral("Imported ") + summary.ImportedText());
     QMessageBox done(QMessageBox::Information, QStringLiteral("Import Cheats"), summary.Text(), QMessageBox::Ok, this);
     done.setObjectName(QStringLiteral("ImportSummaryBox"));
     done.exec();
@@ -679,8 +678,8 @@ void TForm1::OfferFoundCollection()
     for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++files;
     QMessageBox offer(QMessageBox::Question, QStringLiteral("Import Cheats"),
-                      QStringLiteral("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
-                          .arg(folder, QLocale::c().toString(files)),
+                      QStringLiteral("RetroArch's cheat collection is in %1 (%2 %3). Import its cheats into your library?")
+                          .arg(folder, QLocale::c().toString(files), QLatin1String(files == 1 ? "file" : "files")),
                       QMessageBox::NoButton, this);
     offer.setObjectName(QStringLiteral("ImportOfferBox"));
     QPushButton* import = offer.addButton(QStringLiteral("&Import"), QMessageBox::AcceptRole);
