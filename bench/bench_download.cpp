@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Rounds.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -22,34 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct TRun {
-    double Seconds;
-    long PeakKiB;
-};
-
-// The fetcher runs in a child process of its own, so its peak memory is not
-// mixed with this process's.
-TRun Measure(const std::function<int()>& child)
-{
-    // Every run starts with the disk idle: without this, a run pays for
-    // writing back what the one before it left in the page cache.
-    ::sync();
-    QElapsedTimer clock;
-    clock.start();
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(child());
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "a download failed\n");
-        std::exit(1);
-    }
-    return {seconds, usage.ru_maxrss};
-}
 
 int FetchWithTHTTPGet(int argc, char** argv, const QString& url, const QString& target)
 {
@@ -64,12 +38,6 @@ int FetchWithTHTTPGet(int argc, char** argv, const QString& url, const QString& 
     get.WaitThread = true;
     get.StartFetch();
     return ok ? 0 : 1;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -111,18 +79,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const double t1 = Median(ours), t2 = Median(theirs), t3 = Median(theirsSynced);
-    const auto figures = [](const char* what, std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        std::printf("    %-44s median %9.3f s  min %9.3f  max %9.3f  (%zu rounds)\n", what, v[v.size() / 2], v.front(),
-                    v.back(), v.size());
-    };
     const double mib = size / 1048576.0;
     std::printf("ratio download of %.0f MiB / curl -o then sync -d: %.2f (target at most 1.0)\n", mib, t1 / t3);
     std::printf("ratio download of %.0f MiB / curl -o: %.2f (target at most 1.3)\n", mib, t1 / t2);
     std::printf("ratio download peak memory, MiB: %.1f (target under 64)\n", oursPeak / 1024.0);
-    figures("THTTPGet, file flushed before it replaces", ours);
-    figures("curl -o", theirs);
-    figures("curl -o, then sync -d", theirsSynced);
+    Figures("THTTPGet, file flushed before it replaces", ours);
+    Figures("curl -o", theirs);
+    Figures("curl -o, then sync -d", theirsSynced);
     std::printf("    peak memory: THTTPGet %.1f MiB, curl %.1f MiB\n", oursPeak / 1024.0, theirsPeak / 1024.0);
     return 0;
 }

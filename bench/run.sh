@@ -20,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 if ! { ./tools/install-deps.sh &&
        cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build build-bench -j"$(nproc)" --target bench_vantrel bench_download; } >"$log" 2>&1; then
+       cmake --build build-bench -j"$(nproc)" --target bench_vantrel bench_download bench_import vantrel; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   exit 1
 fi
@@ -36,3 +36,6 @@ nginx_pid=$!
 ./tools/nginx.sh wait "$work/state" 2>>"$work/nginx.log" || { cat "$work/nginx.log" >&2; exit 1; }
 http_proxy="http://127.0.0.1:$(cat "$work/state/port")" no_proxy="" \
   ./build-bench/bench/bench_download "http://cheats.bench/big.bin" "$rounds"
+
+# Importing a collection: 5,000 .cht files from a zip, against unzip.
+./build-bench/bench/bench_import ./build-bench/ui/vantrel "$rounds"

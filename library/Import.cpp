@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <memory>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -147,80 +151,136 @@ QString DecodeCollectionText(const QByteArray& bytes)
 namespace {
 
 // "801AC4AC+0032;813AD894 42C8" -> "801AC4AC 0032", "813AD894 42C8"
+bool AllOf(QStringView token, qsizetype length, bool placeholders)
+{
+    if (token.size() != length)
+        return false;
+    for (const QChar c : token) {
+        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+                      || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        const bool placeholder = c == QLatin1Char('?') || c == QLatin1Char('x') || c == QLatin1Char('X');
+        if (!hex && !(placeholders && placeholder))
+            return false;
+    }
+    return true;
+}
+
 QStringList SplitCodes(const QString& codes)
 {
-    static const QRegularExpression separators(QStringLiteral("[+;]"));
-    static const QRegularExpression address(QStringLiteral("^[0-9A-Fa-f]{8}$"));
-    static const QRegularExpression value(QStringLiteral("^[0-9A-Fa-f?Xx]{4}$"));
-    QStringList tokens;
-    for (const QString& token : codes.split(separators, Qt::SkipEmptyParts)) {
-        const QString trimmed = token.trimmed();
-        if (!trimmed.isEmpty())
-            tokens.append(trimmed);
+    QList<QStringView> tokens;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= codes.size(); ++i) {
+        if (i < codes.size() && codes[i] != QLatin1Char('+') && codes[i] != QLatin1Char(';'))
+            continue;
+        const QStringView token = QStringView(codes).mid(start, i - start).trimmed();
+        if (!token.isEmpty())
+            tokens.append(token);
+        start = i + 1;
     }
     QStringList result;
+    result.reserve(tokens.size());
     for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (i + 1 < tokens.size() && address.match(tokens[i]).hasMatch() && value.match(tokens[i + 1]).hasMatch()) {
-            result.append(tokens[i] + QLatin1Char(' ') + tokens[i + 1]);
+        if (i + 1 < tokens.size() && AllOf(tokens[i], 8, false) && AllOf(tokens[i + 1], 4, true)) {
+            result.append(tokens[i].toString() + QLatin1Char(' ') + tokens[i + 1].toString());
             ++i;
         } else {
-            result.append(tokens[i]);
+            result.append(tokens[i].toString());
         }
     }
     return result;
 }
 
-// A value in quotes, or a bare word with its trailing spaces dropped.
-QString ChtValue(QStringView raw)
+} // namespace
+
+namespace {
+
+// The fields of cheat k, as views into the file's text.
+struct TChtFields {
+    QStringView Desc, Code, Address, Value;
+};
+
+// "cheat12_desc" -> 12 and "desc"; false for any other key.
+bool CheatKey(QStringView key, qsizetype& index, QStringView& field)
 {
-    const QStringView value = raw.trimmed();
-    if (value.startsWith(QLatin1Char('"'))) {
-        const qsizetype end = value.lastIndexOf(QLatin1Char('"'));
-        return (end > 0 ? value.mid(1, end - 1) : value.mid(1)).toString();
-    }
-    return value.toString();
+    if (!key.startsWith(QLatin1String("cheat"), Qt::CaseInsensitive))
+        return false;
+    qsizetype at = 5;
+    index = 0;
+    while (at < key.size() && key[at].isDigit() && at < 14)
+        index = index * 10 + key[at++].digitValue();
+    if (at == 5 || at >= key.size() || key[at] != QLatin1Char('_'))
+        return false;
+    field = key.mid(at + 1);
+    return true;
 }
 
 } // namespace
 
 std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
 {
-    QHash<QString, QString> values;
+    // One pass over the lines; nothing is copied until a cheat is made.
+    std::optional<qsizetype> count;
+    std::vector<TChtFields> fields;
+    qsizetype lines = 0;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        ++lines;
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
             continue;
-        values.insert(line.left(equals).trimmed().toString().toLower(), ChtValue(line.mid(equals + 1)));
+        const QStringView key = line.left(equals).trimmed();
+        QStringView value = line.mid(equals + 1).trimmed();
+        if (value.startsWith(QLatin1Char('"'))) {
+            const qsizetype end = value.lastIndexOf(QLatin1Char('"'));
+            value = end > 0 ? value.mid(1, end - 1) : value.mid(1);
+        }
+        if (key.compare(QLatin1String("cheats"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qsizetype n = value.toLongLong(&ok);
+            if (ok && n >= 0)
+                count = n;
+            continue;
+        }
+        qsizetype index = 0;
+        QStringView field;
+        if (!CheatKey(key, index, field) || index > lines) // no more cheats than lines
+            continue;
+        if (qsizetype(fields.size()) <= index)
+            fields.resize(size_t(index + 1));
+        TChtFields& cheat = fields[size_t(index)];
+        if (field.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+            cheat.Desc = value;
+        else if (field.compare(QLatin1String("code"), Qt::CaseInsensitive) == 0)
+            cheat.Code = value;
+        else if (field.compare(QLatin1String("address"), Qt::CaseInsensitive) == 0)
+            cheat.Address = value;
+        else if (field.compare(QLatin1String("value"), Qt::CaseInsensitive) == 0)
+            cheat.Value = value;
     }
-    bool counted = false;
-    const int count = values.value(QStringLiteral("cheats")).toInt(&counted);
-    // A count, and no more cheats than the file could hold lines for.
-    if (!counted || count < 0 || count > values.size())
+    if (!count || *count > lines)
         return std::nullopt;
     QList<TImportedCheat> cheats;
-    for (int k = 0; k < count; ++k) {
-        const QString prefix = QStringLiteral("cheat%1_").arg(k);
+    cheats.reserve(qMin<qsizetype>(*count, qsizetype(fields.size())));
+    for (qsizetype k = 0; k < *count && k < qsizetype(fields.size()); ++k) {
+        const TChtFields& raw = fields[size_t(k)];
         TImportedCheat cheat;
-        cheat.Description = values.value(prefix + QLatin1String("desc")).trimmed();
-        cheat.Codes = SplitCodes(values.value(prefix + QLatin1String("code")));
-        const QString address = values.value(prefix + QLatin1String("address"));
-        if (cheat.Codes.isEmpty() && !address.isEmpty()) {
+        cheat.Description = raw.Desc.trimmed().toString();
+        cheat.Codes = SplitCodes(raw.Code.toString());
+        if (cheat.Codes.isEmpty() && !raw.Address.isEmpty()) {
             // A memory cheat: RetroArch keeps the address and value in decimal.
             bool ok = false;
-            const qulonglong at = address.toULongLong(&ok, 0);
-            const QString shown = ok ? QStringLiteral("0x%1").arg(at, 0, 16).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"))
-                                     : address;
+            const qulonglong at = raw.Address.toULongLong(&ok, 0);
+            const QString shown = ok ? QStringLiteral("0x") + QString::number(at, 16).toUpper() : raw.Address.toString();
             cheat.Codes.append(QStringLiteral("Address %1, value %2")
-                                   .arg(shown, values.value(prefix + QLatin1String("value"), QStringLiteral("0"))));
+                                   .arg(shown, raw.Value.isEmpty() ? QStringLiteral("0") : raw.Value.toString()));
         }
         if (cheat.Description.isEmpty() && cheat.Codes.isEmpty())
             continue;
         if (cheat.Description.isEmpty())
             cheat.Description = QStringLiteral("Cheat %1").arg(k + 1);
-        cheats.append(cheat);
+        cheats.append(std::move(cheat));
     }
     return cheats;
 }
@@ -435,6 +495,8 @@ public:
         if (archive_entry_filetype(header) != AE_IFREG || !TFolderSource::Interesting(entry.Path))
             return true;
         // The declared size may lie: the data counts, read a block at a time.
+        if (entry.Size > 0)
+            bytes.reserve(qsizetype(qMin(entry.Size, kImportMaxEntryBytes)));
         char block[64 * 1024];
         for (;;) {
             const la_ssize_t got = archive_read_data(FArchive.get(), block, sizeof block);
@@ -602,8 +664,10 @@ public:
             return;
         const QString path = LocalCheatPath(*game.Platform, name);
         const QString written = game.Platform->Caption + QLatin1Char('/') + key;
-        QList<TImportedGame>& variants = FWritten[written];
-        if (variants.isEmpty() && FileExists(path)) {
+        QStringList& variants = FWritten[written]; // their headings, in file order
+        const QString fileName = name + QLatin1String(".vnt");
+        OpenFolder(list, *game.Platform);
+        if (variants.isEmpty() && list.Files.contains(fileName.toCaseFolded())) {
             // The user's own or a downloaded cheat: kept as it is, counted once.
             if (!FKept.contains(written)) {
                 FKept.insert(written);
@@ -613,18 +677,33 @@ public:
             FWritten.remove(written);
             return;
         }
-        // A second file of the same game is merged into what this import wrote.
-        // In the same order whatever order the source gives them in.
-        const auto at = std::lower_bound(variants.begin(), variants.end(), game, [](const TImportedGame& a, const TImportedGame& b) {
-            return a.Variant.compare(b.Variant, Qt::CaseInsensitive) < 0;
-        });
-        variants.insert(at, game);
-        // A library that lost a machine type's folder gets it back.
-        if (!list.FolderMade) {
-            QDir().mkpath(NativePath(game.Platform->LibraryFolder));
-            list.FolderMade = true;
+        const QString nativePath = list.Folder + QLatin1Char('/') + fileName;
+        const QString block = CheatText({game});
+        QString body = block;
+        if (!variants.isEmpty()) {
+            // A second file of the same game joins what this import wrote,
+            // read back from the file rather than kept in memory, in the
+            // order of the headings whatever order the source gives them in.
+            const qsizetype at = std::lower_bound(variants.begin(), variants.end(), game.Variant,
+                                                  [](const QString& a, const QString& b) {
+                                                      return a.compare(b, Qt::CaseInsensitive) < 0;
+                                                  }) - variants.begin();
+            body = MergedBody(ReadFileBytes(nativePath), name, variants, at, block);
+            variants.insert(at, game.Variant);
+        } else {
+            variants.append(game.Variant);
         }
-        WriteFileBytes(path, EncodeForFile(path, ComposeCheatFile(name, CheatText(variants))));
+        const QByteArray bytes = EncodeForFile(path, ComposeCheatFile(name, body));
+        if (!WriteCheatFile(nativePath, path, bytes, variants.size() > 1)) {
+            // Another Vantrel wrote this game's cheat a moment ago: it stays.
+            FWritten.remove(written);
+            FKept.insert(written);
+            ++FSummary.AlreadyInLibrary;
+            ListLater(list, key, name);
+            return;
+        }
+        FUnsynced = true;
+        list.Files.insert(fileName.toCaseFolded());
         if (variants.size() == 1)
             ++FSummary.GamesWritten;
         FSummary.CheatsImported += game.PlainText.isNull() ? int(game.Cheats.size()) : 1;
@@ -643,13 +722,22 @@ public:
     // Each list once, with every new entry: all of them or none.
     void WriteLists()
     {
+        // The cheat files reach the disk before any list names them.
+        if (FUnsynced) {
+            const int fd = ::open(QFile::encodeName(NativePath(QStringLiteral("Cheats"))).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::syncfs(fd);
+                ::close(fd);
+            }
+            FUnsynced = false;
+        }
         for (const TPlatform& platform : Platforms()) {
             TListState& list = FLists[&platform];
             if (list.New.isEmpty() || !list.Readable)
                 continue;
-            QByteArray bytes = list.Bytes;
-            for (const QString& name : std::as_const(list.New))
-                bytes = AppendTextLine(bytes, name);
+            // All the new lines in one append, as one block of lines.
+            const QByteArray bytes = AppendTextLine(list.Bytes, list.New.join(kCrLf));
             WriteFileBytes(platform.ListFile, bytes);
             FSummary.GamesAdded += int(list.New.size());
             list.Bytes = bytes;
@@ -661,10 +749,59 @@ private:
     struct TListState {
         QByteArray Bytes;
         bool Readable = false;
-        bool FolderMade = false;
+        QString Folder;     // the machine type's folder on disk, once looked up
+        QSet<QString> Files; // its file names, case-folded
         QHash<QString, QString> Listed; // match key -> spelling in the list
         QStringList New;
     };
+
+    // The text of a cheat file this import wrote for `variants`, with
+    // `block` put in as variant number `at`. Each variant's block starts
+    // with its heading and is set off from the next by an empty line.
+    static QString MergedBody(const QByteArray& file, const QString& name, const QStringList& variants, qsizetype at,
+                              const QString& block)
+    {
+        QString body = AnsiToString(file).mid(name.size() + 5 * kCrLf.size());
+        if (body.endsWith(kCrLf))
+            body.chop(kCrLf.size());
+        const QString gap = kCrLf + kCrLf;
+        if (at >= variants.size())
+            return body + gap + block;
+        const QString& next = variants[at];
+        const QString heading = next + kCrLf + QString(next.size(), QLatin1Char('=')) + kCrLf;
+        const qsizetype where = at == 0 ? (body.startsWith(heading) ? 0 : -1) : body.indexOf(gap + heading);
+        if (where < 0)
+            return body + gap + block; // a plain text among them: no headings to go by
+        return at == 0 ? block + gap + body : body.left(where) + gap + block + body.mid(where);
+    }
+
+    // Whole or not at all, without waiting for the disk each time; a new
+    // file only where nothing has its name yet (false then), unless it is
+    // one this import wrote and now extends.
+    static bool WriteCheatFile(const QString& nativePath, const QString& path, const QByteArray& bytes, bool replace)
+    {
+        TAtomicFile file(nativePath);
+        file.SetDurable(false);
+        if (file.Open() && file.Write(bytes.constData(), bytes.size()) && (replace ? file.Commit() : file.CommitNew()))
+            return true;
+        if (file.Error() == EEXIST && !replace)
+            return false;
+        throw EFCreateError(path, file.Error() != 0 ? SystemErrorText(file.Error()) : QString());
+    }
+
+    // The folder is listed once: looking each name up anew without regard
+    // to case would read the whole folder for every game.
+    static void OpenFolder(TListState& list, const TPlatform& platform)
+    {
+        if (!list.Folder.isEmpty())
+            return;
+        list.Folder = NativePath(platform.LibraryFolder);
+        // A library that lost a machine type's folder gets it back.
+        QDir().mkpath(list.Folder);
+        const QStringList names = QDir(list.Folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& existing : names)
+            list.Files.insert(existing.toCaseFolded());
+    }
 
     void ListLater(TListState& list, const QString& key, const QString& name)
     {
@@ -672,6 +809,17 @@ private:
             return;
         list.Listed.insert(key, name);
         list.New.append(name);
+    }
+
+    // Below U+0100 every character but a few C1 places is in the code
+    // page; nearly every cheat is, and needs no closer look.
+    static bool StorableFast(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80 && (c.unicode() < 0xA0 || c.unicode() > 0xFF))
+                return false;
+        }
+        return true;
     }
 
     void LeaveOutUnstorable(TImportedGame& game)
@@ -684,6 +832,14 @@ private:
             }
             return;
         }
+        bool allStorable = true;
+        for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
+            allStorable = allStorable && StorableFast(cheat.Description);
+            for (const QString& code : cheat.Codes)
+                allStorable = allStorable && StorableFast(code);
+        }
+        if (allStorable && StorableFast(game.Variant))
+            return;
         QList<TImportedCheat> kept;
         for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
             const QStringList characters = UnstorableCharacters(cheat.Description + cheat.Codes.join(QLatin1Char('\n')));
@@ -699,8 +855,9 @@ private:
 
     TImportSummary& FSummary;
     QHash<const TPlatform*, TListState> FLists;
-    QHash<QString, QList<TImportedGame>> FWritten; // this import's games
+    QHash<QString, QStringList> FWritten; // this import's games and their variants
     QSet<QString> FKept;
+    bool FUnsynced = false;
 };
 
 } // namespace

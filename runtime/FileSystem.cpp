@@ -402,7 +402,7 @@ bool TAtomicFile::Commit()
     struct stat old;
     if (::stat(FTarget.constData(), &old) == 0)
         ::fchmod(FFd, old.st_mode & 07777); // the replacement keeps the file's permissions
-    if (!Flush() || ::fdatasync(FFd) != 0)
+    if (!Flush() || (FDurable && ::fdatasync(FFd) != 0))
         return Fail();
     // Unnamed data gets a name only now, for the moment until the rename.
     if (FUnnamed && !ClaimTemporaryName([this](const QByteArray& name) { return LinkAs(name); }))
@@ -410,7 +410,8 @@ bool TAtomicFile::Commit()
     if (::rename(FTemporary.constData(), FTarget.constData()) != 0)
         return Fail();
     FTemporary.clear();
-    SyncFolder(QFile::decodeName(FFolder));
+    if (FDurable)
+        SyncFolder(QFile::decodeName(FFolder));
     return true;
 }
 
@@ -420,7 +421,7 @@ bool TAtomicFile::CommitNew()
         errno = EBADF;
         return Fail();
     }
-    if (!Flush() || ::fdatasync(FFd) != 0)
+    if (!Flush() || (FDurable && ::fdatasync(FFd) != 0))
         return Fail();
     // A link, unlike a rename, fails when the name is taken.
     if (FUnnamed ? !LinkAs(FTarget) : ::link(FTemporary.constData(), FTarget.constData()) != 0)
@@ -429,7 +430,8 @@ bool TAtomicFile::CommitNew()
         ::unlink(FTemporary.constData());
         FTemporary.clear();
     }
-    SyncFolder(QFile::decodeName(FFolder));
+    if (FDurable)
+        SyncFolder(QFile::decodeName(FFolder));
     return true;
 }
 

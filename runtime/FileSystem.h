@@ -66,6 +66,11 @@ public:
     bool CommitNew();
     // The system error (errno) of the last failure.
     int Error() const { return FError; }
+    // Without waiting for the disk at each commit, for a batch of many
+    // files that is made durable at once afterwards (SyncFileSystem): the
+    // content is still whole or absent for any other program, and after a
+    // crash of this one.
+    void SetDurable(bool durable) { FDurable = durable; }
 
 private:
     static constexpr qint64 kWriteBuffer = 256 * 1024;
@@ -84,6 +89,7 @@ private:
     QByteArray FTemporary; // the hidden name, while there is one
     int FFd = -1;
     bool FUnnamed = false;
+    bool FDurable = true;
     int FError = 0;
     QByteArray FBuffer;
     qint64 FWritten = 0; // handed to the system so far

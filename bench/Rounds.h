@@ -1,0 +1,56 @@
+#pragma once
+
+// What the benchmarks that time whole processes share: a run in a child
+// process of its own, so that its peak memory is not mixed with the
+// benchmark's, and the figures of several rounds.
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+struct TRun {
+    double Seconds;
+    long PeakKiB;
+};
+
+// Runs `child` in a forked process; a failed run ends the benchmark.
+inline TRun Measure(const std::function<int()>& child)
+{
+    // Every run starts with the disk idle: without this, a run pays for
+    // writing back what the one before it left in the page cache.
+    ::sync();
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(child());
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "a run failed\n");
+        std::exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+inline void Figures(const char* what, std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    std::printf("    %-44s median %9.3f s  min %9.3f  max %9.3f  (%zu rounds)\n", what, v[v.size() / 2], v.front(),
+                v.back(), v.size());
+}
