@@ -12,6 +12,7 @@
 #include "Ansi.h"
 #include "Forms.h"
 #include "HTTPGet.h"
+#include "Import.h"
 #include "ListBox.h"
 
 #include <QApplication>
@@ -324,6 +325,27 @@ int GetMissing(int argc, char** argv, const QString& dir, int rounds)
     return 0;
 }
 
+// Mode "getfirst DIR NAME": the first Get Cheat after a start, of a cheat
+// the library holds, typed in other letter case; prints the time three
+// times, as the other modes print median, min and max.
+int GetFirst(int argc, char** argv, const QString& dir, const QString& name)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    TProgramAt p(dir);
+    p.Form().Edit1()->setText(name.toLower());
+    const double seconds = TimeIt([&] {
+        p.GetCheatButton()->click();
+        p.Form().Memo1()->viewport()->repaint();
+    });
+    if (p.Form().Memo1()->toPlainText().isEmpty()) {
+        std::fprintf(stderr, "the cheat of %s was not shown\n", qPrintable(name));
+        return 1;
+    }
+    std::printf("%.9f %.9f %.9f\n", seconds, seconds, seconds);
+    return 0;
+}
+
 // The shell's way of replacing both files: each new file written and
 // flushed beside the old one, then renamed over it.
 const char* const kShellReplaces =
@@ -484,6 +506,39 @@ void MeasureGetMissing(const QString& root, int rounds)
     ChildFiguresLine("empty library", base.data());
 }
 
+// A library made by importing 5,000 games against one with only the cheat
+// asked for: the first Get Cheat after a start, each in a new process.
+void MeasureFirstGetAfterImport(const QString& root, int rounds)
+{
+    const char* systems[] = {"DOS", "Sony - PlayStation", "Nintendo - Nintendo 64", "Sega - Dreamcast",
+                             "Nintendo - Game Boy", "Sony - PlayStation 2"};
+    const QString collection = root + "/collection";
+    for (int i = 0; i < 5000; ++i) {
+        QByteArray cht = "cheats = 20\n";
+        for (int k = 0; k < 20; ++k)
+            cht += QStringLiteral("cheat%1_desc = \"Cheat %1\"\ncheat%1_code = \"8%2+FFFF\"\n").arg(k).arg(i * 20 + k, 7, 16, QLatin1Char('0')).toLatin1();
+        WriteFile(QStringLiteral("%1/%2/Game %3 (USA).cht").arg(collection, systems[i % 6]).arg(i), cht);
+    }
+    const QString imported = MakeLibrary(root, "first-imported", QByteArray());
+    QDir::setCurrent(imported);
+    const TImportSummary summary = ImportCheats(collection);
+    if (summary.GamesWritten != 5000) {
+        std::fprintf(stderr, "the import wrote %d games\n", summary.GamesWritten);
+        std::exit(1);
+    }
+    const QString alone = MakeLibrary(root, "first-alone", "Game 1200\r\n");
+    QFile::copy(imported + "/Cheats/PC/Game 1200.vnt", alone + "/Cheats/PC/Game 1200.vnt");
+    TFigures after, before;
+    for (int i = 0; i < rounds; ++i) {
+        after.Add(ChildFigures({"getfirst", imported, "Game 1200"})[0]);
+        before.Add(ChildFigures({"getfirst", alone, "Game 1200"})[0]);
+    }
+    Ratio("first Get Cheat after importing 5,000 games / with that cheat alone", after.Median() / before.Median(),
+          "at most 1.2");
+    Figures("after the import", after, "ms", 1e3);
+    Figures("that cheat alone", before, "ms", 1e3);
+}
+
 void MeasureAddCheat(const QString& root, int rounds)
 {
     const QString dir = MakeLibrary(root, "add", Titles(100000, 3));
@@ -562,6 +617,8 @@ int main(int argc, char** argv)
         return SwitchLists(argc, argv, arg(2), arg(3).toInt());
     if (mode == "getmissing" && argc > 3)
         return GetMissing(argc, argv, arg(2), arg(3).toInt());
+    if (mode == "getfirst" && argc > 3)
+        return GetFirst(argc, argv, arg(2), arg(3));
     if (mode == "addcheat" && argc > 3)
         return AddCheatRounds(argc, argv, arg(2), arg(3).toInt());
     if (mode == "bigcheat" && argc > 3)
@@ -569,6 +626,14 @@ int main(int argc, char** argv)
     if (mode == "barecheat" && argc > 2)
         return BareCheat(argc, argv, arg(2));
 
+    // One measure alone: "afterimport ROUNDS".
+    if (mode == "afterimport" && argc > 2) {
+        QCoreApplication app(argc, argv);
+        gSelf = QCoreApplication::applicationFilePath();
+        QTemporaryDir root;
+        MeasureFirstGetAfterImport(root.path(), std::max(3, arg(2).toInt()));
+        return 0;
+    }
     const int rounds = std::max(3, argc > 1 ? atoi(argv[1]) : 7);
     QCoreApplication app(argc, argv);
     gSelf = QCoreApplication::applicationFilePath();
@@ -581,6 +646,7 @@ int main(int argc, char** argv)
     PrintChildOutput({"switch", switchDir, QString::number(rounds)});
     MeasureGetMissing(root.path(), rounds * 3);
     MeasureAddCheat(root.path(), rounds);
+    MeasureFirstGetAfterImport(root.path(), rounds);
     MeasureBigCheat(root.path(), rounds);
     MeasureHugeInputs(root.path());
     return 0;

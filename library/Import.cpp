@@ -15,11 +15,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 #include <cerrno>
@@ -73,9 +76,9 @@ QString CollapseSpaces(const QString& text)
 // "Lion King, The" and "Legend of Zelda The": the article back in front.
 QString ArticleInFront(const QString& title)
 {
-    static const QRegularExpression withComma(QStringLiteral("^(.*\\S),\\s*(The|A|An)$"),
+    thread_local const QRegularExpression withComma(QStringLiteral("^(.*\\S),\\s*(The|A|An)$"),
                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression withoutComma(QStringLiteral("^(.*\\S)\\s+(The)$"),
+    thread_local const QRegularExpression withoutComma(QStringLiteral("^(.*\\S)\\s+(The)$"),
                                                  QRegularExpression::CaseInsensitiveOption);
     for (const QRegularExpression* pattern : {&withComma, &withoutComma}) {
         const QRegularExpressionMatch match = pattern->match(title);
@@ -89,8 +92,8 @@ QString ArticleInFront(const QString& title)
 
 QString GameTitleFromFileName(const QString& baseName)
 {
-    static const QRegularExpression groups(QStringLiteral("\\s*(\\([^()]*\\)|\\[[^\\[\\]]*\\])"));
-    static const QRegularExpression version(
+    thread_local const QRegularExpression groups(QStringLiteral("\\s*(\\([^()]*\\)|\\[[^\\[\\]]*\\])"));
+    thread_local const QRegularExpression version(
         QStringLiteral("\\s+(Version\\s*\\d[\\w.]*|V\\d+(\\.\\d+)*[a-z]?|Rev\\s*[\\w.]+)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     QString title = baseName;
@@ -287,7 +290,7 @@ std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
 
 std::optional<TImportedGame> ParsePnach(const QString& text)
 {
-    static const QRegularExpression patch(QStringLiteral("^patch\\s*=\\s*[^,]*,[^,]*,([0-9A-Fa-f]+),[^,]*,([0-9A-Fa-f]+)"),
+    thread_local const QRegularExpression patch(QStringLiteral("^patch\\s*=\\s*[^,]*,[^,]*,([0-9A-Fa-f]+),[^,]*,([0-9A-Fa-f]+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     TImportedGame game;
     game.Platform = &Platforms()[2];
@@ -620,6 +623,90 @@ std::optional<TImportedGame> ReadEntry(const TEntry& entry, const QByteArray& by
     return game;
 }
 
+// Below U+0100 every character but a few C1 places is in the code page;
+// nearly every cheat is, and needs no closer look.
+bool StorableFast(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 && (c.unicode() < 0xA0 || c.unicode() > 0xFF))
+            return false;
+    }
+    return true;
+}
+
+// What a worker thread makes of one entry, away from the library: the game
+// and its cheat text in the code page, ready to be written.
+struct TPrepared {
+    qsizetype InputSize = 0;
+    QString Skip;
+    std::optional<TImportedGame> Game; // its cheats dropped once in BlockBytes
+    int CheatCount = 0;
+    QStringList Unstorable; // the characters of the cheats left out
+    int UnstorableCheats = 0;
+    QByteArray BlockBytes; // CheatText of the game alone
+};
+
+// Leaves out the cheats the code page cannot hold, noting them.
+void LeaveOutUnstorable(TImportedGame& game, TPrepared& prepared)
+{
+    const auto note = [&prepared](const QStringList& characters) {
+        ++prepared.UnstorableCheats;
+        for (const QString& c : characters) {
+            if (!prepared.Unstorable.contains(c))
+                prepared.Unstorable.append(c);
+        }
+    };
+    if (!game.PlainText.isNull()) {
+        const QStringList characters = UnstorableCharacters(game.PlainText);
+        if (!characters.isEmpty()) {
+            note(characters);
+            game.PlainText = QString();
+        }
+        return;
+    }
+    bool allStorable = StorableFast(game.Variant);
+    for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
+        allStorable = allStorable && StorableFast(cheat.Description);
+        for (const QString& code : cheat.Codes)
+            allStorable = allStorable && StorableFast(code);
+    }
+    if (allStorable)
+        return;
+    QList<TImportedCheat> kept;
+    for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
+        const QStringList characters = UnstorableCharacters(cheat.Description + cheat.Codes.join(QLatin1Char('\n')));
+        if (characters.isEmpty())
+            kept.append(cheat);
+        else
+            note(characters);
+    }
+    game.Cheats = kept;
+    if (!UnstorableCharacters(game.Variant).isEmpty())
+        game.Variant = game.Title; // the heading only; the cheats are fine
+}
+
+TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& skip)
+{
+    TPrepared prepared;
+    prepared.InputSize = bytes.size();
+    prepared.Skip = skip;
+    if (!skip.isEmpty())
+        return prepared;
+    prepared.Game = ReadEntry(entry, bytes, prepared.Skip);
+    if (!prepared.Game)
+        return prepared;
+    TImportedGame& game = *prepared.Game;
+    LeaveOutUnstorable(game, prepared);
+    prepared.CheatCount = game.PlainText.isNull() ? int(game.Cheats.size()) : 1;
+    if (game.Cheats.isEmpty() && game.PlainText.isNull())
+        prepared.CheatCount = 0;
+    if (prepared.CheatCount > 0)
+        prepared.BlockBytes = StringToAnsi(CheatText({game}));
+    game.Cheats.clear();
+    game.PlainText = QString();
+    return prepared;
+}
+
 // ---- Into the library ----
 
 class TImporter {
@@ -641,8 +728,17 @@ public:
         }
     }
 
-    void Add(TImportedGame game)
+    void Add(TPrepared prepared)
     {
+        if (!prepared.Skip.isEmpty()) {
+            Skip(prepared.Skip);
+            return;
+        }
+        if (!prepared.Game)
+            return;
+        if (prepared.UnstorableCheats > 0)
+            Skip(ImportSkip::Unstorable, prepared.Unstorable, prepared.UnstorableCheats);
+        const TImportedGame& game = *prepared.Game;
         TListState& list = FLists[game.Platform];
         const QString key = GameMatchKey(game.Title);
         if (key.isEmpty()) {
@@ -656,11 +752,10 @@ public:
         }
         const QStringList nameUnstorable = UnstorableCharacters(name);
         if (!nameUnstorable.isEmpty()) {
-            Skip(ImportSkip::Unstorable, nameUnstorable, qMax<qsizetype>(1, game.Cheats.size()));
+            Skip(ImportSkip::Unstorable, nameUnstorable, qMax(1, prepared.CheatCount));
             return;
         }
-        LeaveOutUnstorable(game);
-        if (game.Cheats.isEmpty() && game.PlainText.isNull())
+        if (prepared.CheatCount == 0)
             return;
         const QString path = LocalCheatPath(*game.Platform, name);
         const QString written = game.Platform->Caption + QLatin1Char('/') + key;
@@ -678,8 +773,7 @@ public:
             return;
         }
         const QString nativePath = list.Folder + QLatin1Char('/') + fileName;
-        const QString block = CheatText({game});
-        QString body = block;
+        QByteArray bytes = StringToAnsi(name + kCrLf.repeated(5));
         if (!variants.isEmpty()) {
             // A second file of the same game joins what this import wrote,
             // read back from the file rather than kept in memory, in the
@@ -688,12 +782,13 @@ public:
                                                   [](const QString& a, const QString& b) {
                                                       return a.compare(b, Qt::CaseInsensitive) < 0;
                                                   }) - variants.begin();
-            body = MergedBody(ReadFileBytes(nativePath), name, variants, at, block);
+            bytes += StringToAnsi(MergedBody(ReadFileBytes(nativePath), name, variants, at, AnsiToString(prepared.BlockBytes)));
             variants.insert(at, game.Variant);
         } else {
+            bytes += prepared.BlockBytes;
             variants.append(game.Variant);
         }
-        const QByteArray bytes = EncodeForFile(path, ComposeCheatFile(name, body));
+        bytes += "\r\n";
         if (!WriteCheatFile(nativePath, path, bytes, variants.size() > 1)) {
             // Another Vantrel wrote this game's cheat a moment ago: it stays.
             FWritten.remove(written);
@@ -706,7 +801,7 @@ public:
         list.Files.insert(fileName.toCaseFolded());
         if (variants.size() == 1)
             ++FSummary.GamesWritten;
-        FSummary.CheatsImported += game.PlainText.isNull() ? int(game.Cheats.size()) : 1;
+        FSummary.CheatsImported += prepared.CheatCount;
         ListLater(list, key, name);
     }
 
@@ -811,48 +906,6 @@ private:
         list.New.append(name);
     }
 
-    // Below U+0100 every character but a few C1 places is in the code
-    // page; nearly every cheat is, and needs no closer look.
-    static bool StorableFast(const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() >= 0x80 && (c.unicode() < 0xA0 || c.unicode() > 0xFF))
-                return false;
-        }
-        return true;
-    }
-
-    void LeaveOutUnstorable(TImportedGame& game)
-    {
-        if (!game.PlainText.isNull()) {
-            const QStringList characters = UnstorableCharacters(game.PlainText);
-            if (!characters.isEmpty()) {
-                Skip(ImportSkip::Unstorable, characters);
-                game.PlainText = QString();
-            }
-            return;
-        }
-        bool allStorable = true;
-        for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
-            allStorable = allStorable && StorableFast(cheat.Description);
-            for (const QString& code : cheat.Codes)
-                allStorable = allStorable && StorableFast(code);
-        }
-        if (allStorable && StorableFast(game.Variant))
-            return;
-        QList<TImportedCheat> kept;
-        for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
-            const QStringList characters = UnstorableCharacters(cheat.Description + cheat.Codes.join(QLatin1Char('\n')));
-            if (characters.isEmpty())
-                kept.append(cheat);
-            else
-                Skip(ImportSkip::Unstorable, characters);
-        }
-        game.Cheats = kept;
-        if (!UnstorableCharacters(game.Variant).isEmpty())
-            game.Variant = game.Title; // the heading only; the cheats are fine
-    }
-
     TImportSummary& FSummary;
     QHash<const TPlatform*, TListState> FLists;
     QHash<QString, QStringList> FWritten; // this import's games and their variants
@@ -871,24 +924,43 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
     QByteArray bytes;
     QString skip;
     int done = 0;
+    // Entries are read in order and prepared on worker threads, then put
+    // into the library in order here; only a few megabytes are in flight.
+    std::deque<QFuture<TPrepared>> inFlight;
+    qsizetype inFlightBytes = 0;
+    const size_t maxInFlight = size_t(4 * qMax(1, QThread::idealThreadCount()));
+    constexpr qsizetype kMaxBytesInFlight = 8 * 1024 * 1024;
+    const auto putFirstInPlace = [&] {
+        TPrepared prepared = inFlight.front().takeResult();
+        inFlight.pop_front();
+        inFlightBytes -= prepared.InputSize;
+        importer.Add(std::move(prepared));
+        ++done;
+        if (progress && !progress(done, entries->Count()))
+            summary.Stopped = true;
+    };
+    const auto wait = [&inFlight] {
+        for (QFuture<TPrepared>& future : inFlight)
+            future.waitForFinished();
+        inFlight.clear();
+    };
     try {
-        while (entries->Next(entry, bytes, skip)) {
-            ++done;
-            if (skip.isEmpty()) {
-                std::optional<TImportedGame> game = ReadEntry(entry, bytes, skip);
-                if (game)
-                    importer.Add(std::move(*game));
-            }
-            if (!skip.isEmpty())
-                importer.Skip(skip);
-            if (progress && !progress(done, entries->Count())) {
-                summary.Stopped = true;
-                break;
-            }
+        while (!summary.Stopped && entries->Next(entry, bytes, skip)) {
+            inFlightBytes += bytes.size();
+            inFlight.push_back(QtConcurrent::run(Prepare, entry, bytes, skip));
+            bytes = QByteArray(); // the worker's copy is the only one
+            while (!summary.Stopped && !inFlight.empty()
+                   && (inFlight.size() >= maxInFlight || inFlightBytes > kMaxBytesInFlight
+                       || inFlight.front().isFinished()))
+                putFirstInPlace();
         }
+        while (!summary.Stopped && !inFlight.empty())
+            putFirstInPlace();
+        wait(); // what was read after a stop is dropped
     } catch (...) {
         // A cheat file that cannot be written ends the import; the games
         // written before it are listed all the same.
+        wait();
         importer.WriteLists();
         throw;
     }

@@ -1,12 +1,16 @@
 // Importing emulators' cheat collections: the formats, the names, and the
 // library afterwards, from real folders and real zip archives.
+#include "FileSystem.h"
 #include "Import.h"
 #include "Library.h"
 #include "Throws.h"
 #include "WorkDir.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -153,6 +157,7 @@ private slots:
     void faultyEntriesAreSkippedAndCounted();
     void stoppedImportKeepsWhatItImportedListsIncluded();
     void commandLineImportsAndSaysHowItWent();
+    void killedImportLeavesWholeFilesAndWholeLists();
 };
 
 void TestImport::gameTitlesFromFileNames_data()
@@ -464,6 +469,74 @@ void TestImport::commandLineImportsAndSaysHowItWent()
     QVERIFY2(errors.startsWith("vantrel: Cannot import " + dir.Path() + "/bad.zip: it is not a zip archive"), qPrintable(errors));
     QCOMPARE(run({"--import"}, errors), 2);
     QVERIFY2(errors.startsWith("vantrel: option --import needs a folder or a zip archive"), qPrintable(errors));
+}
+
+void TestImport::killedImportLeavesWholeFilesAndWholeLists()
+{
+    TWorkDir dir;
+    QList<QPair<QByteArray, QByteArray>> files;
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray system = i % 2 ? "Sony - PlayStation/" : kN64;
+        files.append({system + "Game " + QByteArray::number(i) + " (USA).cht",
+                      Cht({{"Cheat", QByteArray::number(0x80000000u + i, 16) + " " + QByteArray(4, 'F')}})});
+    }
+    WriteFolder(dir, "source", files);
+    const auto importInto = [&](const QString& library, int killAfterMs) {
+        MakeLibrary(dir); // the lists and folders, then moved into place
+        QDir().mkpath(library);
+        for (const QString& name : QDir(dir.Path()).entryList(QDir::Files))
+            QFile::rename(dir.Path() + "/" + name, library + "/" + name);
+        QFile::rename(dir.Path() + "/Cheats", library + "/Cheats");
+        QProcess vantrel;
+        vantrel.setWorkingDirectory(library);
+        vantrel.start(VANTREL_BINARY, {"--import", dir.Path() + "/source"});
+        if (!vantrel.waitForStarted(10000))
+            return false;
+        if (killAfterMs >= 0) {
+            QThread::msleep(ulong(killAfterMs));
+            vantrel.kill();
+        }
+        return vantrel.waitForFinished(30000);
+    };
+    // The whole import, timed, gives what each file and list must be.
+    const QString whole = dir.Path() + "/whole";
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(importInto(whole, -1));
+    const int duration = int(clock.elapsed());
+    const QStringList lists{"N64list.txt", "psxlist.txt"};
+    QMap<QString, QByteArray> before, after;
+    for (const QString& list : lists) {
+        after[list] = TWorkDir::ReadPath(whole + "/" + list);
+        MakeLibrary(dir);
+        before[list] = dir.Read(list);
+    }
+    QVERIFY(after["N64list.txt"] != before["N64list.txt"]);
+    for (int round = 0; round < 20; ++round) {
+        const QString library = dir.Path() + "/killed" + QString::number(round);
+        QVERIFY(importInto(library, int(QRandomGenerator::global()->bounded(qMax(1, duration)))));
+        for (const QString& list : lists) {
+            const QByteArray bytes = TWorkDir::ReadPath(library + "/" + list);
+            QVERIFY2(bytes == before[list] || bytes == after[list], qPrintable(list + " in round " + QString::number(round)));
+            QDir::setCurrent(library);
+            // Every listed game has its file, and every file is whole.
+            for (const QString& game : QString::fromLatin1(bytes).split("\r\n", Qt::SkipEmptyParts)) {
+                const TPlatform& platform = Platforms()[list == "N64list.txt" ? 1 : 3];
+                if (game == "The Legend of Zelda: Ocarina of Time" || game == "Wave Race 64" || game == "Tekken"
+                    || game == "Spyro the Dragon")
+                    continue;
+                QVERIFY2(FileExists(LocalCheatPath(platform, game)), qPrintable(game));
+            }
+            QDir::setCurrent(dir.Path());
+        }
+        for (const QString& folder : QStringList{"N64", "PSX"}) {
+            for (const QString& name : QDir(library + "/Cheats/" + folder).entryList(QDir::Files)) {
+                const QString wholeFile = whole + "/Cheats/" + folder + "/" + name;
+                QVERIFY2(TWorkDir::ReadPath(library + "/Cheats/" + folder + "/" + name) == TWorkDir::ReadPath(wholeFile),
+                         qPrintable(name));
+            }
+        }
+    }
 }
 
 VANTREL_TEST_MAIN(TestImport, QCoreApplication)

@@ -48,3 +48,9 @@ QStringList TWorkDir::Entries(const QString& relativePath) const
     return QDir(FDir.filePath(relativePath))
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+QByteArray TWorkDir::ReadPath(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -20,6 +20,8 @@ public:
     // Writes raw bytes below the folder, creating folders on the way.
     void Write(const QString& relativePath, const QByteArray& bytes) const;
     QByteArray Read(const QString& relativePath) const;
+    // The bytes of any file, or empty when it cannot be read.
+    static QByteArray ReadPath(const QString& path);
     bool Exists(const QString& relativePath) const;
     void MakeDir(const QString& relativePath) const;
     // The folder's entries, sorted, for checking that nothing else appeared.
