@@ -26,9 +26,12 @@ const QByteArray kN64 = "Nintendo - Nintendo 64/";
 // A zip archive made with libarchive, entry by entry.
 class TZipWriter {
 public:
-    explicit TZipWriter(const QString& file) : FArchive(archive_write_new())
+    // Stored entries have their sizes in their headers, as zip tools write them.
+    explicit TZipWriter(const QString& file, bool stored = false) : FArchive(archive_write_new())
     {
         archive_write_set_format_zip(FArchive);
+        if (stored)
+            archive_write_set_format_option(FArchive, "zip", "compression", "store");
         archive_write_open_filename(FArchive, QFile::encodeName(file).constData());
     }
     ~TZipWriter() { Close(); }
@@ -359,6 +362,7 @@ void TestImport::faultOfTheWholeArchiveChangesNothing_data()
     QTest::newRow("not an archive") << "noise" << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
     QTest::newRow("truncated") << "truncated" << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
     QTest::newRow("missing") << "missing" << "Cannot import %1: there is no such file or folder";
+    QTest::newRow("over the bound of all files' sizes") << "oversized" << "Cannot import %1: its files come to more than 8 GiB";
 }
 
 void TestImport::faultOfTheWholeArchiveChangesNothing()
@@ -370,7 +374,7 @@ void TestImport::faultOfTheWholeArchiveChangesNothing()
     dir.MakeDir("source");
     const QString file = dir.Path() + "/source/cheats.zip";
     if (fault != "missing") {
-        TZipWriter zip(file);
+        TZipWriter zip(file, fault == "oversized");
         for (const auto& [path, bytes] : Collection())
             zip.Add(path, bytes);
         // A large entry first, so that a reader going front to back would
@@ -380,6 +384,26 @@ void TestImport::faultOfTheWholeArchiveChangesNothing()
     if (fault == "truncated") {
         QFile cut(file);
         QVERIFY(cut.resize(cut.size() - 200));
+    }
+    if (fault == "oversized") {
+        // Three entries that say, in their headers, that they hold 3.75 GiB
+        // each: a bomb that would fill the disk, refused unread.
+        QFile zip(file);
+        QVERIFY(zip.open(QIODevice::ReadWrite));
+        QByteArray bytes = zip.readAll();
+        int patched = 0;
+        for (const QByteArray& header : {QByteArray("PK\x01\x02"), QByteArray("PK\x03\x04")}) {
+            // The uncompressed size: 24 bytes into a central directory
+            // entry, 22 into a local header.
+            const int offset = header[2] == '\x01' ? 24 : 22;
+            int count = 0;
+            for (qsizetype at = bytes.indexOf(header); at >= 0 && count < 3; at = bytes.indexOf(header, at + 4), ++count)
+                bytes.replace(at + offset, 4, QByteArray("\x00\x00\x00\xF0", 4));
+            patched += count;
+        }
+        QCOMPARE(patched, 6);
+        zip.seek(0);
+        zip.write(bytes);
     }
     if (fault == "noise") {
         QFile noise(file);
