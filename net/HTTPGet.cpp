@@ -1,5 +1,7 @@
 #include "HTTPGet.h"
 
+#include <algorithm>
+
 #include "Ansi.h"
 #include "FileSystem.h"
 #include "Internet.h"
@@ -69,12 +71,31 @@ QString Duration(int seconds)
 TUrlParts SplitUrl(const QString& url)
 {
     QString rest = url;
-    if (rest.toLower().contains(QLatin1String("http://")))
+    TUrlParts parts;
+    if (rest.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        parts.Secure = true;
+        rest.remove(0, 8);
+    } else if (rest.toLower().contains(QLatin1String("http://"))) {
         rest.remove(0, 7);
+    }
     const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return {QString(), rest};
-    return {rest.left(slash), rest.mid(slash)};
+    if (slash < 0) {
+        parts.Path = rest;
+        return parts;
+    }
+    parts.Host = rest.left(slash);
+    parts.Path = rest.mid(slash);
+    // "host:8080"; anything else after a colon stays part of the host and
+    // makes it one that cannot be reached.
+    const qsizetype colon = parts.Host.lastIndexOf(QLatin1Char(':'));
+    bool number = false;
+    const int port = colon > 0 ? parts.Host.mid(colon + 1).toInt(&number) : 0;
+    if (number && port > 0 && port < 65536 && parts.Host.mid(colon + 1).size() <= 5
+        && std::all_of(parts.Host.begin() + colon + 1, parts.Host.end(), [](QChar c) { return c.isDigit(); })) {
+        parts.Port = port;
+        parts.Host.truncate(colon);
+    }
+    return parts;
 }
 
 // One transfer. It works on its own copies of the component's properties,
@@ -171,7 +192,8 @@ bool THTTPGetThread::Execute()
 
     const bool post = !FPostQuery.isEmpty();
     const TInternetSession session{Ansi(FAgent)};
-    const TInternetConnection connection{session, Ansi(url.Host), Ansi(FUserName), Ansi(FPassword)};
+    const TInternetConnection connection{session, Ansi(url.Host), Ansi(FUserName), Ansi(FPassword), url.Port,
+                                         url.Secure};
     const TRequestOptions options{post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer),
                                   Ansi(FAcceptTypes), !FUseCache};
     THttpRequest request(connection, options, [this] { return MustEnd(); });

@@ -15,10 +15,13 @@ using TNotifyEvent = std::function<void(QObject* Sender)>;
 struct TUrlParts {
     QString Host;
     QString Path;
+    int Port = 0;        // 0: the scheme's own (80, 443)
+    bool Secure = false; // https
 };
 
-// Splits an address into host and object path. Only "http://" is known as a
-// scheme (in any letter case); there is no port or user part.
+// Splits an address into host, port and object path. "http://" and
+// "https://" are known as schemes (in any letter case); a port follows the
+// host after ":"; there is no user part.
 TUrlParts SplitUrl(const QString& url);
 
 // Downloads one HTTP resource into a file on a worker thread and reports the

@@ -153,9 +153,12 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
     if (!d->Easy || !d->Multi)
         return;
 
-    // Port 80 always: a port written into the host name makes the address
-    // invalid instead of reaching another port.
-    const QByteArray url = "http://" + connection.Host + ":80" + EscapeUrlPath(options.ObjectPath);
+    // The port is given apart: one written into the host name makes the
+    // address invalid instead of reaching another port.
+    const int port = connection.Port > 0 ? connection.Port : connection.Secure ? 443 : 80;
+    const QByteArray scheme = connection.Secure ? "https" : "http";
+    const QByteArray url = scheme + "://" + connection.Host + ":" + QByteArray::number(port)
+                         + EscapeUrlPath(options.ObjectPath);
 
     CURL* e = d->Easy;
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
@@ -163,12 +166,13 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveSize);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, d->ErrorBuffer);
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, scheme.constData());
     curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
     // Redirects are followed as the system's Internet functions follow them.
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+    // Never from https down to http.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme.constData());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 60L);

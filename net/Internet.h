@@ -17,9 +17,11 @@ struct TInternetSession {
 
 struct TInternetConnection {
     const TInternetSession& Session;
-    QByteArray Host; // the port is always 80
+    QByteArray Host;
     QByteArray UserName;
     QByteArray Password;
+    int Port = 0;        // 0: 80, or 443 when secure
+    bool Secure = false; // https, with the certificate checked against the system's store
 };
 
 struct TRequestOptions {

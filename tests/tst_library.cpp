@@ -35,6 +35,8 @@ private slots:
     void namesAreUsedUnchangedInPathAndAddress_data();
     void namesAreUsedUnchangedInPathAndAddress();
     void cheatFileIsFoundWhateverTheCaseOfItsName();
+    void serverAddressesAreCheckedAndUsed_data();
+    void serverAddressesAreCheckedAndUsed();
 
     void localCheatIsReadOnlyWhenPresent();
     void composedCheatFileHasNameFourEmptyLinesAndText_data();
@@ -180,6 +182,42 @@ void TestLibrary::namesAreUsedUnchangedInPathAndAddress()
     QFETCH(QString, addressPath);
     QCOMPARE(LocalCheatPath(Platforms()[platform], name), path);
     QCOMPARE(DownloadAddress(Platforms()[platform], name), "http://" + CheatHost() + addressPath);
+}
+
+void TestLibrary::serverAddressesAreCheckedAndUsed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("address"); // empty: refused
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a host") << "http://cheats.example.org" << "http://cheats.example.org" << "";
+    QTest::newRow("a final slash") << "http://cheats.example.org/" << "http://cheats.example.org" << "";
+    QTest::newRow("https, port and folder") << " https://cdn.example.org:8443/vantrel/ " << "https://cdn.example.org:8443/vantrel" << "";
+    QTest::newRow("capitals") << "HTTP://Cheats.Example.ORG/Mirror" << "http://cheats.example.org/Mirror" << "";
+    QTest::newRow("another scheme") << "ftp://cheats.example.org" << "" << "The cheat server's address must start with http:// or https://.";
+    QTest::newRow("no scheme") << "cheats.example.org" << "" << "The cheat server's address must start with http:// or https://.";
+    QTest::newRow("no host") << "http:///Cheats" << "" << "The cheat server's address must name a host.";
+    QTest::newRow("a password") << "http://me:secret@cheats.example.org" << "" << "The cheat server's address cannot hold a user name or password.";
+    QTest::newRow("spaces") << "http://cheats example.org" << "" << "The cheat server's address cannot hold spaces.";
+    QTest::newRow("a query") << "http://cheats.example.org/?a=1" << "" << "The cheat server's address cannot hold \"?\" or \"#\".";
+    QTest::newRow("empty") << "" << "" << "The cheat server's address is empty.";
+}
+
+void TestLibrary::serverAddressesAreCheckedAndUsed()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, address);
+    QFETCH(QString, problem);
+    QString why;
+    const std::optional<QString> canonical = CanonicalServerAddress(typed, &why);
+    QCOMPARE(canonical.value_or(QString()), address);
+    QCOMPARE(why, problem);
+    if (!canonical)
+        return;
+    // Downloads go below the address as they went below the built-in host.
+    SetServerAddress(*canonical);
+    QCOMPARE(DownloadAddress(Platforms()[3], "Space Race"), address + "/Cheats/PSX/Space%20Race.vnt");
+    SetServerAddress(QString());
+    QCOMPARE(DownloadAddress(Platforms()[3], "Space Race"), "http://" + CheatHost() + "/Cheats/PSX/Space%20Race.vnt");
 }
 
 void TestLibrary::cheatFileIsFoundWhateverTheCaseOfItsName()

@@ -122,14 +122,19 @@ void TestNet::splitUrlFindsHostAndPath_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("path");
-    QTest::newRow("scheme") << "http://cheats.test/dir/file" << "cheats.test" << "/dir/file";
-    QTest::newRow("scheme in capitals") << "HTTP://cheats.test/dir/file" << "cheats.test" << "/dir/file";
-    QTest::newRow("no scheme") << "cheats.test/dir/file" << "cheats.test" << "/dir/file";
-    QTest::newRow("no slash") << "http://cheats.test" << "" << "cheats.test";
-    QTest::newRow("host only with slash") << "http://cheats.test/" << "cheats.test" << "/";
-    QTest::newRow("secure scheme") << "https://cheats.test/a" << "https:" << "//cheats.test/a";
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("port stays in host") << "http://h:8080/a" << "h:8080" << "/a";
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("secure");
+    QTest::newRow("scheme") << "http://cheats.test/dir/file" << "cheats.test" << "/dir/file" << 0 << false;
+    QTest::newRow("scheme in capitals") << "HTTP://cheats.test/dir/file" << "cheats.test" << "/dir/file" << 0 << false;
+    QTest::newRow("no scheme") << "cheats.test/dir/file" << "cheats.test" << "/dir/file" << 0 << false;
+    QTest::newRow("no slash") << "http://cheats.test" << "" << "cheats.test" << 0 << false;
+    QTest::newRow("host only with slash") << "http://cheats.test/" << "cheats.test" << "/" << 0 << false;
+    QTest::newRow("secure scheme") << "HTTPS://cheats.test/a" << "cheats.test" << "/a" << 0 << true;
+    QTest::newRow("empty") << "" << "" << "" << 0 << false;
+    QTest::newRow("a port") << "http://h:8080/a" << "h" << "/a" << 8080 << false;
+    QTest::newRow("a secure port") << "https://h:8443/a" << "h" << "/a" << 8443 << true;
+    QTest::newRow("not a port stays in the host") << "http://h:80x/a" << "h:80x" << "/a" << 0 << false;
+    QTest::newRow("a port out of range stays in the host") << "http://h:65536/a" << "h:65536" << "/a" << 0 << false;
 }
 
 void TestNet::splitUrlFindsHostAndPath()
@@ -137,9 +142,13 @@ void TestNet::splitUrlFindsHostAndPath()
     QFETCH(QString, url);
     QFETCH(QString, host);
     QFETCH(QString, path);
+    QFETCH(int, port);
+    QFETCH(bool, secure);
     const TUrlParts parts = SplitUrl(url);
     QCOMPARE(parts.Host, host);
     QCOMPARE(parts.Path, path);
+    QCOMPARE(parts.Port, port);
+    QCOMPARE(parts.Secure, secure);
 }
 
 void TestNet::transferEndsAsTheServerAnswers_data()

@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include "Appearance.h"
+#include "Settings.h"
 #include "Dialogs.h"
 #include "TextDevice.h"
 #include "UserLibrary.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -294,6 +296,8 @@ private slots:
     void importFromTheMenuEndsWithASummaryAndTheList();
     void foundCollectionIsOfferedOnce_data();
     void foundCollectionIsOfferedOnce();
+    void cheatServerIsTheUsersToChoose();
+    void serverGivenOnTheCommandLineIsCheckedAndNotSaved();
 };
 
 void TestUi::initTestCase()
@@ -2126,6 +2130,80 @@ void TestUi::foundCollectionIsOfferedOnce()
     QCOMPARE(summaries, answer == "Import" ? 1 : 0);
     QCOMPARE(p.Dir.Exists("Cheats/PSX/Crash Bandicoot.vnt"), answer == "Import");
     QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::cheatServerIsTheUsersToChoose()
+{
+    TProgram p;
+    // The server itself, not a proxy in front of the built-in host.
+    qunsetenv("http_proxy");
+    p.Server.Script = [](const QByteArray&) { return Ok("mirrored cheat"); };
+    QString typed;
+    QString shown;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        if (!dialog)
+            return;
+        shown = dialog->textValue();
+        dialog->setTextValue(typed);
+        dialog->done(QDialog::Accepted);
+    });
+    QAction* server = p.Form().findChild<QAction*>("CheatServer1");
+    typed = QStringLiteral("http://127.0.0.1:%1/mirror/").arg(p.Server.Port());
+    server->trigger();
+    QCOMPARE(shown, "http://" + CheatHost());
+    const QString address = QStringLiteral("http://127.0.0.1:%1/mirror").arg(p.Server.Port());
+    QCOMPARE(p.Form().StatusLine()->text(), "Cheats now come from " + address);
+    p.GetCheat("Doom");
+    QVERIFY(p.WaitIdle());
+    QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
+    QCOMPARE(RequestLine(p.Server.Requests.value(0)), QByteArray("GET /mirror/Cheats/PC/Doom.vnt HTTP/1.0"));
+    QTRY_COMPARE(p.Shown(), QString("mirrored cheat"));
+
+    // Kept for the next start; a wrong address changes nothing.
+    p.Forms = CreateForms();
+    typed = "ftp://cheats.example.org";
+    server = p.Form().findChild<QAction*>("CheatServer1");
+    server->trigger();
+    QCOMPARE(shown, address);
+    QCOMPARE(p.Boxes.Messages, QStringList{"The cheat server's address must start with http:// or https://. Nothing was changed."});
+    QCOMPARE(ServerAddress(), address);
+    QSettings settings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat);
+    QCOMPARE(settings.value("Server/Address").toString(), address);
+    // Empty is the built-in server again.
+    typed = "";
+    server->trigger();
+    QCOMPARE(ServerAddress(), "http://" + CheatHost());
+    settings.sync();
+    QVERIFY(!settings.contains("Server/Address"));
+}
+
+void TestUi::serverGivenOnTheCommandLineIsCheckedAndNotSaved()
+{
+    TWorkDir dir;
+    const auto run = [](const QStringList& arguments, QString& errors) {
+        QProcess vantrel;
+        vantrel.start(VANTREL_BINARY, arguments);
+        if (!vantrel.waitForFinished(30000))
+            return -1;
+        errors = QString::fromLocal8Bit(vantrel.readAllStandardError());
+        return vantrel.exitCode();
+    };
+    QString errors;
+    // Refused before any window opens, even without a display.
+    QCOMPARE(run({"--server", "http://me:secret@cheats.example.org", "-platform", "xcb"}, errors), 2);
+    QVERIFY2(errors.startsWith("vantrel: --server http://me:secret@cheats.example.org: The cheat server's address "
+                               "cannot hold a user name or password."),
+             qPrintable(errors));
+    QCOMPARE(run({"--server"}, errors), 2);
+    // For this run only.
+    UseServerForThisRun("http://127.0.0.1:9/elsewhere");
+    dir.Write("pclist.txt", "Doom\r\n");
+    TErrorBoxCatcher boxes;
+    TForms forms = CreateForms();
+    QCOMPARE(ServerAddress(), QString("http://127.0.0.1:9/elsewhere"));
+    QVERIFY(!QFile::exists(dir.ConfigPath() + "/vantrel/vantrel.conf")
+            || !QSettings(dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).contains("Server/Address"));
 }
 
 VANTREL_TEST_MAIN(TestUi, QApplication)

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Library.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -55,6 +57,22 @@ TCommandLine ParseCommandLine(int argc, char** argv)
         }
         if (std::strcmp(argument, "--user-library") == 0) {
             line.UserLibrary = true;
+        } else if (std::strcmp(argument, "--server") == 0 || std::strncmp(argument, "--server=", 9) == 0) {
+            const bool attached = argument[8] == '=';
+            if (!attached && ++i >= argc) {
+                line.Action = TCommandLine::Refuse;
+                line.Problem = QStringLiteral("option --server needs an address");
+                return line;
+            }
+            const QString given = QString::fromLocal8Bit(attached ? argument + 9 : argv[i]);
+            QString problem;
+            const std::optional<QString> address = CanonicalServerAddress(given, &problem);
+            if (!address) {
+                line.Action = TCommandLine::Refuse;
+                line.Problem = QStringLiteral("--server %1: %2").arg(given, problem);
+                return line;
+            }
+            line.Server = *address;
         } else if (std::strcmp(argument, "--import") == 0 || std::strncmp(argument, "--import=", 9) == 0) {
             const bool attached = argument[8] == '=';
             if ((!attached && ++i >= argc) || (attached && argument[9] == '\0') || (!attached && argv[i][0] == '\0')) {
@@ -97,6 +115,9 @@ QString UsageText()
         "  --import PATH   import the cheat files of a folder or a zip archive\n"
         "                  (RetroArch's .cht, PCSX2's .pnach, .txt in a folder per\n"
         "                  machine type) into the library, without a window\n"
+        "  --server ADDRESS  get missing cheats from this cheat server for this run\n"
+        "                  (http://host[:port][/folder] or https://...), without\n"
+        "                  saving it; File > Cheat Server... saves one\n"
         "  --user-library  keep the game lists and the Cheats folder in\n"
         "                  $XDG_DATA_HOME/vantrel (~/.local/share/vantrel), made\n"
         "                  with the supplied lists at the first start; the vantrel\n"

@@ -11,6 +11,7 @@ struct TCommandLine {
     QString Platform;         // Qt's -platform, when given
     QString Problem;          // for Refuse: the argument not understood
     QString ImportSource;     // for Import: the folder or zip archive
+    QString Server;           // --server: the cheat server for this run
 };
 
 TCommandLine ParseCommandLine(int argc, char** argv);

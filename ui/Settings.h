@@ -8,3 +8,12 @@
 // ~/.config/vantrel/vantrel.conf). A missing or unreadable file reads as
 // empty, so every setting then has its default; nothing here ever fails.
 std::unique_ptr<QSettings> UserSettings();
+
+// The cheat server: the one given for this run (vantrel --server) if any,
+// else the one saved in the settings, else the built-in one. A saved
+// address that is not one is passed over.
+void UseServerSetting();
+// Given on the command line: used for this run, never saved.
+void UseServerForThisRun(const QString& address);
+// Chosen by the user: used from now on and saved.
+void SaveServerSetting(const QString& address);

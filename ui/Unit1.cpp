@@ -25,6 +25,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -119,6 +120,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
     connect(ui->About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
     connect(ui->ImportCheats1, &QAction::triggered, this, Guarded([this] { ImportCheats1Click(); }));
+    connect(ui->CheatServer1, &QAction::triggered, this, Guarded([this] { CheatServer1Click(); }));
     connect(ui->CopyCheat1, &QAction::triggered, this, Guarded([this] { CopyCheat1Click(); }));
     connect(ui->LargerText1, &QAction::triggered, this, [this] { StepTextScale(+1); });
     connect(ui->SmallerText1, &QAction::triggered, this, [this] { StepTextScale(-1); });
@@ -332,6 +334,7 @@ void TForm1::SetStatus(const QString& message)
 
 void TForm1::FormCreate()
 {
+    UseServerSetting();
     RemoveStrayFiles();
     PrepareLibrary();
     LoadList(Platforms()[0]);
@@ -567,6 +570,26 @@ void TForm1::AddCheat1Click()
         return;
     CentreOverThis(Form3);
     Form3->exec();
+}
+
+void TForm1::CheatServer1Click()
+{
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("CheatServerDialog"));
+    dialog.setWindowTitle(QStringLiteral("Cheat Server"));
+    dialog.setLabelText(QStringLiteral("Vantrel downloads the cheats your library lacks from this server\n"
+                                       "(http://host[:port][/folder] or https://...; empty for the built-in one):"));
+    dialog.setTextValue(ServerAddress());
+    dialog.resize(qMax(dialog.width(), 420), dialog.height());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString typed = dialog.textValue().trimmed();
+    QString problem;
+    const std::optional<QString> address = typed.isEmpty() ? DefaultServerAddress() : CanonicalServerAddress(typed, &problem);
+    if (!address)
+        throw Exception(problem + QStringLiteral(" Nothing was changed."));
+    SaveServerSetting(*address);
+    SetStatus(QStringLiteral("Cheats now come from %1").arg(*address));
 }
 
 void TForm1::ImportCheats1Click()

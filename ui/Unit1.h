@@ -85,6 +85,7 @@ private:
     void About1Click();
     void CopyCheat1Click();
     void ImportCheats1Click();
+    void CheatServer1Click();
 
     void SetStatus(const QString& message);
     // The entry of the shown list that is `name` without regard to case,

@@ -5,6 +5,7 @@
 #include "HTTPGet.h"
 #include "Import.h"
 #include "Library.h"
+#include "Settings.h"
 #include "UserLibrary.h"
 
 #include <QApplication>
@@ -101,6 +102,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vantrel: %s\n%s", qPrintable(line.Problem), qPrintable(UsageText()));
         return 2;
     case TCommandLine::Import:
+        if (!line.Server.isEmpty())
+            UseServerForThisRun(line.Server);
         if (line.UserLibrary) {
             // The source is named from where the command was given.
             const QString source = QFileInfo(line.ImportSource).absoluteFilePath();
@@ -110,6 +113,8 @@ int main(int argc, char** argv)
     case TCommandLine::Run:
         break;
     }
+    if (!line.Server.isEmpty())
+        UseServerForThisRun(line.Server);
     if (!DisplayAvailable(line)) {
         std::fprintf(stderr, "vantrel: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
                              "start Vantrel in a desktop session\n");
