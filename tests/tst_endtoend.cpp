@@ -2,6 +2,7 @@
 // on a loopback port, serving the sample cheat tree and reached as the proxy.
 #include "Forms.h"
 #include "HTTPGet.h"
+#include "Settings.h"
 #include "ModalAnswerer.h"
 #include "WorkDir.h"
 
@@ -47,6 +48,7 @@ private slots:
     void cleanupTestCase();
     void pickedGameIsDownloadedShownAndKept();
     void serverDiesWithTheProcessThatStartedIt();
+    void secureServerWithAnUntrustedCertificateIsRefused();
 
 private:
     QTemporaryDir FState;
@@ -123,6 +125,36 @@ void TestEndToEnd::serverDiesWithTheProcessThatStartedIt()
     parent.kill();
     QVERIFY(parent.waitForFinished(10000));
     QVERIFY(QTest::qWaitFor([&] { return !answers(); }, 5000));
+}
+
+void TestEndToEnd::secureServerWithAnUntrustedCertificateIsRefused()
+{
+    QTemporaryDir state;
+    QProcess nginx;
+    nginx.setProcessChannelMode(QProcess::ForwardedChannels);
+    nginx.start("bash", {kSource + "/tools/nginx.sh", "serve", kSource + "/server", state.path(), "tls"});
+    QVERIFY(nginx.waitForStarted(10000));
+    QVERIFY(RunScript({"wait", state.path()}));
+    const QByteArray port = ReadAll(state.filePath("port")).trimmed();
+    const QString address = "https://127.0.0.1:" + QString::fromLatin1(port);
+    UseServerForThisRun(address);
+    TWorkDir dir;
+    dir.Write("pclist.txt", "Doom\r\n");
+    TErrorBoxCatcher boxes;
+    TForms forms = CreateForms();
+    TForm1& form = *forms.Form1;
+    form.Edit1()->setText("Doom");
+    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !boxes.Messages.isEmpty(); }, 20000));
+    // The certificate is checked against the system's store, and says so.
+    const QString message = boxes.Messages.value(0);
+    QVERIFY2(message.startsWith("Cannot download " + address + "/Cheats/PC/Doom.vnt (") && message.contains("certificate"),
+             qPrintable(message));
+    QVERIFY(!dir.Exists("Cheats/PC/Doom.vnt"));
+    QVERIFY(THTTPGet::WaitForWorkers(5000));
+    UseServerForThisRun(QString());
+    nginx.kill();
+    nginx.waitForFinished(10000);
 }
 
 VANTREL_TEST_MAIN(TestEndToEnd, QApplication)

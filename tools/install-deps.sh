@@ -15,6 +15,7 @@ packages=(
   fonts-liberation2    # the narrow faces the windows were laid out for
   curl                 # reference client of the download benchmark
   unzip                # reference of the import benchmark
+  openssl              # a self-signed certificate for the https test
   libcups2-dev         # asking the print system whether it took a job
   cups                 # a real print queue in the printing test
   desktop-file-utils appstream man-db  # checking the installed menu entry, metainfo and man page

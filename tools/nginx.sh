@@ -2,8 +2,11 @@
 # A static web server on loopback for the local cheat server, the end-to-end
 # test and the download benchmark. Vantrel reaches it as its HTTP proxy, so
 # the cheat server's real name needs no DNS entry.
-#   tools/nginx.sh serve ROOT STATE_DIR   serves ROOT on a free port of
-#                                         127.0.0.1, in the foreground
+#   tools/nginx.sh serve ROOT STATE_DIR [tls]
+#                                         serves ROOT on a free port of
+#                                         127.0.0.1, in the foreground; with
+#                                         "tls", over https with a
+#                                         self-signed certificate made for it
 #   tools/nginx.sh wait STATE_DIR         waits until it answers
 # The port is written to STATE_DIR/port. nginx runs as one process that
 # takes this script's place, as a child of whoever started the script, and
@@ -25,6 +28,12 @@ serve)
     port_in_use "$candidate" || { port=$candidate; break; }
   done
   [ -n "$port" ] || { echo "no free loopback port found" >&2; exit 1; }
+  listen="listen 127.0.0.1:$port;"
+  if [ "${4:-}" = tls ]; then
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 \
+      -keyout "$state/key.pem" -out "$state/cert.pem" 2>/dev/null
+    listen="listen 127.0.0.1:$port ssl; ssl_certificate $state/cert.pem; ssl_certificate_key $state/key.pem;"
+  fi
   cat > "$state/nginx.conf" <<CONF
 daemon off;
 master_process off;
@@ -42,7 +51,7 @@ http {
   types { text/plain vnt; }
   sendfile on;
   server {
-    listen 127.0.0.1:$port;
+    $listen
     root $root;
   }
 }
@@ -60,7 +69,7 @@ wait)
   exit 1
   ;;
 *)
-  echo "usage: $0 serve ROOT STATE_DIR | wait STATE_DIR" >&2
+  echo "usage: $0 serve ROOT STATE_DIR [tls] | wait STATE_DIR" >&2
   exit 2
   ;;
 esac
