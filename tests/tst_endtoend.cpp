@@ -2,6 +2,7 @@
 // on a loopback port, serving the sample cheat tree and reached as the proxy.
 #include "Forms.h"
 #include "HTTPGet.h"
+#include "ServerTree.h"
 #include "Settings.h"
 #include "ModalAnswerer.h"
 #include "WorkDir.h"
@@ -49,6 +50,7 @@ private slots:
     void pickedGameIsDownloadedShownAndKept();
     void serverDiesWithTheProcessThatStartedIt();
     void secureServerWithAnUntrustedCertificateIsRefused();
+    void exportedLibraryServesAnotherThroughTheServerSetting();
 
 private:
     QTemporaryDir FState;
@@ -155,6 +157,49 @@ void TestEndToEnd::secureServerWithAnUntrustedCertificateIsRefused()
     UseServerForThisRun(QString());
     nginx.kill();
     nginx.waitForFinished(10000);
+}
+
+void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
+{
+    QTemporaryDir tree;
+    const QByteArray pokemon = "Pok\xe9mon\r\n\r\n\r\n\r\n\r\nCatch \xe9m all\r\n";
+    {
+        TWorkDir source;
+        source.Write("pclist.txt", "Doom\r\nPok\xe9mon\r\n");
+        source.Write("Cheats/PC/Pok\u00e9mon.vnt", pokemon);
+        source.Write("Cheats/PC/Doom.vnt", "IDDQD\r\n");
+        QCOMPARE(ExportServerTree(tree.path()).Written, 2);
+    }
+    QTemporaryDir state;
+    QProcess nginx;
+    nginx.setProcessChannelMode(QProcess::ForwardedChannels);
+    nginx.start("bash", {kSource + "/tools/nginx.sh", "serve", tree.path(), state.path()});
+    QVERIFY(nginx.waitForStarted(10000));
+    QVERIFY(RunScript({"wait", state.path()}));
+    const QByteArray port = ReadAll(state.filePath("port")).trimmed();
+
+    // An empty library pointed at it by the setting, with no proxy between.
+    qunsetenv("http_proxy");
+    TWorkDir client;
+    client.Write("pclist.txt", "Doom\r\nPok\xe9mon\r\n");
+    client.MakeDir("Cheats/PC");
+    SaveServerSetting("http://127.0.0.1:" + QString::fromLatin1(port));
+    TErrorBoxCatcher boxes;
+    TForms forms = CreateForms();
+    TForm1& form = *forms.Form1;
+    for (const QString& game : {QString::fromUtf8("Pok\xc3\xa9mon"), QStringLiteral("doom")}) {
+        form.Edit1()->setText(game);
+        QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !form.HTTPGetFile->Busy(); }, 10000));
+        QVERIFY2(boxes.Messages.isEmpty(), qPrintable(boxes.Messages.join(" / ")));
+    }
+    QCOMPARE(client.Read("Cheats/PC/Pok\u00e9mon.vnt"), pokemon);
+    QCOMPARE(client.Read("Cheats/PC/Doom.vnt"), QByteArray("IDDQD\r\n"));
+    QVERIFY(THTTPGet::WaitForWorkers(5000));
+    nginx.kill();
+    nginx.waitForFinished(10000);
+    // Qt cannot name a file whose name is not valid UTF-8, so it cannot remove it.
+    QProcess::execute("rm", {"-rf", tree.path()});
 }
 
 VANTREL_TEST_MAIN(TestEndToEnd, QApplication)

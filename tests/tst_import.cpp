@@ -2,6 +2,7 @@
 // library afterwards, from real folders and real zip archives.
 #include "FileSystem.h"
 #include "Import.h"
+#include "ServerTree.h"
 #include "Library.h"
 #include "Throws.h"
 #include "WorkDir.h"
@@ -16,6 +17,10 @@
 #include <archive_entry.h>
 
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestMain.h"
 
@@ -161,6 +166,8 @@ private slots:
     void stoppedImportKeepsWhatItImportedListsIncluded();
     void commandLineImportsAndSaysHowItWent();
     void killedImportLeavesWholeFilesAndWholeLists();
+    void exportWritesTheTreeAsClientsAskForIt();
+    void exportRefusesWhatIsNotAFolder();
 };
 
 void TestImport::gameTitlesFromFileNames_data()
@@ -561,6 +568,82 @@ void TestImport::killedImportLeavesWholeFilesAndWholeLists()
             }
         }
     }
+}
+
+namespace {
+
+QByteArray ReadRaw(const QByteArray& path)
+{
+    QFile file(QFile::decodeName(path));
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return "<missing>";
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    return file.readAll();
+}
+
+timespec ModifiedAt(const QByteArray& path)
+{
+    struct stat info {};
+    ::stat(path.constData(), &info);
+    return info.st_mtim;
+}
+
+} // namespace
+
+void TestImport::exportWritesTheTreeAsClientsAskForIt()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.Write("pclist.txt", "Doom\r\nPok\xe9mon\r\n"); // a Windows-1252 list
+    dir.Write("Cheats/PC/Pok\u00e9mon.vnt", "Pok\xe9mon\r\n\r\n\r\n\r\n\r\nCatch \xe9m all\r\n");
+    dir.Write("Cheats/PC/doom.vnt", QByteArray("IDDQD\r\n\0tail", 13));
+    dir.Write("Cheats/N64/\u30c9\u30e9\u30b4\u30f3.vnt", "unstorable name");
+    dir.Write("tree/README.md", "the user's own");
+    const QByteArray tree = QFile::encodeName(dir.Path() + "/tree");
+    const TExportSummary first = ExportServerTree(dir.Path() + "/tree");
+    QCOMPARE(first.Written, 3); // Pokémon, Doom and the DC Doom of MakeLibrary
+    QCOMPARE(first.Unstorable, 1);
+    QCOMPARE(first.UnstorableCharacters, (QStringList{"\u30c9", "\u30e9", "\u30b4", "\u30f3"}));
+    // "Pokémon" is asked for as Pok%E9mon.vnt: the file is named by that byte.
+    QCOMPARE(ReadRaw(tree + "/Cheats/PC/Pok\xe9mon.vnt"), dir.Read("Cheats/PC/Pok\u00e9mon.vnt"));
+    // In the list's spelling, byte for byte.
+    QCOMPARE(ReadRaw(tree + "/Cheats/PC/Doom.vnt"), QByteArray("IDDQD\r\n\0tail", 13));
+    QCOMPARE(ReadRaw(tree + "/pclist.txt"), dir.Read("pclist.txt"));
+    QCOMPARE(ReadRaw(tree + "/N64list.txt"), dir.Read("N64list.txt"));
+    QVERIFY(ReadRaw(tree + "/vantrel-cheats.conf").contains("root " + tree + ";"));
+    QCOMPARE(dir.Read("tree/README.md"), QByteArray("the user's own"));
+
+    // Again: nothing rewritten; then only what changed.
+    const timespec before = ModifiedAt(tree + "/Cheats/PC/Doom.vnt");
+    QThread::msleep(20);
+    const TExportSummary second = ExportServerTree(dir.Path() + "/tree");
+    QCOMPARE(second.Written, 0);
+    QCOMPARE(second.Unchanged, 3);
+    QCOMPARE(second.ListsWritten, 0);
+    const timespec after = ModifiedAt(tree + "/Cheats/PC/Doom.vnt");
+    QVERIFY(before.tv_sec == after.tv_sec && before.tv_nsec == after.tv_nsec);
+    dir.Write("Cheats/PC/doom.vnt", "IDKFA\r\n");
+    QCOMPARE(ExportServerTree(dir.Path() + "/tree").Written, 1);
+    QCOMPARE(ReadRaw(tree + "/Cheats/PC/Doom.vnt"), QByteArray("IDKFA\r\n"));
+    QCOMPARE(dir.Entries("tree"), (QStringList{"Cheats", "DClist.txt", "GBList.txt", "N64list.txt", "README.md", "pclist.txt",
+                                               "psx2list.txt", "psxlist.txt", "vantrel-cheats.conf"}));
+    // Qt cannot name a file whose name is not valid UTF-8, so it cannot remove it.
+    QProcess::execute("rm", {"-rf", dir.Path() + "/tree"});
+}
+
+void TestImport::exportRefusesWhatIsNotAFolder()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.Write("a file", "kept");
+    QCOMPARE(ThrownMessage([&] { ExportServerTree(dir.Path() + "/a file"); }),
+             "Cannot export to " + dir.Path() + "/a file (it is a file, not a folder)");
+    QCOMPARE(dir.Read("a file"), QByteArray("kept"));
+    dir.MakeDir("blocked");
+    dir.Write("blocked/Cheats", "a file where the folder goes");
+    QCOMPARE(ThrownMessage([&] { ExportServerTree(dir.Path() + "/blocked"); }),
+             "Cannot export to " + dir.Path() + "/blocked/Cheats (Not a directory)");
 }
 
 VANTREL_TEST_MAIN(TestImport, QCoreApplication)

@@ -73,6 +73,14 @@ TCommandLine ParseCommandLine(int argc, char** argv)
                 return line;
             }
             line.Server = *address;
+        } else if (std::strcmp(argument, "--export-server") == 0) {
+            if (++i >= argc || argv[i][0] == '\0') {
+                line.Action = TCommandLine::Refuse;
+                line.Problem = QStringLiteral("option --export-server needs a folder");
+                return line;
+            }
+            line.Action = TCommandLine::ExportServer;
+            line.ExportFolder = QString::fromLocal8Bit(argv[i]);
         } else if (std::strcmp(argument, "--import") == 0 || std::strncmp(argument, "--import=", 9) == 0) {
             const bool attached = argument[8] == '=';
             if ((!attached && ++i >= argc) || (attached && argument[9] == '\0') || (!attached && argv[i][0] == '\0')) {
@@ -115,6 +123,8 @@ QString UsageText()
         "  --import PATH   import the cheat files of a folder or a zip archive\n"
         "                  (RetroArch's .cht, PCSX2's .pnach, .txt in a folder per\n"
         "                  machine type) into the library, without a window\n"
+        "  --export-server DIR  write the library as a cheat server's tree of\n"
+        "                  static files into DIR, with an nginx site file\n"
         "  --server ADDRESS  get missing cheats from this cheat server for this run\n"
         "                  (http://host[:port][/folder] or https://...), without\n"
         "                  saving it; File > Cheat Server... saves one\n"

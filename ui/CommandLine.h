@@ -5,12 +5,13 @@
 // What the command line asks for. Qt's own options (-platform, -style,
 // -reverse ...) are let through for QApplication to take.
 struct TCommandLine {
-    enum TAction { Run, ShowVersion, ShowHelp, Refuse, Import };
+    enum TAction { Run, ShowVersion, ShowHelp, Refuse, Import, ExportServer };
     TAction Action = Run;
     bool UserLibrary = false; // work in the user's own library folder
     QString Platform;         // Qt's -platform, when given
     QString Problem;          // for Refuse: the argument not understood
     QString ImportSource;     // for Import: the folder or zip archive
+    QString ExportFolder;     // for ExportServer: where the tree goes
     QString Server;           // --server: the cheat server for this run
 };
 

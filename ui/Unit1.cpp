@@ -9,6 +9,7 @@
 #include "ErrorBox.h"
 #include "Exceptions.h"
 #include "Import.h"
+#include "ServerTree.h"
 #include "FileSystem.h"
 #include "HTTPGet.h"
 #include "Library.h"
@@ -121,6 +122,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
     connect(ui->ImportCheats1, &QAction::triggered, this, Guarded([this] { ImportCheats1Click(); }));
     connect(ui->CheatServer1, &QAction::triggered, this, Guarded([this] { CheatServer1Click(); }));
+    connect(ui->ExportServerTree1, &QAction::triggered, this, Guarded([this] { ExportServerTree1Click(); }));
     connect(ui->CopyCheat1, &QAction::triggered, this, Guarded([this] { CopyCheat1Click(); }));
     connect(ui->LargerText1, &QAction::triggered, this, [this] { StepTextScale(+1); });
     connect(ui->SmallerText1, &QAction::triggered, this, [this] { StepTextScale(-1); });
@@ -590,6 +592,21 @@ void TForm1::CheatServer1Click()
         throw Exception(problem + QStringLiteral(" Nothing was changed."));
     SaveServerSetting(*address);
     SetStatus(QStringLiteral("Cheats now come from %1").arg(*address));
+}
+
+void TForm1::ExportServerTree1Click()
+{
+    QFileDialog dialog(this, QStringLiteral("Export Server Tree"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    FinishShowing();
+    const TExportSummary summary = ExportServerTree(dialog.selectedFiles().constFirst());
+    SetStatus(QStringLiteral("Exported the library to %1").arg(dialog.selectedFiles().constFirst()));
+    QMessageBox done(QMessageBox::Information, QStringLiteral("Export Server Tree"), summary.Text(), QMessageBox::Ok, this);
+    done.setObjectName(QStringLiteral("ExportSummaryBox"));
+    done.exec();
 }
 
 void TForm1::ImportCheats1Click()

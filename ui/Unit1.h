@@ -86,6 +86,7 @@ private:
     void CopyCheat1Click();
     void ImportCheats1Click();
     void CheatServer1Click();
+    void ExportServerTree1Click();
 
     void SetStatus(const QString& message);
     // The entry of the shown list that is `name` without regard to case,

@@ -5,6 +5,7 @@
 #include "HTTPGet.h"
 #include "Import.h"
 #include "Library.h"
+#include "ServerTree.h"
 #include "Settings.h"
 #include "UserLibrary.h"
 
@@ -86,6 +87,19 @@ int ImportWithoutWindow(const QString& source)
     }
 }
 
+// `vantrel --export-server DIR`: the summary on stderr.
+int ExportWithoutWindow(const QString& folder)
+{
+    try {
+        const TExportSummary summary = ExportServerTree(folder);
+        std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
+        return 0;
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "vantrel: %s\n", e.what());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +124,12 @@ int main(int argc, char** argv)
             return EnterUserLibrary() ? ImportWithoutWindow(source) : 1;
         }
         return ImportWithoutWindow(line.ImportSource);
+    case TCommandLine::ExportServer:
+        if (line.UserLibrary) {
+            const QString folder = QFileInfo(line.ExportFolder).absoluteFilePath();
+            return EnterUserLibrary() ? ExportWithoutWindow(folder) : 1;
+        }
+        return ExportWithoutWindow(line.ExportFolder);
     case TCommandLine::Run:
         break;
     }
