@@ -8,6 +8,7 @@
 #include "WorkDir.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QLineEdit>
 #include "ListBox.h"
 #include <QPlainTextEdit>
@@ -165,7 +166,7 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
     const QByteArray pokemon = "Pok\xe9mon\r\n\r\n\r\n\r\n\r\nCatch \xe9m all\r\n";
     {
         TWorkDir source;
-        source.Write("pclist.txt", "Doom\r\nPok\xe9mon\r\n");
+        source.Write("pclist.txt", "Doom\r\nPok\xe9mon\r\nBlood\r\n");
         source.Write("Cheats/PC/Pok\u00e9mon.vnt", pokemon);
         source.Write("Cheats/PC/Doom.vnt", "IDDQD\r\n");
         QCOMPARE(ExportServerTree(tree.path()).Written, 2);
@@ -195,6 +196,21 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
     }
     QCOMPARE(client.Read("Cheats/PC/Pok\u00e9mon.vnt"), pokemon);
     QCOMPARE(client.Read("Cheats/PC/Doom.vnt"), QByteArray("IDDQD\r\n"));
+
+    // The server's lists bring the games the user's lack.
+    QString said;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        if (modal->objectName() != "ListUpdateBox")
+            return;
+        said = static_cast<QMessageBox*>(modal)->text();
+        static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+    });
+    form.findChild<QAction*>("UpdateGameLists1")->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000));
+    QCOMPARE(said, QString("PC: 1 new game\nN64: the server has no list\nPSX2: the server has no list\n"
+                           "PSX: the server has no list\nDC: the server has no list\nGB: the server has no list"));
+    QCOMPARE(client.Read("pclist.txt"), QByteArray("Doom\r\nPok\xe9mon\r\nBlood\r\n"));
+    QCOMPARE(form.ListBox1()->Count(), 3);
     QVERIFY(THTTPGet::WaitForWorkers(5000));
     nginx.kill();
     nginx.waitForFinished(10000);

@@ -168,6 +168,8 @@ private slots:
     void killedImportLeavesWholeFilesAndWholeLists();
     void exportWritesTheTreeAsClientsAskForIt();
     void exportRefusesWhatIsNotAFolder();
+    void serverListAddsOnlyWhatIsMissing_data();
+    void serverListAddsOnlyWhatIsMissing();
 };
 
 void TestImport::gameTitlesFromFileNames_data()
@@ -644,6 +646,44 @@ void TestImport::exportRefusesWhatIsNotAFolder()
     dir.Write("blocked/Cheats", "a file where the folder goes");
     QCOMPARE(ThrownMessage([&] { ExportServerTree(dir.Path() + "/blocked"); }),
              "Cannot export to " + dir.Path() + "/blocked/Cheats (Not a directory)");
+}
+
+void TestImport::serverListAddsOnlyWhatIsMissing_data()
+{
+    QTest::addColumn<QByteArray>("own");
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<QByteArray>("after"); // the user's list then
+    QTest::addColumn<QString>("outcome");  // the count, or the reason
+    QTest::newRow("in the server's order, case ignored")
+        << QByteArray("Doom\r\nquake\r\n") << QByteArray("Quake\r\nBlood\r\nDoom\r\nAlpha\r\nblood\r\n")
+        << QByteArray("Doom\r\nquake\r\nBlood\r\nAlpha\r\n") << "2";
+    QTest::newRow("no final break, as Add Cheat keeps it") << QByteArray("Doom") << QByteArray("Blood\n")
+                                                           << QByteArray("Doom\r\nBlood") << "1";
+    QTest::newRow("a UTF-8 list stays UTF-8") << QByteArray("\xef\xbb\xbf" "Doom\r\n") << QByteArray("Pok\xe9mon\r\n")
+                                              << QByteArray("\xef\xbb\xbf" "Doom\r\nPok\xc3\xa9mon\r\n") << "1";
+    QTest::newRow("nothing new") << QByteArray("Doom\r\n") << QByteArray("DOOM\r\n") << QByteArray("Doom\r\n") << "0";
+    QTest::newRow("a web page") << QByteArray("Doom\r\n") << QByteArray("  <!DOCTYPE html><html>Not here</html>")
+                                << QByteArray("Doom\r\n") << "the server sent a web page, not a list";
+    QTest::newRow("not text") << QByteArray("Doom\r\n") << QByteArray("Blood\r\n\0\x01\x02", 10) << QByteArray("Doom\r\n")
+                              << "it is not a text file";
+    QTest::newRow("characters an ANSI list cannot hold")
+        << QByteArray("Doom\r\n") << QByteArray("\xef\xbb\xbf" "Blood\r\n\xe3\x83\x89\r\n") << QByteArray("Doom\r\n")
+        << "it holds characters the list cannot store: \u30c9";
+    QTest::newRow("a name that cannot be a game's") << QByteArray("Doom\r\n") << QByteArray("Blood\r\n../evil\r\n")
+                                                     << QByteArray("Doom\r\n")
+                                                     << "it holds the name \"../evil\", which cannot be a game's";
+}
+
+void TestImport::serverListAddsOnlyWhatIsMissing()
+{
+    QFETCH(QByteArray, own);
+    QFETCH(QByteArray, server);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, outcome);
+    TWorkDir dir;
+    dir.Write("psxlist.txt", own);
+    QCOMPARE(ThrownMessage([&] { throw Exception(QString::number(MergeServerList(Platforms()[3], server))); }), outcome);
+    QCOMPARE(dir.Read("psxlist.txt"), after);
 }
 
 VANTREL_TEST_MAIN(TestImport, QCoreApplication)

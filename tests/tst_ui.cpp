@@ -709,7 +709,7 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
     for (const QAction* a : bar[0]->menu()->actions())
         items.append(a->isSeparator() ? QString("-") : DisplayedCaption(a->text()));
     QCOMPARE(items, (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "Import Cheats...", "Cheat Server...",
-                                 "Export Server Tree...", "-",
+                                 "Export Server Tree...", "Update Game Lists", "-",
                                  "Exit"}));
 }
 

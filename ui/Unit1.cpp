@@ -37,6 +37,7 @@
 #include <QStatusBar>
 #include <QShortcut>
 #include <QTextCursor>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -123,6 +124,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->ImportCheats1, &QAction::triggered, this, Guarded([this] { ImportCheats1Click(); }));
     connect(ui->CheatServer1, &QAction::triggered, this, Guarded([this] { CheatServer1Click(); }));
     connect(ui->ExportServerTree1, &QAction::triggered, this, Guarded([this] { ExportServerTree1Click(); }));
+    connect(ui->UpdateGameLists1, &QAction::triggered, this, Guarded([this] { UpdateGameLists1Click(); }));
     connect(ui->CopyCheat1, &QAction::triggered, this, Guarded([this] { CopyCheat1Click(); }));
     connect(ui->LargerText1, &QAction::triggered, this, [this] { StepTextScale(+1); });
     connect(ui->SmallerText1, &QAction::triggered, this, [this] { StepTextScale(-1); });
@@ -153,6 +155,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     HTTPGetFile->OnError = Guarded([this](QObject* sender) { HTTPGetFileError(sender); });
 
     SetStatus(QStringLiteral("Type a game's name or pick one, then Get Cheat"));
+    HTTPGetLists = new THTTPGet(this);
+    HTTPGetLists->AcceptTypes = QStringLiteral("*/*");
+    HTTPGetLists->Agent = HTTPGetFile->Agent;
+    HTTPGetLists->UseCache = false;
+    HTTPGetLists->WaitThread = false;
+    HTTPGetLists->MaxFileSize = 16 * 1024 * 1024; // some hundred thousand games
+    HTTPGetLists->TimeLimit = 5 * 60;
+    HTTPGetLists->OnDoneFile = Guarded([this](QObject*, const QString&, int) { ListFetched(true); });
+    HTTPGetLists->OnError = Guarded([this](QObject*) { ListFetched(false); });
+
     RunGuarded([this] { FormCreate(); });
     RestoreWindow();
 }
@@ -606,6 +618,70 @@ void TForm1::ExportServerTree1Click()
     SetStatus(QStringLiteral("Exported the library to %1").arg(dialog.selectedFiles().constFirst()));
     QMessageBox done(QMessageBox::Information, QStringLiteral("Export Server Tree"), summary.Text(), QMessageBox::Ok, this);
     done.setObjectName(QStringLiteral("ExportSummaryBox"));
+    done.exec();
+}
+
+void TForm1::UpdateGameLists1Click()
+{
+    if (FListsFolder) {
+        SetStatus(QStringLiteral("Still updating the game lists..."));
+        return;
+    }
+    FListsFolder = std::make_unique<QTemporaryDir>();
+    FListIndex = 0;
+    FListOutcomes.clear();
+    FListsGained = 0;
+    FetchNextList();
+}
+
+void TForm1::FetchNextList()
+{
+    if (FListIndex >= PlatformCount) {
+        FinishListUpdate();
+        return;
+    }
+    const TPlatform& platform = Platforms()[FListIndex];
+    SetStatus(QStringLiteral("Updating the game lists from %1... (%2)").arg(ServerAddress(), platform.Caption));
+    HTTPGetLists->URL = ServerAddress() + QLatin1Char('/') + platform.ListFile;
+    HTTPGetLists->FileName = FListsFolder->filePath(platform.ListFile);
+    HTTPGetLists->StartFetch();
+}
+
+void TForm1::ListFetched(bool ok)
+{
+    const TPlatform& platform = Platforms()[FListIndex];
+    if (!ok) {
+        const int status = HTTPGetLists->StatusCode();
+        FListOutcomes.append(status == 404 || status == 410
+                                 ? QStringLiteral("%1: the server has no list").arg(platform.Caption)
+                                 : QStringLiteral("%1: not changed (cannot download %2: %3)")
+                                       .arg(platform.Caption, HTTPGetLists->URL, HTTPGetLists->ErrorMessage()));
+    } else {
+        QFile file(HTTPGetLists->FileName);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        try {
+            const int added = MergeServerList(platform, bytes);
+            FListsGained += added;
+            FListOutcomes.append(added == 1 ? QStringLiteral("%1: 1 new game").arg(platform.Caption)
+                                            : QStringLiteral("%1: %2 new games").arg(platform.Caption).arg(added));
+        } catch (const Exception& e) {
+            FListOutcomes.append(QStringLiteral("%1: not changed (%2)").arg(platform.Caption, e.Message()));
+        }
+    }
+    ++FListIndex;
+    // The fetcher takes the next start only once this event is over.
+    QTimer::singleShot(0, this, Guarded([this] { FetchNextList(); }));
+}
+
+void TForm1::FinishListUpdate()
+{
+    FListsFolder.reset();
+    LoadList(SelectedPlatform(FSelector));
+    SetStatus(FListsGained == 1 ? QStringLiteral("Updated the game lists: 1 new game")
+                                : QStringLiteral("Updated the game lists: %1 new games").arg(FListsGained));
+    QMessageBox done(QMessageBox::Information, QStringLiteral("Update Game Lists"), FListOutcomes.join(QLatin1Char('\n')),
+                     QMessageBox::Ok, this);
+    done.setObjectName(QStringLiteral("ListUpdateBox"));
     done.exec();
 }
 

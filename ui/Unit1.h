@@ -40,6 +40,8 @@ public:
 
     // Fills the library with cheats it lacks.
     THTTPGet* HTTPGetFile = nullptr;
+    // Fetches the server's game lists for Update Game Lists.
+    THTTPGet* HTTPGetLists = nullptr;
     TPrintDialog* PrintDialog1 = nullptr;
     TSaveDialog* SaveDialog1 = nullptr;
 
@@ -87,6 +89,10 @@ private:
     void ImportCheats1Click();
     void CheatServer1Click();
     void ExportServerTree1Click();
+    void UpdateGameLists1Click();
+    void FetchNextList();
+    void ListFetched(bool ok);
+    void FinishListUpdate();
 
     void SetStatus(const QString& message);
     // The entry of the shown list that is `name` without regard to case,
@@ -131,4 +137,9 @@ private:
     QRect FDesignLabel1, FDesignMemo1, FDesignListBox1, FDesignButton1;
     QFont FDesignListFont, FDesignMemoFont;
     int FTextScale = 100;
+    // Update Game Lists: where the server's lists arrive, and what came.
+    std::unique_ptr<class QTemporaryDir> FListsFolder;
+    int FListIndex = 0;
+    QStringList FListOutcomes;
+    int FListsGained = 0;
 };
