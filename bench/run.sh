@@ -39,3 +39,6 @@ http_proxy="http://127.0.0.1:$(cat "$work/state/port")" no_proxy="" \
 
 # Importing a collection: 5,000 .cht files from a zip, against unzip.
 ./build-bench/bench/bench_import ./build-bench/ui/vantrel "$rounds"
+
+# The cheat server: nginx serving an exported tree, and the export itself.
+./bench/server.sh ./build-bench/ui/vantrel "$rounds"

@@ -16,6 +16,7 @@ packages=(
   curl                 # reference client of the download benchmark
   unzip                # reference of the import benchmark
   openssl              # a self-signed certificate for the https test
+  apache2-utils        # ab, the cheat server benchmark's client
   libcups2-dev         # asking the print system whether it took a job
   cups                 # a real print queue in the printing test
   desktop-file-utils appstream man-db  # checking the installed menu entry, metainfo and man page
