@@ -1,6 +1,9 @@
 #include "HTTPGet.h"
 
 #include <algorithm>
+#include <optional>
+
+#include <zlib.h>
 
 #include "Ansi.h"
 #include "FileSystem.h"
@@ -59,6 +62,57 @@ bool ParseLength(const QByteArray& text, int& length)
     return true;
 }
 
+// Unpacks a gzip or deflate body as it arrives.
+class TInflater {
+public:
+    explicit TInflater(bool deflate) : FDeflate(deflate) {}
+    ~TInflater()
+    {
+        if (FStarted)
+            inflateEnd(&FStream);
+    }
+    TInflater(const TInflater&) = delete;
+    TInflater& operator=(const TInflater&) = delete;
+
+    // Hands each unpacked piece to `out`; false on damaged data or when
+    // `out` says stop.
+    bool Feed(const char* data, qint64 size, const std::function<bool(const char*, qint64)>& out)
+    {
+        if (!FStarted) {
+            // "deflate" is meant as zlib's format, but some servers send it raw.
+            const auto* first = reinterpret_cast<const unsigned char*>(data);
+            const bool zlib = size >= 2 && (first[0] & 0x0F) == 8 && ((first[0] << 8) | first[1]) % 31 == 0;
+            if (inflateInit2(&FStream, FDeflate ? (zlib ? 15 : -15) : 15 + 16) != Z_OK)
+                return false;
+            FStarted = true;
+        }
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        FStream.avail_in = uInt(size);
+        char piece[64 * 1024];
+        while (FStream.avail_in > 0 && !FEnded) {
+            FStream.next_out = reinterpret_cast<Bytef*>(piece);
+            FStream.avail_out = sizeof piece;
+            const int rc = inflate(&FStream, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                return false;
+            const qint64 produced = qint64(sizeof piece - FStream.avail_out);
+            if (produced > 0 && !out(piece, produced))
+                return false;
+            FEnded = rc == Z_STREAM_END;
+            if (rc == Z_BUF_ERROR && produced == 0)
+                break;
+        }
+        return true;
+    }
+    bool Ended() const { return FEnded; }
+
+private:
+    bool FDeflate;
+    bool FStarted = false;
+    bool FEnded = false;
+    z_stream FStream{};
+};
+
 QString Duration(int seconds)
 {
     if (seconds % 60 == 0)
@@ -107,7 +161,7 @@ public:
         : FAcceptTypes(c.AcceptTypes), FAgent(c.Agent), FURL(c.URL), FFileName(c.FileName),
           FUserName(c.UserName), FPassword(c.Password), FPostQuery(c.PostQuery),
           FReferer(c.Referer), FBinaryData(c.BinaryData), FUseCache(c.UseCache),
-          FMaxFileSize(c.MaxFileSize), FTimeLimit(c.TimeLimit), FOnProgress(c.OnProgress),
+          FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty), FTimeLimit(c.TimeLimit), FOnProgress(c.OnProgress),
           FLink(std::move(link))
     {
         ++gLiveWorkers;
@@ -169,6 +223,7 @@ private:
     const QString FAcceptTypes, FAgent, FURL, FFileName, FUserName, FPassword, FPostQuery, FReferer;
     const bool FBinaryData, FUseCache;
     const qint64 FMaxFileSize;
+    const bool FAcceptEmpty;
     const int FTimeLimit;
     QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
     const TOnProgressEvent FOnProgress;
@@ -213,6 +268,21 @@ bool THTTPGetThread::Execute()
     if (status / 100 != 2)
         return Fail(QStringLiteral("server answered ")
                     + QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1));
+    // Successes that are not the file: nothing, or a part of it.
+    if ((status == 204 || status == 205) && !FAcceptEmpty)
+        return Fail(QStringLiteral("the server sent no file (%1)")
+                        .arg(QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1)));
+    if (status == 206)
+        return Fail(QStringLiteral("the server sent only a part of the file (%1)")
+                        .arg(QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1)));
+    // Never asked for, but some servers compress all the same.
+    const QByteArray encoding = request.ContentEncoding();
+    std::optional<TInflater> inflater;
+    if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate")
+        inflater.emplace(encoding == "deflate");
+    else if (!encoding.isEmpty() && encoding != "identity")
+        return Fail(QStringLiteral("the server sent the file in the \"%1\" encoding, which cannot be read")
+                        .arg(QString::fromLatin1(encoding)));
 
     QByteArray lengthText;
     const bool hasLength = request.QueryContentLength(lengthText);
@@ -230,7 +300,8 @@ bool THTTPGetThread::Execute()
     if (!file.Open())
         return Fail(QStringLiteral("cannot create %1").arg(FFileName));
     char buffer[kChunkSize];
-    qint64 total = 0;
+    qint64 total = 0;   // as sent
+    qint64 written = 0; // as stored, decoded
     const auto shortBody = [&] {
         return QStringLiteral("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize);
     };
@@ -248,9 +319,30 @@ bool THTTPGetThread::Execute()
             break;
         if (FMaxFileSize > 0 && total + n > FMaxFileSize)
             return Fail(TooLarge());
-        if (!file.Write(buffer, n))
-            return Fail(QStringLiteral("cannot write %1").arg(FFileName));
         total += n;
+        if (inflater) {
+            // The limit holds for what the bytes unpack to, so a small
+            // compressed bomb cannot fill the disk.
+            std::optional<QString> failure;
+            const bool ok = inflater->Feed(buffer, n, [&](const char* data, qint64 size) {
+                if (FMaxFileSize > 0 && written + size > FMaxFileSize) {
+                    failure = TooLarge();
+                    return false;
+                }
+                if (!file.Write(data, size)) {
+                    failure = QStringLiteral("cannot write %1").arg(FFileName);
+                    return false;
+                }
+                written += size;
+                return true;
+            });
+            if (!ok)
+                return Fail(failure.value_or(QStringLiteral("the server's compressed file is damaged")));
+        } else {
+            if (!file.Write(buffer, n))
+                return Fail(QStringLiteral("cannot write %1").arg(FFileName));
+            written += n;
+        }
         if (FOnProgress) {
             const int declared = FDeclaredSize;
             const int received = int(qMin<qint64>(total, INT_MAX));
@@ -259,8 +351,12 @@ bool THTTPGetThread::Execute()
     }
     if (hasLength && total != FDeclaredSize)
         return Fail(shortBody());
-    if (!hasLength)
-        FDeclaredSize = int(qMin<qint64>(total, INT_MAX));
+    if (inflater && !inflater->Ended())
+        return Fail(QStringLiteral("the server's compressed file ends too early"));
+    if (written == 0 && !FAcceptEmpty)
+        return Fail(QStringLiteral("the server sent an empty file"));
+    if (!hasLength || inflater)
+        FDeclaredSize = int(qMin<qint64>(written, INT_MAX));
 
     std::lock_guard lock(FDecision);
     if (const auto reason = EndReason())

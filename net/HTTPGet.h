@@ -50,6 +50,10 @@ public:
     // than MaxFileSize bytes is not stored, and no transfer runs longer
     // than TimeLimit seconds.
     qint64 MaxFileSize = 0;
+    // False: an answer without a body (204, or 200 with nothing in it) is a
+    // failure and nothing is stored, for a caller to whom an empty file is
+    // never the file it asked for.
+    bool AcceptEmpty = true;
     int TimeLimit = 0;
 
     TOnProgressEvent OnProgress; // Sender is the worker, not the component

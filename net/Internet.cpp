@@ -54,6 +54,7 @@ struct THttpRequest::TState {
     // redirect or an authentication round brings a new one.
     QByteArray StatusLine;
     QByteArray ContentLength;
+    QByteArray ContentEncoding;
     bool HasContentLength = false;
     bool HasLocation = false;
 
@@ -83,12 +84,15 @@ size_t THttpRequest::TState::OnHeader(char* data, size_t size, size_t count, voi
         s->HasContentLength = false;
         s->HasLocation = false;
         s->ContentLength.clear();
+        s->ContentEncoding.clear();
     } else {
         const qsizetype colon = line.indexOf(':');
         const QByteArray name = colon > 0 ? line.left(colon).trimmed() : QByteArray();
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
             s->HasContentLength = true;
             s->ContentLength = line.mid(colon + 1).trimmed();
+        } else if (name.compare("Content-Encoding", Qt::CaseInsensitive) == 0) {
+            s->ContentEncoding = line.mid(colon + 1).trimmed().toLower();
         } else if (name.compare("Location", Qt::CaseInsensitive) == 0) {
             s->HasLocation = true;
         }
@@ -326,4 +330,9 @@ QString THttpRequest::UnreachedReason() const
     case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("proxy not found");
     default: return ErrorText();
     }
+}
+
+QByteArray THttpRequest::ContentEncoding() const
+{
+    return d->ContentEncoding;
 }

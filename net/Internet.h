@@ -57,6 +57,8 @@ public:
     // The Content-Length header's text as the server sent it; false when the
     // response has none.
     bool QueryContentLength(QByteArray& text) const;
+    // The Content-Encoding header in lower case ("gzip"), empty without one.
+    QByteArray ContentEncoding() const;
 
     // `size` bytes of the body, fewer only at its end or when a stop is
     // requested: the count, 0 at the end, -1 on failure.

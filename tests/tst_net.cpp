@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <zlib.h>
+
 #include "TestMain.h"
 
 #include <curl/curl.h>
@@ -70,6 +72,29 @@ struct TFixture {
     }
 };
 
+// `data` packed as gzip (windowBits 31), zlib (15) or raw deflate (-15).
+QByteArray Packed(const QByteArray& data, int windowBits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+TReply Encoded(const QByteArray& encoding, const QByteArray& body)
+{
+    return Answer("HTTP/1.0 200 OK\r\nContent-Encoding: " + encoding + "\r\nContent-Length: "
+                      + QByteArray::number(body.size()),
+                  body);
+}
+
 QByteArray Head(const QByteArray& request)
 {
     return request.left(request.indexOf("\r\n\r\n") + 4);
@@ -86,6 +111,8 @@ private slots:
     void splitUrlFindsHostAndPath_data();
     void splitUrlFindsHostAndPath();
 
+    void answersThatAreNotTheFileAreNotStored_data();
+    void answersThatAreNotTheFileAreNotStored();
     void transferEndsAsTheServerAnswers_data();
     void transferEndsAsTheServerAnswers();
     void bodyReachesTheFileInChunksOfAtMost1025Bytes();
@@ -149,6 +176,59 @@ void TestNet::splitUrlFindsHostAndPath()
     QCOMPARE(parts.Path, path);
     QCOMPARE(parts.Port, port);
     QCOMPARE(parts.Secure, secure);
+}
+
+void TestNet::answersThatAreNotTheFileAreNotStored_data()
+{
+    QTest::addColumn<TReply>("reply");
+    QTest::addColumn<QByteArray>("stored"); // empty: nothing is, and the reason says why
+    QTest::addColumn<QString>("reason");
+    // Larger than the receive buffer, the chunk and the unpacking buffer,
+    // and not all one byte, so a piece lost or doubled shows.
+    QByteArray text;
+    for (int i = 0; text.size() < 3 * 1024 * 1024 + 12345; ++i)
+        text += "Line " + QByteArray::number(i) + ": press up, up, down, down\r\n";
+    QTest::newRow("204 No Content") << Answer("HTTP/1.0 204 No Content", "") << QByteArray()
+                                    << "the server sent no file (204 No Content)";
+    QTest::newRow("200 with length 0") << Ok("") << QByteArray() << "the server sent an empty file";
+    QTest::newRow("206 Partial Content")
+        << Answer("HTTP/1.0 206 Partial Content\r\nContent-Range: bytes 0-3/100\r\nContent-Length: 4", "IDDQ")
+        << QByteArray() << "the server sent only a part of the file (206 Partial Content)";
+    QTest::newRow("gzip, unasked") << Encoded("gzip", Packed(text, 31)) << text << "";
+    QTest::newRow("deflate in zlib's format") << Encoded("Deflate", Packed(text, 15)) << text << "";
+    QTest::newRow("deflate raw") << Encoded("deflate", Packed(text, -15)) << text << "";
+    QTest::newRow("brotli") << Encoded("br", "\x0b\x02\x80hello\x03") << QByteArray()
+                            << "the server sent the file in the \"br\" encoding, which cannot be read";
+    QTest::newRow("gzip cut short") << Encoded("gzip", Packed(text, 31).left(5000)) << QByteArray()
+                                    << "the server's compressed file ends too early";
+    QByteArray damaged = Packed(text, 31);
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
+    QTest::newRow("gzip damaged") << Encoded("gzip", damaged) << QByteArray() << "the server's compressed file is damaged";
+    // 64 MiB of zeros pack into some 64 KiB: the limit is on what they unpack to.
+    QTest::newRow("gzip bomb") << Encoded("gzip", Packed(QByteArray(65 << 20, '\0'), 31)) << QByteArray()
+                               << "the answer is larger than 67108864 bytes";
+}
+
+void TestNet::answersThatAreNotTheFileAreNotStored()
+{
+    QFETCH(TReply, reply);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, reason);
+    TFixture f;
+    f.Dir.Write(kTarget, kOld);
+    f.Server.Script = [&](const QByteArray&) { return reply; };
+    f.Get.AcceptEmpty = false;
+    f.Get.MaxFileSize = 64 * 1024 * 1024;
+    QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
+    QVERIFY(QTest::qWaitFor([&] { return !f.Get.Busy(); }, 5000));
+    if (stored.isEmpty()) {
+        QCOMPARE(f.Get.ErrorMessage(), reason);
+        QCOMPARE(f.Dir.Read(kTarget), kOld);
+        return;
+    }
+    QCOMPARE(f.Get.ErrorMessage(), QString());
+    QCOMPARE(f.Outcome.FileSize, int(stored.size()));
+    QVERIFY(f.Dir.Read(kTarget) == stored);
 }
 
 void TestNet::transferEndsAsTheServerAnswers_data()

@@ -446,6 +446,9 @@ void TestUi::nameWithASeparatorIsNeitherReadNorFetched_data()
     QTest::newRow("backslash") << "..\\evil" << "A game's name cannot hold \"\\\".";
     QTest::newRow("pasted line break") << "Doom\nQuake" << control;
     QTest::newRow("tab") << "Doom\t" << control;
+    // Asked of a server, it would become "????" and fetch another game's cheat.
+    QTest::newRow("letters Windows-1252 lacks") << "\u30c9\u30e9\u30b4\u30f3"
+        << "Cannot create file Cheats\\PC\\\u30c9\u30e9\u30b4\u30f3.vnt (it cannot hold the characters \u30c9 \u30e9 \u30b4 \u30f3)";
 }
 
 void TestUi::nameWithASeparatorIsNeitherReadNorFetched()

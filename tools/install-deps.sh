@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6printsupport6 libgl-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev zlib1g-dev
   libarchive-dev       # reading zip archives of cheat collections
   nginx-light          # local cheat server and the end-to-end test
   poppler-utils        # pdftotext, reads printouts back in tests

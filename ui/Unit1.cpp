@@ -149,6 +149,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // server from filling the disk or holding the one download for ever.
     HTTPGetFile->MaxFileSize = 64 * 1024 * 1024;
     HTTPGetFile->TimeLimit = 5 * 60;
+    // An empty answer is no cheat, and kept it would stay in place of one.
+    HTTPGetFile->AcceptEmpty = false;
     HTTPGetFile->OnDoneFile = Guarded([this](QObject* sender, const QString& fileName, int fileSize) {
         HTTPGetFileDoneFile(sender, fileName, fileSize);
     });
@@ -162,6 +164,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     HTTPGetLists->WaitThread = false;
     HTTPGetLists->MaxFileSize = 16 * 1024 * 1024; // some hundred thousand games
     HTTPGetLists->TimeLimit = 5 * 60;
+    HTTPGetLists->AcceptEmpty = false;
     HTTPGetLists->OnDoneFile = Guarded([this](QObject*, const QString&, int) { ListFetched(true); });
     HTTPGetLists->OnError = Guarded([this](QObject*) { ListFetched(false); });
 
@@ -500,6 +503,12 @@ void TForm1::Button1Click()
         throw Exception(QStringLiteral("Type a game's name or pick one from the list."));
     // A server may tell letter case apart where the library does not.
     const QString name = ListedSpelling(platform, ui->Edit1->text());
+    // Neither Vantrel nor a server can have such a file: the request
+    // carries the name's code page bytes, and a character the code page
+    // lacks would become "?" and fetch, and keep, another game's cheat.
+    if (const QStringList unstorable = UnstorableCharacters(name); !unstorable.isEmpty())
+        throw Exception(QStringLiteral("Cannot create file %1 (it cannot hold the characters %2)")
+                            .arg(LocalCheatPath(platform, name), unstorable.join(QLatin1Char(' '))));
     if (const std::optional<QString> cheat = ReadLocalCheatForView(platform, name)) {
         ShowCheat(*cheat);
         FShownGame = name;
