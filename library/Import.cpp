@@ -881,7 +881,7 @@ private:
             return true;
         if (file.Error() == EEXIST && !replace)
             return false;
-        throw EFCreateError(path, file.Error() != 0 ? SystemErrorText(file.Error()) : QString());
+        throw EFCreateError(path, file.ErrorText());
     }
 
     // The folder is listed once: looking each name up anew without regard

@@ -298,7 +298,7 @@ bool THTTPGetThread::Execute()
     // only once the whole body is there.
     TAtomicFile file(FFileName);
     if (!file.Open())
-        return Fail(QStringLiteral("cannot create %1").arg(FFileName));
+        return Fail(QStringLiteral("cannot create %1 (%2)").arg(FFileName, file.ErrorText()));
     char buffer[kChunkSize];
     qint64 total = 0;   // as sent
     qint64 written = 0; // as stored, decoded

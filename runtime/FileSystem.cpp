@@ -208,7 +208,7 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes)
         throw EFCreateError(path, SystemErrorText(EISDIR));
     TAtomicFile file(target);
     if (!file.Open() || !file.Write(bytes.constData(), bytes.size()) || !file.Commit())
-        throw EFCreateError(path, file.Error() != 0 ? SystemErrorText(file.Error()) : QString());
+        throw EFCreateError(path, file.ErrorText());
 }
 
 QString ReadTextFile(const QString& path)
@@ -278,10 +278,30 @@ TAtomicFile::TAtomicFile(const QString& nativePath)
 {
     QFileInfo info(nativePath);
     // Replacing a link would cut it; the file it points to is the user's.
-    if (info.isSymLink())
-        info.setFile(info.canonicalFilePath().isEmpty() ? info.symLinkTarget() : info.canonicalFilePath());
+    if (info.isSymLink()) {
+        if (!info.canonicalFilePath().isEmpty()) {
+            info.setFile(info.canonicalFilePath());
+        } else {
+            // A link to nothing: a file is made through it only in the
+            // link's own folder, never wherever the link happens to point.
+            const QString target = info.symLinkTarget();
+            const QString home = QFileInfo(info.path()).canonicalFilePath();
+            const QString there = QFileInfo(QFileInfo(target).path()).canonicalFilePath();
+            if (home.isEmpty() || there.isEmpty() || !(there == home || there.startsWith(home + QLatin1Char('/'))))
+                FRefusedLink = QFile::encodeName(target);
+            info.setFile(target);
+        }
+    }
     FTarget = QFile::encodeName(info.filePath());
     FFolder = QFile::encodeName(info.path());
+}
+
+QString TAtomicFile::ErrorText() const
+{
+    if (!FRefusedLink.isEmpty())
+        return QStringLiteral("it is a link to %1, outside its folder, and no such file exists")
+            .arg(QFile::decodeName(FRefusedLink));
+    return FError != 0 ? QString::fromLocal8Bit(std::strerror(FError)) : QString();
 }
 
 TAtomicFile::~TAtomicFile()
@@ -300,6 +320,10 @@ bool TAtomicFile::Fail()
 
 bool TAtomicFile::Open()
 {
+    if (!FRefusedLink.isEmpty()) {
+        errno = EPERM;
+        return Fail();
+    }
     FFd = ::open(FFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     FUnnamed = FFd >= 0;
     if (FFd < 0) {

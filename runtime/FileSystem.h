@@ -66,6 +66,8 @@ public:
     bool CommitNew();
     // The system error (errno) of the last failure.
     int Error() const { return FError; }
+    // Why it failed, in words (the system's, or of a link it refused).
+    QString ErrorText() const;
     // Without waiting for the disk at each commit, for a batch of many
     // files that is made durable at once afterwards (SyncFileSystem): the
     // content is still whole or absent for any other program, and after a
@@ -90,6 +92,7 @@ private:
     int FFd = -1;
     bool FUnnamed = false;
     bool FDurable = true;
+    QByteArray FRefusedLink; // a link to nothing outside its folder
     int FError = 0;
     QByteArray FBuffer;
     qint64 FWritten = 0; // handed to the system so far

@@ -113,6 +113,7 @@ private slots:
 
     void answersThatAreNotTheFileAreNotStored_data();
     void answersThatAreNotTheFileAreNotStored();
+    void downloadThroughALinkToNothingOutsideIsRefused();
     void transferEndsAsTheServerAnswers_data();
     void transferEndsAsTheServerAnswers();
     void bodyReachesTheFileInChunksOfAtMost1025Bytes();
@@ -229,6 +230,21 @@ void TestNet::answersThatAreNotTheFileAreNotStored()
     QCOMPARE(f.Get.ErrorMessage(), QString());
     QCOMPARE(f.Outcome.FileSize, int(stored.size()));
     QVERIFY(f.Dir.Read(kTarget) == stored);
+}
+
+void TestNet::downloadThroughALinkToNothingOutsideIsRefused()
+{
+    TFixture f;
+    f.Dir.MakeDir("outside");
+    f.Dir.MakeDir("Cheats/PC");
+    QVERIFY(QFile::link(f.Dir.Path() + "/outside/evil.vnt", f.Dir.Path() + "/Cheats/PC/Doom.vnt"));
+    f.Get.FileName = "Cheats/PC/Doom.vnt";
+    f.Server.Script = [](const QByteArray&) { return Ok("cheat"); };
+    QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QCOMPARE(f.Get.ErrorMessage(), "cannot create Cheats/PC/Doom.vnt (it is a link to " + f.Dir.Path()
+                                       + "/outside/evil.vnt, outside its folder, and no such file exists)");
+    QCOMPARE(f.Dir.Entries("outside"), QStringList{});
 }
 
 void TestNet::transferEndsAsTheServerAnswers_data()

@@ -54,6 +54,8 @@ private slots:
     void writeReplacesTheFileSpelledInAnotherCase();
     void writeLeavesNoTemporaryBehind();
     void writeKeepsTheFilesPermissionsAndFollowsLinks();
+    void writeThroughALinkToNothingStaysInItsFolder_data();
+    void writeThroughALinkToNothingStaysInItsFolder();
     void writeRefusesCharactersTheCodePageCannotHold();
     void strayTemporariesOfOursAreRemovedAndNothingElse();
     void writeIntoMissingFolderFailsWithCreateMessage();
@@ -308,6 +310,38 @@ void TestRuntime::writeKeepsTheFilesPermissionsAndFollowsLinks()
     // user, group and others).
     QCOMPARE(QFile::permissions(dir.Path() + "/lists/pclist.txt") & 0x0fff, QFile::ReadUser | QFile::WriteUser);
     QCOMPARE(dir.Entries("lists"), QStringList{"pclist.txt"});
+}
+
+void TestRuntime::writeThroughALinkToNothingStaysInItsFolder_data()
+{
+    QTest::addColumn<QString>("target"); // of the link Cheats/PC/Doom.vnt, relative to it
+    QTest::addColumn<bool>("made");      // the file is made at the target
+    QTest::newRow("outside the library") << "../../outside/evil.vnt" << false;
+    QTest::newRow("up into the library") << "../doom-elsewhere.vnt" << false;
+    QTest::newRow("beside it") << "real doom.vnt" << true;
+    QTest::newRow("below it") << "kept/doom.vnt" << true;
+}
+
+void TestRuntime::writeThroughALinkToNothingStaysInItsFolder()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, made);
+    TWorkDir dir;
+    dir.MakeDir("outside");
+    dir.MakeDir("Cheats/PC/kept");
+    QVERIFY(QFile::link(target, dir.Path() + "/Cheats/PC/Doom.vnt"));
+    const QString message = ThrownMessage([] { WriteFileBytes("Cheats/PC/Doom.vnt", "IDDQD"); });
+    const QString resolved = QDir::cleanPath(dir.Path() + "/Cheats/PC/" + target);
+    QCOMPARE(QFile::exists(resolved), made);
+    if (made) {
+        QCOMPARE(message, QString("<no failure>"));
+        QCOMPARE(TWorkDir::ReadPath(resolved), QByteArray("IDDQD"));
+    } else {
+        QCOMPARE(message, "Cannot create file Cheats/PC/Doom.vnt (it is a link to " + resolved
+                              + ", outside its folder, and no such file exists)");
+    }
+    QVERIFY(QFileInfo(dir.Path() + "/Cheats/PC/Doom.vnt").isSymLink()); // the link stays
+    QCOMPARE(dir.Entries("outside"), QStringList{});
 }
 
 void TestRuntime::writeRefusesCharactersTheCodePageCannotHold()
