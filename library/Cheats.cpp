@@ -71,6 +71,8 @@ void AddCheat(const TPlatform& platform, const QString& gameName, const QString&
               const std::function<void(const QString&)>& beforeWrite)
 {
     const QString path = LocalCheatPath(platform, gameName);
+    // Another Vantrel may extend the same list at this moment.
+    const TListLock lock(platform.ListFile);
     const QByteArray list = ReadFileBytes(platform.ListFile);
     CheckGameName(gameName);
     // Everything is encoded before anything is written, so a name or text

@@ -831,8 +831,23 @@ public:
             TListState& list = FLists[&platform];
             if (list.New.isEmpty() || !list.Readable)
                 continue;
+            // Read again under the lock: another Vantrel may have added to
+            // the list since the import began, and keeps what it added.
+            const TListLock lock(platform.ListFile);
+            const QByteArray current = ReadFileBytes(platform.ListFile);
+            QSet<QString> present;
+            for (const QString& entry : SplitTextLines(current))
+                present.insert(GameMatchKey(entry));
+            QStringList missing;
+            for (const QString& name : std::as_const(list.New)) {
+                if (!present.contains(GameMatchKey(name)))
+                    missing.append(name);
+            }
+            list.New = missing;
+            if (list.New.isEmpty())
+                continue;
             // All the new lines in one append, as one block of lines.
-            const QByteArray bytes = AppendTextLine(list.Bytes, list.New.join(kCrLf));
+            const QByteArray bytes = AppendTextLine(current, list.New.join(kCrLf));
             WriteFileBytes(platform.ListFile, bytes);
             FSummary.GamesAdded += int(list.New.size());
             list.Bytes = bytes;

@@ -206,6 +206,7 @@ int MergeServerList(const TPlatform& platform, const QByteArray& serverList)
         throw Exception(QStringLiteral("it is not a text file"));
     if (serverList.trimmed().startsWith('<'))
         throw Exception(QStringLiteral("the server sent a web page, not a list"));
+    const TListLock lock(platform.ListFile);
     const QByteArray own = ReadFileBytes(platform.ListFile);
     QSet<QString> known;
     for (const QString& entry : SplitTextLines(own))

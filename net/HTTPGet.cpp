@@ -1,6 +1,9 @@
 #include "HTTPGet.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include <zlib.h>
@@ -161,7 +164,7 @@ public:
         : FAcceptTypes(c.AcceptTypes), FAgent(c.Agent), FURL(c.URL), FFileName(c.FileName),
           FUserName(c.UserName), FPassword(c.Password), FPostQuery(c.PostQuery),
           FReferer(c.Referer), FBinaryData(c.BinaryData), FUseCache(c.UseCache),
-          FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty), FTimeLimit(c.TimeLimit), FOnProgress(c.OnProgress),
+          FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty), FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FOnProgress(c.OnProgress),
           FLink(std::move(link))
     {
         ++gLiveWorkers;
@@ -224,6 +227,8 @@ private:
     const bool FBinaryData, FUseCache;
     const qint64 FMaxFileSize;
     const bool FAcceptEmpty;
+    const bool FKeepExisting;
+    const QString FLockFile;
     const int FTimeLimit;
     QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
     const TOnProgressEvent FOnProgress;
@@ -361,8 +366,19 @@ bool THTTPGetThread::Execute()
     std::lock_guard lock(FDecision);
     if (const auto reason = EndReason())
         return Fail(*reason);
-    if (!file.Commit())
+    if (FKeepExisting) {
+        // Another Vantrel may have added this cheat while it downloaded.
+        std::optional<TListLock> listLock;
+        if (!FLockFile.isEmpty())
+            listLock.emplace(FLockFile);
+        const QString appeared = QStringLiteral("a cheat file of that name appeared meanwhile, and is kept");
+        if (QFileInfo::exists(NativePath(FFileName)))
+            return Fail(appeared);
+        if (!file.CommitNew())
+            return Fail(file.Error() == EEXIST ? appeared : QStringLiteral("cannot create %1 (%2)").arg(FFileName, file.ErrorText()));
+    } else if (!file.Commit()) {
         return Fail(QStringLiteral("cannot create %1").arg(FFileName));
+    }
     FDecided = true;
     return true;
 }

@@ -54,6 +54,12 @@ public:
     // failure and nothing is stored, for a caller to whom an empty file is
     // never the file it asked for.
     bool AcceptEmpty = true;
+    // True: the file is put in place only if none has appeared under its
+    // name (in any letter case) since the transfer began; otherwise the
+    // transfer fails and what appeared is kept. Checked while LockFile (a
+    // list file, see TListLock), when set, is locked.
+    bool KeepExisting = false;
+    QString LockFile;
     int TimeLimit = 0;
 
     TOnProgressEvent OnProgress; // Sender is the worker, not the component

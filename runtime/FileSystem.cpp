@@ -486,3 +486,20 @@ void RemoveStrayTemporaries(const QString& folder)
         ::close(fd);
     }
 }
+
+TListLock::TListLock(const QString& listPath)
+{
+    // Beside the list as the list is found, whatever the letter case of its name.
+    const QFileInfo list(NativePath(listPath));
+    const QString lockFile = list.path() + QStringLiteral("/.") + list.fileName() + QStringLiteral(".lock");
+    FFd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (FFd >= 0)
+        while (::flock(FFd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+}
+
+TListLock::~TListLock()
+{
+    if (FFd >= 0)
+        ::close(FFd); // and with it the lock
+}

@@ -106,3 +106,20 @@ void SyncFolder(const QString& folder);
 // Removes what an interrupted TAtomicFile left in `folder`: files of its
 // temporary names that belong to this user and that no writer holds.
 void RemoveStrayTemporaries(const QString& folder);
+
+// An advisory lock that every Vantrel process takes before it reads a list
+// file to change it, and before it puts a new cheat file of that list's
+// machine type in place: the file "<list>.lock" beside the list, locked
+// with flock. Held for the milliseconds a read-modify-write takes; a lock
+// file that cannot be made (a read-only folder) locks nothing, as then
+// nothing can be written either.
+class TListLock {
+public:
+    explicit TListLock(const QString& listPath);
+    ~TListLock();
+    TListLock(const TListLock&) = delete;
+    TListLock& operator=(const TListLock&) = delete;
+
+private:
+    int FFd = -1;
+};

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 
 #include <archive.h>
@@ -166,6 +167,7 @@ private slots:
     void stoppedImportKeepsWhatItImportedListsIncluded();
     void commandLineImportsAndSaysHowItWent();
     void killedImportLeavesWholeFilesAndWholeLists();
+    void twoImportsAtOnceLoseNothing();
     void exportWritesTheTreeAsClientsAskForIt();
     void exportRefusesWhatIsNotAFolder();
     void serverListAddsOnlyWhatIsMissing_data();
@@ -452,7 +454,7 @@ void TestImport::faultyEntriesAreSkippedAndCounted()
     QCOMPARE(summary.Skipped.value(ImportSkip::UnsafeName), 2);
     QCOMPARE(summary.GamesWritten, 1);
     QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Good Game.vnt"});
-    QCOMPARE(dir.Entries(), (QStringList{"Cheats", "DClist.txt", "GBList.txt", "N64list.txt", "pclist.txt",
+    QCOMPARE(dir.Entries(), (QStringList{".N64list.txt.lock", "Cheats", "DClist.txt", "GBList.txt", "N64list.txt", "pclist.txt",
                                          "psx2list.txt", "psxlist.txt", "source"}));
     QVERIFY(!QFile::exists(dir.Path() + "/../" + kN64 + "Climbs Out.vnt"));
 }
@@ -592,6 +594,29 @@ timespec ModifiedAt(const QByteArray& path)
 }
 
 } // namespace
+
+void TestImport::twoImportsAtOnceLoseNothing()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    for (const char* side : {"first", "second"}) {
+        QList<QPair<QByteArray, QByteArray>> files;
+        for (int i = 0; i < 300; ++i)
+            files.append({kN64 + side + " game " + QByteArray::number(i) + " (USA).cht", Cht({{"x", "80000000 0001"}})});
+        WriteFolder(dir, QString("source-") + side, files);
+    }
+    QProcess first, second;
+    first.start(VANTREL_BINARY, {"--import", dir.Path() + "/source-first"});
+    second.start(VANTREL_BINARY, {"--import", dir.Path() + "/source-second"});
+    for (QProcess* child : {&first, &second}) {
+        QVERIFY(child->waitForFinished(60000));
+        QCOMPARE(child->exitCode(), 0);
+    }
+    const QStringList entries = QString::fromLatin1(dir.Read("N64list.txt")).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(entries.size(), 2 + 600);
+    QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), 602);
+    QCOMPARE(dir.Entries("Cheats/N64").size(), 600);
+}
 
 void TestImport::exportWritesTheTreeAsClientsAskForIt()
 {

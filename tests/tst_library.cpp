@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include <fcntl.h>
@@ -48,6 +49,7 @@ private slots:
     void addCheatKeepsEveryByteOfTheListInItsEncoding();
     void addCheatReplacesFilesInsteadOfRewritingThem();
     void killedAddCheatLeavesOldOrNewFilesAndNothingStray();
+    void twoProcessesAddingToOneListLoseNothing();
     void addCheatFailureLeavesWhatWasWrittenBefore_data();
     void addCheatFailureLeavesWhatWasWrittenBefore();
     void userLibraryIsMadeWholeAtTheFirstStart();
@@ -316,7 +318,8 @@ void TestLibrary::addCheatWritesCheatThenList()
     AddCheat(Platforms()[0], "Space Race", "Press A");
     QCOMPARE(dir.Read("Cheats/PC/Space Race.vnt"), QByteArray("Space Race\r\n\r\n\r\n\r\n\r\nPress A\r\n"));
     QCOMPARE(dir.Read("PCLIST.TXT"), QByteArray("Myst\r\nDoom\r\nSpace Race"));
-    QCOMPARE(dir.Entries(), (QStringList{"Cheats", "PCLIST.TXT"}));
+    // Beside the list, the lock other Vantrel processes wait on.
+    QCOMPARE(dir.Entries(), (QStringList{".PCLIST.TXT.lock", "Cheats", "PCLIST.TXT"}));
     // Adding it again replaces the cheat and lists the name twice.
     AddCheat(Platforms()[0], "space race", "Press B");
     QCOMPARE(dir.Entries("Cheats/PC"), QStringList{"Space Race.vnt"});
@@ -376,6 +379,27 @@ void TestLibrary::addCheatReplacesFilesInsteadOfRewritingThem()
     QCOMPARE(dir.Read("Cheats/PC/Doom.vnt"), QByteArray("Doom\r\n\r\n\r\n\r\n\r\nnew cheat\r\n"));
 }
 
+void TestLibrary::twoProcessesAddingToOneListLoseNothing()
+{
+    TWorkDir dir;
+    dir.Write("pclist.txt", "Doom\r\n");
+    dir.MakeDir("Cheats/PC");
+    QProcess first, second;
+    for (auto& [child, name] : {std::pair<QProcess*, const char*>{&first, "First"}, {&second, "Second"}}) {
+        child->start(ADDCHEAT_CHILD, {"many", "300", name});
+        QVERIFY(child->waitForStarted(10000));
+    }
+    for (QProcess* child : {&first, &second}) {
+        QVERIFY(child->waitForFinished(60000));
+        QCOMPARE(child->exitCode(), 0);
+    }
+    const QStringList entries = QString::fromLatin1(dir.Read("pclist.txt")).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(entries.size(), 601);
+    QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), 601);
+    QCOMPARE(entries.first(), QString("Doom"));
+    QCOMPARE(dir.Entries("Cheats/PC").size(), 600);
+}
+
 void TestLibrary::killedAddCheatLeavesOldOrNewFilesAndNothingStray()
 {
     const QRegularExpression wholeList("^(Doom\\r\\n)+$");
@@ -414,6 +438,7 @@ void TestLibrary::killedAddCheatLeavesOldOrNewFilesAndNothingStray()
         // start removes it.
         QStringList extra = dir.Entries();
         extra.removeAll("pclist.txt");
+        extra.removeAll(".pclist.txt.lock");
         extra.removeAll("Cheats");
         QStringList extraInFolder = dir.Entries("Cheats/PC");
         extraInFolder.removeAll("Doom.vnt");
@@ -421,7 +446,7 @@ void TestLibrary::killedAddCheatLeavesOldOrNewFilesAndNothingStray()
             QVERIFY2(ours.match(name).hasMatch(), qPrintable(name));
         strays += int(extra.size() + extraInFolder.size());
         RemoveStrayFiles();
-        QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt"}));
+        QCOMPARE(dir.Entries(), (QStringList{".pclist.txt.lock", "Cheats", "pclist.txt"}));
         QCOMPARE(dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
     }
     qInfo("%d cheats added in 40 runs, %d stray temporaries removed", added, strays);

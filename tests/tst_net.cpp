@@ -114,6 +114,8 @@ private slots:
     void answersThatAreNotTheFileAreNotStored_data();
     void answersThatAreNotTheFileAreNotStored();
     void downloadThroughALinkToNothingOutsideIsRefused();
+    void downloadKeepsACheatThatAppearedMeanwhile_data();
+    void downloadKeepsACheatThatAppearedMeanwhile();
     void transferEndsAsTheServerAnswers_data();
     void transferEndsAsTheServerAnswers();
     void bodyReachesTheFileInChunksOfAtMost1025Bytes();
@@ -245,6 +247,32 @@ void TestNet::downloadThroughALinkToNothingOutsideIsRefused()
     QCOMPARE(f.Get.ErrorMessage(), "cannot create Cheats/PC/Doom.vnt (it is a link to " + f.Dir.Path()
                                        + "/outside/evil.vnt, outside its folder, and no such file exists)");
     QCOMPARE(f.Dir.Entries("outside"), QStringList{});
+}
+
+void TestNet::downloadKeepsACheatThatAppearedMeanwhile_data()
+{
+    QTest::addColumn<QString>("appears"); // written by "another Vantrel" during the download
+    QTest::newRow("same name") << "Cheats/PC/Doom.vnt";
+    QTest::newRow("other letter case") << "Cheats/PC/DOOM.vnt";
+}
+
+void TestNet::downloadKeepsACheatThatAppearedMeanwhile()
+{
+    QFETCH(QString, appears);
+    TFixture f;
+    f.Dir.MakeDir("Cheats/PC");
+    f.Dir.Write("pclist.txt", "Doom\r\n");
+    f.Get.FileName = f.Dir.Path() + "/Cheats/PC/Doom.vnt";
+    f.Get.KeepExisting = true;
+    f.Get.LockFile = "pclist.txt";
+    f.Server.Script = [](const QByteArray&) { return Drip(Ok(QByteArray(400, 'd')), 20, 10); };
+    f.Start("http://cheats.test/Cheats/PC/Doom.vnt");
+    QVERIFY(QTest::qWaitFor([&] { return f.Server.Requests.size() == 1; }, 5000));
+    f.Dir.Write(appears, "the user's own");
+    QVERIFY(QTest::qWaitFor([&] { return f.Outcome.Ended(); }, 10000));
+    QCOMPARE(f.Get.ErrorMessage(), QString("a cheat file of that name appeared meanwhile, and is kept"));
+    QCOMPARE(f.Dir.Entries("Cheats/PC"), QStringList{QFileInfo(appears).fileName()});
+    QCOMPARE(f.Dir.Read(appears), QByteArray("the user's own"));
 }
 
 void TestNet::transferEndsAsTheServerAnswers_data()

@@ -151,6 +151,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     HTTPGetFile->TimeLimit = 5 * 60;
     // An empty answer is no cheat, and kept it would stay in place of one.
     HTTPGetFile->AcceptEmpty = false;
+    // A cheat another Vantrel added meanwhile is the user's: it stays.
+    HTTPGetFile->KeepExisting = true;
     HTTPGetFile->OnDoneFile = Guarded([this](QObject* sender, const QString& fileName, int fileSize) {
         HTTPGetFileDoneFile(sender, fileName, fileSize);
     });
@@ -523,6 +525,7 @@ void TForm1::Button1Click()
     }
     HTTPGetFile->URL = DownloadAddress(platform, name);
     HTTPGetFile->FileName = NativePath(LocalCheatPath(platform, name));
+    HTTPGetFile->LockFile = platform.ListFile;
     HTTPGetFile->StartFetch();
     if (HTTPGetFile->Busy()) {
         FDownloadAddress = HTTPGetFile->URL;
@@ -566,6 +569,14 @@ void TForm1::HTTPGetFileError(QObject*)
     unsetCursor();
     if (FStopAsked) {
         SetStatus(QStringLiteral("Stopped"));
+        return;
+    }
+    // Another Vantrel put the cheat in place meanwhile: that one is shown.
+    if (const std::optional<QString> cheat = ReadLocalCheatForView(*FDownloadPlatform, FDownloadGame)) {
+        ShowCheat(*cheat);
+        FShownGame = FDownloadGame;
+        ui->Memo1->setVisible(true);
+        SetStatus(QStringLiteral("Shown from the library"));
         return;
     }
     SetStatus(QStringLiteral("Download failed"));
