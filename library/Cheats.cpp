@@ -75,6 +75,8 @@ void AddCheat(const TPlatform& platform, const QString& gameName, const QString&
     const TListLock lock(platform.ListFile);
     const QByteArray list = ReadFileBytes(platform.ListFile);
     CheckGameName(gameName);
+    if (const std::optional<QString> problem = ListCannotBeExtended(list))
+        throw Exception(QStringLiteral("Cannot add \"%1\" to %2 (%3)").arg(gameName, platform.ListFile, *problem));
     // Everything is encoded before anything is written, so a name or text
     // the files cannot hold leaves both files as they were. The cheat file
     // holds the name too, so an ANSI list can always take it afterwards.

@@ -846,6 +846,14 @@ public:
             list.New = missing;
             if (list.New.isEmpty())
                 continue;
+            if (const std::optional<QString> problem = ListCannotBeExtended(current)) {
+                // The cheats are there; once the list is mended, importing
+                // again lists them.
+                Skip(QStringLiteral("games not listed, as %1 cannot take them (%2)").arg(platform.ListFile, *problem),
+                     {}, list.New.size());
+                list.New.clear();
+                continue;
+            }
             // All the new lines in one append, as one block of lines.
             const QByteArray bytes = AppendTextLine(current, list.New.join(kCrLf));
             WriteFileBytes(platform.ListFile, bytes);

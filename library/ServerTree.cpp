@@ -208,6 +208,8 @@ int MergeServerList(const TPlatform& platform, const QByteArray& serverList)
         throw Exception(QStringLiteral("the server sent a web page, not a list"));
     const TListLock lock(platform.ListFile);
     const QByteArray own = ReadFileBytes(platform.ListFile);
+    if (const std::optional<QString> problem = ListCannotBeExtended(own))
+        throw Exception(QStringLiteral("the list file %1 cannot take new games: %2").arg(platform.ListFile, *problem));
     QSet<QString> known;
     for (const QString& entry : SplitTextLines(own))
         known.insert(entry.toCaseFolded());

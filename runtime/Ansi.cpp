@@ -288,3 +288,26 @@ QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)
         return out.append(encoded).append(crLf);
     return out.append(crLf).append(encoded);
 }
+
+std::optional<QString> ListCannotBeExtended(const QByteArray& bytes)
+{
+    const TTextEncoding encoding = DetectEncoding(bytes);
+    if (encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE) {
+        if (bytes.size() % 2 != 0)
+            return QStringLiteral("it is UTF-16 text with its last character cut off");
+        return std::nullopt;
+    }
+    // Text of ASCII letters in UTF-16 has a NUL in every other byte.
+    const qsizetype sample = qMin<qsizetype>(bytes.size(), 256) & ~qsizetype(1);
+    qsizetype evenNuls = 0, oddNuls = 0;
+    for (qsizetype i = 0; i < sample; i += 2) {
+        evenNuls += bytes[i] == '\0';
+        oddNuls += bytes[i + 1] == '\0';
+    }
+    if (sample >= 4 && qMax(evenNuls, oddNuls) * 4 >= sample / 2 * 3)
+        return QStringLiteral("it is UTF-16 text without a byte order mark; save it with one");
+    // A line added after a NUL would never be read.
+    if (bytes.contains('\0'))
+        return QStringLiteral("it holds a NUL byte, and nothing after it is read");
+    return std::nullopt;
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Files hold 8-bit text in the Windows ANSI code page 1252. Bytes that code
 // page leaves undefined map to the C1 controls of the same value, as Windows
 // does, so every byte survives a decode and encode unchanged.
@@ -51,3 +53,9 @@ QStringList SplitTextLines(const QByteArray& bytes);
 // a break gets the line and CR LF; any other gets CR LF and the line.
 // `line` must be storable in that encoding (see UnstorableCharacters).
 QByteArray AppendTextLine(const QByteArray& bytes, const QString& line);
+
+// Why a line added to this list would not be read back as one of its
+// entries, or nothing when it would: UTF-16 without a byte order mark (a
+// NUL at every second place), UTF-16 with an odd byte count, a NUL before
+// the end (nothing after it is read).
+std::optional<QString> ListCannotBeExtended(const QByteArray& bytes);

@@ -47,6 +47,8 @@ private slots:
     void addCheatWritesCheatThenList();
     void addCheatKeepsEveryByteOfTheListInItsEncoding_data();
     void addCheatKeepsEveryByteOfTheListInItsEncoding();
+    void addCheatRefusesAListWhereTheEntryWouldNotShow_data();
+    void addCheatRefusesAListWhereTheEntryWouldNotShow();
     void addCheatReplacesFilesInsteadOfRewritingThem();
     void killedAddCheatLeavesOldOrNewFilesAndNothingStray();
     void twoProcessesAddingToOneListLoseNothing();
@@ -332,9 +334,6 @@ void TestLibrary::addCheatKeepsEveryByteOfTheListInItsEncoding_data()
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QByteArray>("extended");
     QTest::addColumn<QStringList>("entries"); // as the main window then shows them
-    QTest::newRow("NUL in an ANSI list")
-        << QByteArray("Doom\r\nQu\0ake\r\nMyst\r\n", 20) << QByteArray("Doom\r\nQu\0ake\r\nMyst\r\nPok\xe9mon\r\n", 29)
-        << QStringList{"Doom", "Qu"};
     QTest::newRow("UTF-16 list")
         << QByteArray("\xFF\xFE" "D\0o\0o\0m\0\n\0", 12)
         << QByteArray("\xFF\xFE" "D\0o\0o\0m\0\r\0\n\0P\0o\0k\0\xE9\0m\0o\0n\0\r\0\n\0", 32)
@@ -357,6 +356,33 @@ void TestLibrary::addCheatKeepsEveryByteOfTheListInItsEncoding()
     QCOMPARE(ReadList(Platforms()[0]), entries);
     // The cheat file is ANSI whatever the list's encoding.
     QCOMPARE(dir.Read("Cheats/PC/Pok\u00e9mon.vnt"), QByteArray("Pok\xe9mon\r\n\r\n\r\n\r\n\r\nPress A\r\n"));
+}
+
+void TestLibrary::addCheatRefusesAListWhereTheEntryWouldNotShow_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a NUL in an ANSI list") << QByteArray("Doom\r\nQu\0ake\r\nMyst\r\n", 20)
+                                           << "it holds a NUL byte, and nothing after it is read";
+    QTest::newRow("UTF-16 without a byte order mark") << QByteArray("D\0o\0o\0m\0\r\0\n\0Q\0u\0a\0k\0e\0", 22)
+                                                      << "it is UTF-16 text without a byte order mark; save it with one";
+    QTest::newRow("big-endian UTF-16 without a mark") << QByteArray("\0D\0o\0o\0m\0\r\0\n", 12)
+                                                      << "it is UTF-16 text without a byte order mark; save it with one";
+    QTest::newRow("UTF-16 of an odd length") << QByteArray("\xFF\xFE" "D\0o\0o\0m\0\n", 11)
+                                             << "it is UTF-16 text with its last character cut off";
+}
+
+void TestLibrary::addCheatRefusesAListWhereTheEntryWouldNotShow()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, reason);
+    TWorkDir dir;
+    dir.MakeDir("Cheats/PC");
+    dir.Write("pclist.txt", list);
+    QCOMPARE(ThrownMessage([] { AddCheat(Platforms()[0], "Blood", "Press A"); }),
+             "Cannot add \"Blood\" to pclist.txt (" + reason + ")");
+    QCOMPARE(dir.Read("pclist.txt"), list);
+    QCOMPARE(dir.Entries("Cheats/PC"), QStringList{});
 }
 
 void TestLibrary::addCheatReplacesFilesInsteadOfRewritingThem()
