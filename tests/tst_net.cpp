@@ -292,6 +292,10 @@ void TestNet::transferEndsAsTheServerAnswers_data()
     noAnswer.End = TReply::Reset;
 
     QTest::newRow("exact length") << Ok(body) << false << true << 5000 << body << "";
+    // Larger than the receive buffer, the chunk and the writer's buffer, so
+    // a transfer that pauses must resume and every buffer must be emptied.
+    const QByteArray big = Bytes(5 * 1024 * 1024 + 12345);
+    QTest::newRow("several MiB") << Ok(big) << false << true << int(big.size()) << big << "";
     // Between them the lengths hold every decimal digit.
     for (const int length : {19, 189, 2034, 5678})
         QTest::addRow("declared %d", length) << Ok(Bytes(length)) << false << true << length

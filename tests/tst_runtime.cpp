@@ -114,6 +114,7 @@ void TestRuntime::splitLinesBreaksAtCrLfCrLfAndStopsAtNul_data()
     QTest::newRow("empty line in the middle") << QByteArray("a\r\n\r\nb") << Lines{"a", "", "b"};
     QTest::newRow("two final breaks keep one empty") << QByteArray("a\r\n\r\n") << Lines{"a", ""};
     QTest::newRow("LF then CR are two breaks") << QByteArray("a\n\rb") << Lines{"a", "", "b"};
+    QTest::newRow("two LFs in a row") << QByteArray("a\n\nb\n") << Lines{"a", "", "b"};
     QTest::newRow("only a break") << QByteArray("\r\n") << Lines{""};
     QTest::newRow("NUL ends the text") << QByteArray("a\nb\0c\nd", 7) << Lines{"a", "b"};
     QTest::newRow("CR before NUL") << QByteArray("a\r\0\nb", 5) << Lines{"a"};

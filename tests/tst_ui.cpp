@@ -224,6 +224,7 @@ private slots:
     void listIsSortedWithoutRegardToCase();
     void choosingAMachineTypeReloadsTheList();
     void listScrollsSidewaysToItsWidestName();
+    void everyMachineTypeLoadsItsOwnList();
     void machineTypeWithoutListKeepsTheOldEntries();
     void pickingAGameCopiesItAndShowsTheTextView();
     void pickingByKeyboardWorksLikeTheMouse();
@@ -759,6 +760,19 @@ void TestUi::choosingAMachineTypeReloadsTheList()
     QCOMPARE(Entries(form), QStringList{"Doom"});
 }
 
+void TestUi::everyMachineTypeLoadsItsOwnList()
+{
+    TWorkDir dir;
+    for (const TPlatform& platform : Platforms())
+        dir.Write(platform.ListFile, (platform.Caption + " game\r\n").toLatin1());
+    TForms forms = CreateForms();
+    TForm1& form = *forms.Form1;
+    for (int i = PlatformCount - 1; i >= 0; --i) {
+        QTest::mouseClick(form.RadioButton(i), Qt::LeftButton);
+        QCOMPARE(Entries(form), QStringList{Platforms()[i].Caption + " game"});
+    }
+}
+
 void TestUi::machineTypeWithoutListKeepsTheOldEntries()
 {
     TWorkDir dir;
@@ -1224,6 +1238,7 @@ void TestUi::enterAndDoubleClickGetTheCheat_data()
     QTest::addColumn<QString>("expectedName");
     QTest::newRow("Enter in the name field") << "name field" << "Quake II";
     QTest::newRow("Return on an entry") << "Return" << "Quake";
+    QTest::newRow("Return on the first entry") << "Return first" << "Doom";
     QTest::newRow("Enter on the keypad on an entry") << "Enter" << "Quake";
     QTest::newRow("double-click on an entry") << "double-click" << "Quake";
 }
@@ -1236,6 +1251,7 @@ void TestUi::enterAndDoubleClickGetTheCheat()
     p.Dir.Write("pclist.txt", "Doom\r\nQuake\r\nMyst\r\n");
     p.Dir.Write("Cheats/PC/Quake.vnt", "IDDQD for Quake\r\n");
     p.Dir.Write("Cheats/PC/Quake II.vnt", "Quake II cheat\r\n");
+    p.Dir.Write("Cheats/PC/Doom.vnt", "Doom cheat\r\n");
     p.Forms = CreateForms();
     TForm1& form = p.Form();
     QVERIFY(ShowActive(form));
@@ -1251,14 +1267,19 @@ void TestUi::enterAndDoubleClickGetTheCheat()
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     } else {
         list->setFocus();
-        QTest::keyClicks(list, "qu"); // typing finds the entry, as in any list
-        QCOMPARE(list->CurrentText(), QString("Quake"));
+        if (how == "Return first") {
+            QTest::keyClick(list, Qt::Key_Home);
+        } else {
+            QTest::keyClicks(list, "qu"); // typing finds the entry, as in any list
+            QCOMPARE(list->CurrentText(), QString("Quake"));
+        }
         form.Edit1()->setText("typed over");
         QTest::keyClick(list, how == "Enter" ? Qt::Key_Enter : Qt::Key_Return,
                         how == "Enter" ? Qt::KeypadModifier : Qt::NoModifier);
     }
     QCOMPARE(form.Edit1()->text(), expectedName);
-    QCOMPARE(p.Shown(), (expectedName == "Quake" ? QString("IDDQD for Quake\n") : QString("Quake II cheat\n")));
+    const QMap<QString, QString> cheats{{"Quake", "IDDQD for Quake\n"}, {"Quake II", "Quake II cheat\n"}, {"Doom", "Doom cheat\n"}};
+    QCOMPARE(p.Shown(), cheats.value(expectedName));
     QCOMPARE(p.Server.Requests.size(), 0);
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
