@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QProcess>
 #include <QtTest>
 
 #include "TestMain.h"
@@ -54,6 +55,7 @@ private slots:
     void writeReplacesTheFileSpelledInAnotherCase();
     void writeLeavesNoTemporaryBehind();
     void writeKeepsTheFilesPermissionsAndFollowsLinks();
+    void eachFileIsOnTheDiskBeforeItHasItsName();
     void writeThroughALinkToNothingStaysInItsFolder_data();
     void writeThroughALinkToNothingStaysInItsFolder();
     void writeRefusesCharactersTheCodePageCannotHold();
@@ -311,6 +313,44 @@ void TestRuntime::writeKeepsTheFilesPermissionsAndFollowsLinks()
     // user, group and others).
     QCOMPARE(QFile::permissions(dir.Path() + "/lists/pclist.txt") & 0x0fff, QFile::ReadUser | QFile::WriteUser);
     QCOMPARE(dir.Entries("lists"), QStringList{"pclist.txt"});
+}
+
+void TestRuntime::eachFileIsOnTheDiskBeforeItHasItsName()
+{
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
+    TWorkDir dir;
+    dir.Write("pclist.txt", "Doom\r\n");
+    dir.MakeDir("Cheats/PC");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", SYNC_PROBE);
+    environment.insert("SYNC_PROBE_LOG", dir.Path() + "/calls.log");
+    child.setProcessEnvironment(environment);
+    child.start(ADDCHEAT_CHILD, {"many", "1", "Blood"});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList calls = QString::fromLocal8Bit(dir.Read("calls.log")).split('\n', Qt::SkipEmptyParts);
+    // Add Cheat writes the cheat, then the list. Each: its data flushed,
+    // then its name given, then its folder flushed with the name in it.
+    for (const QString& target : {QString("Cheats/PC/Blood 1.vnt"), QString("pclist.txt")}) {
+        qsizetype named = -1;
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            if ((calls[i].startsWith("rename ") || calls[i].startsWith("link ")) && calls[i].endsWith(" " + target))
+                named = i;
+        }
+        QVERIFY2(named > 0, qPrintable(target + " was never named:\n" + calls.join('\n')));
+        bool synced = false;
+        // Back to the file named before it.
+        for (qsizetype i = named - 1; i >= 0 && !calls[i].startsWith("rename "); --i)
+            synced = synced || calls[i].startsWith("sync ");
+        QVERIFY2(synced, qPrintable(target + ": no flush before its name:\n" + calls.join('\n')));
+        const QString folder = QFileInfo(dir.Path() + "/" + target).absolutePath();
+        QVERIFY2(calls.mid(named + 1).contains("fsync " + folder),
+                 qPrintable(target + ": its folder was not flushed after:\n" + calls.join('\n')));
+    }
+#endif
 }
 
 void TestRuntime::writeThroughALinkToNothingStaysInItsFolder_data()

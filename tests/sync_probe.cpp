@@ -1,0 +1,81 @@
+/* Preloaded into a Vantrel process by tst_runtime: writes each call that
+   makes a file durable or gives it its name to the file $SYNC_PROBE_LOG,
+   one line each, in the order they were made, then makes the call:
+     sync <fd>            fdatasync
+     fsync <path>         fsync, with the path the descriptor stands for
+     link <from> <to>     linkat
+     rename <from> <to>   rename, renameat, renameat2 */
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+extern "C" {
+
+static void note(const char* format, const char* a, const char* b)
+{
+    const char* log = getenv("SYNC_PROBE_LOG");
+    if (!log)
+        return;
+    FILE* out = fopen(log, "a");
+    if (!out)
+        return;
+    fprintf(out, format, a, b);
+    fputc('\n', out);
+    fclose(out);
+}
+
+int fdatasync(int fd)
+{
+    static int (*real)(int);
+    if (!real)
+        real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+    char number[16];
+    snprintf(number, sizeof number, "%d", fd);
+    note("sync %s%s", number, "");
+    return real(fd);
+}
+
+int fsync(int fd)
+{
+    static int (*real)(int);
+    if (!real)
+        real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    char self[64], path[4096];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(self, path, sizeof path - 1);
+    path[n > 0 ? n : 0] = '\0';
+    note("fsync %s%s", path, "");
+    return real(fd);
+}
+
+int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags)
+{
+    static int (*real)(int, const char*, int, const char*, int);
+    if (!real)
+        real = (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
+    note("link %s %s", oldpath, newpath);
+    return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int rename(const char* from, const char* to)
+{
+    static int (*real)(const char*, const char*);
+    if (!real)
+        real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+    note("rename %s %s", from, to);
+    return real(from, to);
+}
+
+int renameat(int olddirfd, const char* from, int newdirfd, const char* to)
+{
+    static int (*real)(int, const char*, int, const char*);
+    if (!real)
+        real = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
+    note("rename %s %s", from, to);
+    return real(olddirfd, from, newdirfd, to);
+}
+
+} // extern "C"
