@@ -164,7 +164,7 @@ public:
         : FAcceptTypes(c.AcceptTypes), FAgent(c.Agent), FURL(c.URL), FFileName(c.FileName),
           FUserName(c.UserName), FPassword(c.Password), FPostQuery(c.PostQuery),
           FReferer(c.Referer), FBinaryData(c.BinaryData), FUseCache(c.UseCache),
-          FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty), FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FOnProgress(c.OnProgress),
+          FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty), FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FStallLimit(c.StallLimit), FOnProgress(c.OnProgress),
           FLink(std::move(link))
     {
         ++gLiveWorkers;
@@ -230,6 +230,7 @@ private:
     const bool FKeepExisting;
     const QString FLockFile;
     const int FTimeLimit;
+    const int FStallLimit;
     QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
     const TOnProgressEvent FOnProgress;
     const std::shared_ptr<THTTPGet::TLink> FLink;
@@ -255,7 +256,7 @@ bool THTTPGetThread::Execute()
     const TInternetConnection connection{session, Ansi(url.Host), Ansi(FUserName), Ansi(FPassword), url.Port,
                                          url.Secure};
     const TRequestOptions options{post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer),
-                                  Ansi(FAcceptTypes), !FUseCache};
+                                  Ansi(FAcceptTypes), !FUseCache, FStallLimit};
     THttpRequest request(connection, options, [this] { return MustEnd(); });
     const bool answered = post ? request.Send(kFormContentType, Ansi(FPostQuery))
                                : request.Send(QByteArray(), QByteArray());

@@ -61,6 +61,8 @@ public:
     bool KeepExisting = false;
     QString LockFile;
     int TimeLimit = 0;
+    // A transfer that receives nothing for this many seconds fails.
+    int StallLimit = 60;
 
     TOnProgressEvent OnProgress; // Sender is the worker, not the component
     TOnDoneFileEvent OnDoneFile;

@@ -179,7 +179,7 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme.constData());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));
     if (!connection.Session.Agent.isEmpty())
         curl_easy_setopt(e, CURLOPT_USERAGENT, connection.Session.Agent.constData());
     if (!options.Referer.isEmpty())

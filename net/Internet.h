@@ -30,6 +30,7 @@ struct TRequestOptions {
     QByteArray Referer;     // empty sends none
     QByteArray AcceptTypes; // the Accept header
     bool Reload = true;     // bypass caches on the way
+    int StallLimit = 60;    // seconds without a byte before the transfer fails
 };
 
 class THttpRequest {

@@ -2,6 +2,7 @@
 #include "HttpTestServer.h"
 #include "WorkDir.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <zlib.h>
@@ -114,6 +115,7 @@ private slots:
     void answersThatAreNotTheFileAreNotStored_data();
     void answersThatAreNotTheFileAreNotStored();
     void downloadThroughALinkToNothingOutsideIsRefused();
+    void stalledServerIsCutAtTheStallLimit();
     void downloadKeepsACheatThatAppearedMeanwhile_data();
     void downloadKeepsACheatThatAppearedMeanwhile();
     void transferEndsAsTheServerAnswers_data();
@@ -232,6 +234,24 @@ void TestNet::answersThatAreNotTheFileAreNotStored()
     QCOMPARE(f.Get.ErrorMessage(), QString());
     QCOMPARE(f.Outcome.FileSize, int(stored.size()));
     QVERIFY(f.Dir.Read(kTarget) == stored);
+}
+
+void TestNet::stalledServerIsCutAtTheStallLimit()
+{
+    TFixture f;
+    // Half the body, then silence with the connection open.
+    TReply stall = Answer("HTTP/1.0 200 OK\r\nContent-Length: 1000", QByteArray(500, 's'));
+    stall.End = TReply::Hold;
+    f.Server.Script = [&](const QByteArray&) { return stall; };
+    f.Get.StallLimit = 1;
+    f.Get.TimeLimit = 60;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
+    QVERIFY2(clock.elapsed() < 20000, "cut by the total limit, not the stall limit");
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QVERIFY2(f.Get.ErrorMessage().startsWith("transfer ended after 500 of 1000 bytes"), qPrintable(f.Get.ErrorMessage()));
+    QVERIFY2(!f.Get.ErrorMessage().contains("took longer"), qPrintable(f.Get.ErrorMessage()));
 }
 
 void TestNet::downloadThroughALinkToNothingOutsideIsRefused()

@@ -508,6 +508,14 @@ void TestUi::cheatAddedDuringItsDownloadIsKept()
     p.GetCheat("Space Race");
     QVERIFY(QTest::qWaitFor([&] { return p.Server.Requests.size() == 1; }, 10000));
     TForm3& dialog = *p.Forms.Form3;
+    // The download is told to stop before the cheat file is written, so it
+    // can never put its file in place after the user's.
+    bool toldBeforeTheWrite = false;
+    const auto tell = dialog.OnWriteCheat;
+    dialog.OnWriteCheat = [&](const QString& path) {
+        toldBeforeTheWrite = !QFileInfo::exists(path) && p.Form().HTTPGetFile->Busy();
+        tell(path);
+    };
     TModalAnswerer answerer([&](QWidget* modal) {
         if (modal != &dialog)
             return;
@@ -522,6 +530,7 @@ void TestUi::cheatAddedDuringItsDownloadIsKept()
     const QByteArray mine = "space race\r\n\r\n\r\n\r\n\r\nmine\r\n";
     QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{"space race.vnt"});
     QCOMPARE(p.Dir.Read("Cheats/PC/space race.vnt"), mine);
+    QVERIFY(toldBeforeTheWrite);
     // The stop was the program's own: no box, and the view is untouched.
     QVERIFY(p.Boxes.Messages.isEmpty());
     QCOMPARE(p.Shown(), QString());
