@@ -16,12 +16,12 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPointer>
-#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
 #include <climits>
 #include <mutex>
+#include <semaphore>
 #include <optional>
 
 // The component and its workers share this link. A worker reaches the UI
@@ -384,9 +384,23 @@ bool THTTPGetThread::Execute()
     return true;
 }
 
+namespace {
+
+// Held by a worker while it hands a call to the UI thread, and taken by the
+// call before it reads what the worker gave it. Qt's queue orders the two
+// already; this says so in a way ThreadSanitizer sees, and keeps the worker
+// from being the one that frees the call while it still runs.
+std::mutex& HandOff()
+{
+    static std::mutex handOff;
+    return handOff;
+}
+
+} // namespace
+
 bool THTTPGetThread::RunOnUiThread(std::function<void(THTTPGet&)> call)
 {
-    QSemaphore done;
+    std::binary_semaphore done(0);
     {
         std::lock_guard lock(FLink->Mutex);
         if (!FLink->Owner)
@@ -394,9 +408,11 @@ bool THTTPGetThread::RunOnUiThread(std::function<void(THTTPGet&)> call)
         // Released when the call has run, or when the event is dropped
         // because the component went away before it could run.
         std::shared_ptr<void> release(nullptr, [&done](void*) { done.release(); });
+        const std::lock_guard handOff(HandOff());
         QMetaObject::invokeMethod(
             FLink->Owner,
-            [call = std::move(call), release, link = FLink] {
+            [call = std::move(call), release = std::move(release), link = FLink] {
+                { const std::lock_guard handedOver(HandOff()); }
                 if (link->Owner)
                     call(*link->Owner);
             },
