@@ -29,6 +29,7 @@ private slots:
     void prepareLeavesAnExistingLibraryAlone_data();
     void prepareLeavesAnExistingLibraryAlone();
     void prepareOverAFileNamedCheatsFailsWith183();
+    void strayFilesBesideTheListsAndInTheFoldersAreRemovedAtStart();
     void readListSplitsTheFileIntoEntries_data();
     void readListSplitsTheFileIntoEntries();
     void readListFindsAFileSpelledInAnotherCase();
@@ -222,6 +223,21 @@ void TestLibrary::serverAddressesAreCheckedAndUsed()
     QCOMPARE(DownloadAddress(Platforms()[3], "Space Race"), address + "/Cheats/PSX/Space%20Race.vnt");
     SetServerAddress(QString());
     QCOMPARE(DownloadAddress(Platforms()[3], "Space Race"), "http://" + CheatHost() + "/Cheats/PSX/Space%20Race.vnt");
+}
+
+void TestLibrary::strayFilesBesideTheListsAndInTheFoldersAreRemovedAtStart()
+{
+    TWorkDir dir;
+    dir.Write("pclist.txt", "Doom\r\n");
+    dir.Write(".~pclist.txt.vantrel-AbC123", "half a list");
+    dir.Write("Cheats/PC/Doom.vnt", "IDDQD");
+    dir.Write("Cheats/PC/.~Doom.vnt.vantrel-XyZ789", "half a cheat");
+    dir.Write("Cheats/GB/.~Tetris.vnt.vantrel-QqQ000", "half a cheat");
+    dir.Write("Cheats/GB/notes.txt", "the user's");
+    RemoveStrayFiles();
+    QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt"}));
+    QCOMPARE(dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
+    QCOMPARE(dir.Entries("Cheats/GB"), QStringList{"notes.txt"});
 }
 
 void TestLibrary::cheatFileIsFoundWhateverTheCaseOfItsName()

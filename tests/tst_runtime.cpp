@@ -55,6 +55,7 @@ private slots:
     void writeReplacesTheFileSpelledInAnotherCase();
     void writeLeavesNoTemporaryBehind();
     void writeKeepsTheFilesPermissionsAndFollowsLinks();
+    void commitOntoAFolderLeavesNoTemporary();
     void eachFileIsOnTheDiskBeforeItHasItsName();
     void writeThroughALinkToNothingStaysInItsFolder_data();
     void writeThroughALinkToNothingStaysInItsFolder();
@@ -414,6 +415,21 @@ void TestRuntime::strayTemporariesOfOursAreRemovedAndNothingElse()
     QStringList left = others + QStringList{".~folder.vantrel-ABCDEF", ".~link.vantrel-ABCDEF"};
     left.sort();
     QCOMPARE(dir.Entries(), left);
+}
+
+void TestRuntime::commitOntoAFolderLeavesNoTemporary()
+{
+    TWorkDir dir;
+    dir.MakeDir("Cheats/PC/Doom.vnt"); // a folder where the file goes
+    dir.Write("Cheats/PC/Doom.vnt/inside", "kept");
+    {
+        TAtomicFile file(dir.Path() + "/Cheats/PC/Doom.vnt");
+        QVERIFY(file.Open());
+        QVERIFY(file.Write("IDDQD", 5));
+        QVERIFY(!file.Commit());
+    }
+    QCOMPARE(dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
+    QCOMPARE(dir.Read("Cheats/PC/Doom.vnt/inside"), QByteArray("kept"));
 }
 
 void TestRuntime::writeIntoMissingFolderFailsWithCreateMessage()
