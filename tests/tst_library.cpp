@@ -617,6 +617,8 @@ void TestLibrary::userLibraryThatCannotBeMadeLeavesNothing_data()
     QTest::newRow("a file where its parent goes") << ".local" << "Not a directory";
     QTest::newRow("a home that cannot be written") << "read-only" << "Permission denied";
     QTest::newRow("no supplied lists") << "no lists" << "";
+    // The parents are made before the last name fails: they go again.
+    QTest::newRow("a last name too long, under missing parents") << "long name" << "File name too long";
 }
 
 void TestLibrary::userLibraryThatCannotBeMadeLeavesNothing()
@@ -635,6 +637,8 @@ void TestLibrary::userLibraryThatCannotBeMadeLeavesNothing()
     }
     if (obstacle == "no lists")
         QVERIFY(QDir(s.Lists).removeRecursively());
+    if (obstacle == "long name")
+        s.Folder = s.Home + "/.local/share/deeper/" + QString(300, 'v');
     const QStringList before = s.Entries("home");
     const QString message = ThrownMessage<Exception>([&] { PrepareUserLibrary(s.Folder, s.Lists); });
     QFile::setPermissions(s.Home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
