@@ -97,6 +97,7 @@ QList<QPair<QByteArray, QByteArray>> Collection()
          Cht({{"Infinite Health", "811A5E9A 0140+813AD894 42C8"}})},
         {kN64 + "Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay).cht",
          Cht({{"Have All Items", "D01C84B4 0000;801AC4AC 00??"}})},
+        {kN64 + "Legend of Zelda, The - Ocarina of Time (Japan) (GameShark).cht", Cht({{"Moon Jump", "D01C84B4 0020"}})},
         {"Sony - PlayStation/Crash Bandicoot (USA).cht", Cht({{"Max Lives", "8009C6E4 0063"}})},
         {"Sony - PlayStation/Spyro The Dragon (USA).cht", Cht({{"Max Gems", "80075750 FFFF"}})},
         {"Sony - PlayStation/Dragon Quest (Japan).cht",
@@ -322,10 +323,10 @@ void TestImport::collectionIsImportedAndASecondImportChangesNothing()
     }
     const TImportSummary summary = ImportCheats(source);
     QVERIFY2(!summary.Stopped, qPrintable(summary.Text()));
-    // Zelda (two variants, merged), Crash, Spyro, Dragon Quest (one of its
+    // Zelda (three variants, merged), Crash, Spyro, Dragon Quest (one of its
     // two cheats), Blood, Tekken Tag Tournament; Doom was the user's.
     QCOMPARE(summary.GamesWritten, 6);
-    QCOMPARE(summary.CheatsImported, 7);
+    QCOMPARE(summary.CheatsImported, 8);
     QCOMPARE(summary.GamesAdded, 4); // Zelda and Spyro were listed already
     QCOMPARE(summary.AlreadyInLibrary, 1);
     QCOMPARE(summary.Skipped.value(ImportSkip::UnknownSystem), 1);
@@ -338,6 +339,10 @@ void TestImport::collectionIsImportedAndASecondImportChangesNothing()
                         "Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay)\r\n"
                         "===============================================================\r\n"
                         "\r\nHave All Items\r\nD01C84B4 0000\r\n801AC4AC 00??\r\n"
+                        "\r\n"
+                        "Legend of Zelda, The - Ocarina of Time (Japan) (GameShark)\r\n"
+                        "==========================================================\r\n"
+                        "\r\nMoon Jump\r\nD01C84B4 0020\r\n"
                         "\r\n"
                         "Legend of Zelda, The - Ocarina of Time (USA) (GameShark)\r\n"
                         "========================================================\r\n"
@@ -495,8 +500,8 @@ void TestImport::commandLineImportsAndSaysHowItWent()
     };
     QString errors;
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);
-    QVERIFY2(errors.contains("Imported 7 cheats for 6 games (4 new in the lists)."), qPrintable(errors));
-    QVERIFY2(errors.contains("vantrel: 10 of 10 files"), qPrintable(errors));
+    QVERIFY2(errors.contains("Imported 8 cheats for 6 games (4 new in the lists)."), qPrintable(errors));
+    QVERIFY2(errors.contains("vantrel: 11 of 11 files"), qPrintable(errors));
     QVERIFY(dir.Exists("Cheats/PC/Blood.vnt"));
     // All there already: still a success.
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);
