@@ -2,12 +2,14 @@
 # The mutation check: tools/mutations.py's faults, one at a time, each
 # built and run against the suite in build-mutate/ (or the folder given),
 # then the share of faults the suite caught. The files are restored after
-# each fault, even when a build fails. About a minute per fault.
+# each fault, even when a build fails. About half a minute per fault.
+#   tools/mutate.sh [BUILD_DIR [N ...]]   N: only these faults (from 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-mutate}
+shift || true
 ./tools/install-deps.sh
 command -v python3 >/dev/null || { echo "tools/mutate.sh needs python3" >&2; exit 1; }
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
-exec python3 tools/mutations.py "$build"
+exec python3 tools/mutations.py "$build" "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Applies small, realistic faults to the program one at a time, rebuilds,
 runs the suite and says which faults it caught. Not part of CI: it takes
-about a minute per fault. Usage: tools/mutate.sh (which calls this)."""
+about half a minute per fault. Usage: tools/mutate.sh [BUILD_DIR [N ...]],
+N the numbers (from 1) of the faults to try, all of them by default."""
 import os
 import subprocess
 import sys
@@ -59,9 +60,12 @@ def run(command, cwd):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = sys.argv[1] if len(sys.argv) > 1 else "build-mutate"
+    chosen = {int(n) for n in sys.argv[2:]}
     jobs = os.cpu_count() or 2
     results = []
-    for path, original, fault, harm in MUTATIONS:
+    for number, (path, original, fault, harm) in enumerate(MUTATIONS, 1):
+        if chosen and number not in chosen:
+            continue
         file = os.path.join(root, path)
         with open(file, encoding="utf-8") as f:
             text = f.read()
