@@ -10,14 +10,23 @@ cd "$(dirname "$0")"
 step() { echo "== $*" >&2; }
 status=0
 
+# QUICK=1 runs the suite as built only: no sanitizer builds, no fuzzing.
+if [ -n "${QUICK:-}" ]; then
+  step "The whole suite (QUICK: no sanitizers, no fuzzing)"
+  (cd build && ctest --output-on-failure -j"$(nproc)") || status=1
+  exit $status
+fi
+
 step "Building the sanitizer builds"
 cmake -S . -B build-asan -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j"$(nproc)" >/dev/null
 cmake -S . -B build-tsan -DVANTREL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-tsan -j"$(nproc)" --target tst_net >/dev/null
 
-step "Fuzz targets, ${FUZZ_SECONDS:-15} s each"
-./tools/fuzz.sh "${FUZZ_SECONDS:-15}" || status=1
+if [ "${FUZZ_SECONDS:-15}" != 0 ]; then
+  step "Fuzz targets, ${FUZZ_SECONDS:-15} s each"
+  ./tools/fuzz.sh "${FUZZ_SECONDS:-15}" || status=1
+fi
 
 step "ThreadSanitizer: tst_net"
 (cd build-tsan/tests && TSAN_OPTIONS="suppressions=$PWD/../../tests/tsan-qt.supp" \

@@ -24,7 +24,9 @@ serve)
   rm -f "$state/port"
   port=""
   for _ in $(seq 50); do
-    candidate=$((20000 + RANDOM % 40000))
+    # Below the system's own ports for outgoing connections (32768 and up),
+    # which another suite's clients may be holding at this moment.
+    candidate=$((20000 + RANDOM % 12000))
     port_in_use "$candidate" || { port=$candidate; break; }
   done
   [ -n "$port" ] || { echo "no free loopback port found" >&2; exit 1; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtGlobal>
 
 // Runs a Qt Test object so that one test's fault cannot take the others
 // with it: each test function runs on its own, an exception escaping it
@@ -12,6 +13,9 @@ int RunTests(QObject& test, int argc, char** argv);
 #define VANTREL_TEST_MAIN(TestClass, ApplicationClass)                                            \
     int main(int argc, char** argv)                                                               \
     {                                                                                             \
+        /* A test runs without a display unless its caller chose a platform. */                  \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                       \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                              \
         ApplicationClass app(argc, argv);                                                         \
         TestClass test;                                                                           \
         return RunTests(test, argc, argv);                                                        \
