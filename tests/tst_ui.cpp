@@ -1764,8 +1764,13 @@ void TestUi::addedGameIsListedAtOnceAndConfirmed()
     add(1, "Banjo");
     QCOMPARE(Entries(form), (QStringList{"Blood", "Doom", "Space Race"}));
     QCOMPARE(form.StatusLine()->text(), QString("Added \"Banjo\" to N64"));
+    // An equal name goes after the one listed first, as a full sort puts it.
+    add(0, "space race");
+    QCOMPARE(Entries(form), (QStringList{"Blood", "Doom", "Space Race", "space race"}));
     QTest::mouseClick(form.RadioButton(1), Qt::LeftButton);
     QCOMPARE(Entries(form), (QStringList{"Banjo", "Wave Race 64"}));
+    QTest::mouseClick(form.RadioButton(0), Qt::LeftButton);
+    QCOMPARE(Entries(form), (QStringList{"Blood", "Doom", "Space Race", "space race"}));
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
 

@@ -32,7 +32,7 @@ MUTATIONS = [
     ("ui/Unit1.cpp", "    if (ui->Edit1->text().isEmpty())\n        throw", "    if (false)\n        throw", "normal"),
     ("ui/Unit1.cpp", "    if (const QStringList unstorable = UnstorableCharacters(name); !unstorable.isEmpty())", "    if (const QStringList unstorable = UnstorableCharacters(name); false)", "high"),
     ("ui/Unit1.cpp", "    if (status == 404 || status == 410)", "    if (status == 404)", "normal"),
-    ("ui/Unit1.cpp", "    if (FListPlatform == &platform)\n        LoadList(platform);", "", "normal"),
+    ("ui/Unit1.cpp", "    if (FListPlatform != &platform)\n        return;\n    // The list file gained", "    if (true)\n        return;\n    // The list file gained", "normal"),
     ("ui/Unit1.cpp", "    ui->Memo1->setGeometry(FDesignMemo1.adjusted(0, 0, dw, dh));", "", "normal"),
     ("ui/Unit1.cpp", "    settings->setValue(kWindowSize, normal.size());", "", "normal"),
     ("ui/Unit1.cpp", "void TForm1::RadioButton5Click()\n{\n    LoadList(Platforms()[4]);", "void TForm1::RadioButton5Click()\n{\n    LoadList(Platforms()[5]);", "normal"),

@@ -37,6 +37,17 @@ public:
         endResetModel();
     }
 
+    // `line` as the file's next line, shown at `row`.
+    void Insert(int row, const QString& line)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        FLines.Starts.append(quint32(FLines.Text.size()));
+        FLines.Lengths.append(quint32(line.size()));
+        FLines.Text.append(line);
+        FOrder.insert(row, quint32(FLines.Count() - 1));
+        endInsertRows();
+    }
+
     QStringView Line(int row) const { return FLines.Line(FOrder[row]); }
     const TTextLines& Lines() const { return FLines; }
     const QList<quint32>& Order() const { return FOrder; }
@@ -124,6 +135,27 @@ void TListBox::SetLines(TTextLines lines)
     QList<quint32> order = CaselessOrder(lines);
     FModel->Reset(std::move(lines), std::move(order));
     MeasureRows();
+}
+
+void TListBox::AddLine(const QString& line)
+{
+    // After every equal name, as the sort keeps equal names in file order.
+    const QList<quint32>& order = FModel->Order();
+    const TTextLines& lines = FModel->Lines();
+    const auto at = std::upper_bound(order.begin(), order.end(), QStringView(line),
+                                     [&lines](QStringView name, quint32 other) {
+                                         return name.compare(lines.Line(other), Qt::CaseInsensitive) < 0;
+                                     });
+    const int row = int(at - order.begin());
+    // The widest row stays the widest unless the new one is wider.
+    const int widest = FDelegate->WidestRow;
+    const QFontMetrics metrics(font());
+    const bool wider = Count() == 0
+                    || metrics.horizontalAdvance(Shown(QStringView(line))) > metrics.horizontalAdvance(Shown(FModel->Line(widest)));
+    FModel->Insert(row, line);
+    FDelegate->WidestRow = wider ? row : widest + (widest >= row ? 1 : 0);
+    if (wider)
+        scheduleDelayedItemsLayout();
 }
 
 void TListBox::MeasureRows()

@@ -20,6 +20,9 @@ public:
     // Shows `lines` sorted without regard to letter case, equal names in
     // their file order; no entry is current afterwards.
     void SetLines(TTextLines lines);
+    // Adds `line` as the last line of the list, in its sorted place, as Add
+    // Cheat adds it to the file: without reading or sorting the rest again.
+    void AddLine(const QString& line);
 
     int Count() const;
     QString Text(int row) const;

@@ -594,8 +594,13 @@ void TForm1::HTTPGetFileError(QObject*)
 void TForm1::CheatAdded(const TPlatform& platform, const QString& gameName)
 {
     SetStatus(QStringLiteral("Added \"%1\" to %2").arg(gameName, platform.Caption));
-    if (FListPlatform == &platform)
-        LoadList(platform);
+    if (FListPlatform != &platform)
+        return;
+    // The list file gained this line at its end; so does the shown list,
+    // without reading and sorting a long list again.
+    FLoadingList = true;
+    ui->ListBox1->AddLine(gameName);
+    FLoadingList = false;
 }
 
 void TForm1::AddCheat1Click()
