@@ -26,8 +26,6 @@
 #include <memory>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -68,11 +66,6 @@ const TPlatform* PlatformOfTypeFolder(const QString& folderName)
     return nullptr;
 }
 
-QString CollapseSpaces(const QString& text)
-{
-    return text.simplified();
-}
-
 // "Lion King, The" and "Legend of Zelda The": the article back in front.
 QString ArticleInFront(const QString& title)
 {
@@ -98,8 +91,7 @@ QString GameTitleFromFileName(const QString& baseName)
         QRegularExpression::CaseInsensitiveOption);
     QString title = baseName;
     title.replace(QLatin1Char('_'), QLatin1Char(' ')).remove(groups);
-    title = CollapseSpaces(title).remove(version);
-    title = CollapseSpaces(title);
+    title = title.simplified().remove(version).simplified();
     // The first " - " is where the title had its colon; the article moved
     // to the end of the part before it.
     const qsizetype dash = title.indexOf(QLatin1String(" - "));
@@ -717,13 +709,14 @@ public:
             TListState& list = FLists[&platform];
             // A list that cannot be read takes no new entries; its games'
             // cheats are still written.
+            QByteArray bytes;
             try {
-                list.Bytes = ReadFileBytes(platform.ListFile);
+                bytes = ReadFileBytes(platform.ListFile);
                 list.Readable = true;
             } catch (const Exception&) {
                 continue;
             }
-            for (const QString& entry : SplitTextLines(list.Bytes))
+            for (const QString& entry : SplitTextLines(bytes))
                 list.Listed.insert(GameMatchKey(entry), entry);
         }
     }
@@ -819,12 +812,7 @@ public:
     {
         // The cheat files reach the disk before any list names them.
         if (FUnsynced) {
-            const int fd = ::open(QFile::encodeName(NativePath(QStringLiteral("Cheats"))).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::syncfs(fd);
-                ::close(fd);
-            }
+            SyncFileSystem(NativePath(QStringLiteral("Cheats")));
             FUnsynced = false;
         }
         for (const TPlatform& platform : Platforms()) {
@@ -858,14 +846,12 @@ public:
             const QByteArray bytes = AppendTextLine(current, list.New.join(kCrLf));
             WriteFileBytes(platform.ListFile, bytes);
             FSummary.GamesAdded += int(list.New.size());
-            list.Bytes = bytes;
             list.New.clear();
         }
     }
 
 private:
     struct TListState {
-        QByteArray Bytes;
         bool Readable = false;
         QString Folder;     // the machine type's folder on disk, once looked up
         QSet<QString> Files; // its file names, case-folded

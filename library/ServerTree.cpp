@@ -178,12 +178,7 @@ TExportSummary ExportServerTree(const QString& folder)
     }
     summary.SiteFile = target.absoluteFilePath() + QLatin1Char('/') + kSiteFile;
     WriteIfChanged(QFile::encodeName(summary.SiteFile), NginxSiteFile(target.absoluteFilePath()).toUtf8());
-    // Durable at once, not file by file.
-    const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::syncfs(fd);
-        ::close(fd);
-    }
+    SyncFileSystem(target.absoluteFilePath()); // durable at once, not file by file
     return summary;
 }
 

@@ -301,7 +301,7 @@ QString TAtomicFile::ErrorText() const
     if (!FRefusedLink.isEmpty())
         return QStringLiteral("it is a link to %1, outside its folder, and no such file exists")
             .arg(QFile::decodeName(FRefusedLink));
-    return FError != 0 ? QString::fromLocal8Bit(std::strerror(FError)) : QString();
+    return FError != 0 ? SystemErrorText(FError) : QString();
 }
 
 TAtomicFile::~TAtomicFile()
@@ -457,6 +457,15 @@ bool TAtomicFile::CommitNew()
     if (FDurable)
         SyncFolder(QFile::decodeName(FFolder));
     return true;
+}
+
+void SyncFileSystem(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
 }
 
 void SyncFolder(const QString& folder)

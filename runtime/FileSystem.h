@@ -102,6 +102,9 @@ private:
 // Flushes a folder's entries to disk, so that a file made or renamed in it
 // stays after a crash.
 void SyncFolder(const QString& folder);
+// Flushes everything written to the file system that holds `folder`: one
+// wait for a batch of files written without waiting each time.
+void SyncFileSystem(const QString& folder);
 
 // Removes what an interrupted TAtomicFile left in `folder`: files of its
 // temporary names that belong to this user and that no writer holds.

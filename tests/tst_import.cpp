@@ -2,6 +2,7 @@
 // library afterwards, from real folders and real zip archives.
 #include "FileSystem.h"
 #include "Import.h"
+#include "Processes.h"
 #include "ServerTree.h"
 #include "Library.h"
 #include "Throws.h"
@@ -491,12 +492,9 @@ void TestImport::commandLineImportsAndSaysHowItWent()
     WriteFolder(dir, "source", Collection());
     dir.Write("bad.zip", "not a zip at all");
     const auto run = [](const QStringList& arguments, QString& errors) {
-        QProcess vantrel;
-        vantrel.start(VANTREL_BINARY, arguments);
-        if (!vantrel.waitForFinished(60000))
-            return -1;
-        errors = QString::fromLocal8Bit(vantrel.readAllStandardError());
-        return vantrel.exitCode();
+        const TRun vantrel = Run(VANTREL_BINARY, arguments, {}, QString(), 60000);
+        errors = QString::fromLocal8Bit(vantrel.Err);
+        return vantrel.ExitCode;
     };
     QString errors;
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);

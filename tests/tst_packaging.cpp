@@ -1,5 +1,6 @@
 // Vantrel as installed: `cmake --install` into a temporary prefix, the
 // launcher started there as a user would start it, and the .deb.
+#include "Processes.h"
 #include "WorkDir.h"
 
 #include <QDir>
@@ -18,41 +19,6 @@ const QString kBuild = QStringLiteral(VANTREL_BINARY_DIR);
 const QString kSource = QStringLiteral(VANTREL_SOURCE_DIR);
 const QString kAppId = QStringLiteral("example.vantrel.Vantrel");
 
-struct TRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-// Runs a command to its end, with `environment` changes: "NAME=value" sets,
-// "-NAME" unsets.
-TRun Run(const QString& program, const QStringList& arguments, const QStringList& environment = {},
-         const QString& folder = QString(), int timeoutMs = 120000)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& change : environment) {
-        if (change.startsWith('-'))
-            env.remove(change.mid(1));
-        else
-            env.insert(change.section('=', 0, 0), change.section('=', 1));
-    }
-    process.setProcessEnvironment(env);
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    TRun run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        run.Err = "<did not finish>";
-        return run;
-    }
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
-}
 
 // Every file below `root`, as paths relative to it, sorted.
 QStringList FilesBelow(const QString& root)

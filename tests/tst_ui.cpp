@@ -4,6 +4,7 @@
 #include "HttpTestServer.h"
 #include "Library.h"
 #include "ModalAnswerer.h"
+#include "Processes.h"
 #include "WorkDir.h"
 
 #include <QFileDialog>
@@ -2222,12 +2223,9 @@ void TestUi::serverGivenOnTheCommandLineIsCheckedAndNotSaved()
 {
     TWorkDir dir;
     const auto run = [](const QStringList& arguments, QString& errors) {
-        QProcess vantrel;
-        vantrel.start(VANTREL_BINARY, arguments);
-        if (!vantrel.waitForFinished(30000))
-            return -1;
-        errors = QString::fromLocal8Bit(vantrel.readAllStandardError());
-        return vantrel.exitCode();
+        const TRun vantrel = Run(VANTREL_BINARY, arguments, {}, QString(), 30000);
+        errors = QString::fromLocal8Bit(vantrel.Err);
+        return vantrel.ExitCode;
     };
     QString errors;
     // Refused before any window opens, even without a display.

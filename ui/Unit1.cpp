@@ -508,14 +508,10 @@ void TForm1::Button1Click()
     // Neither Vantrel nor a server can have such a file: the request
     // carries the name's code page bytes, and a character the code page
     // lacks would become "?" and fetch, and keep, another game's cheat.
-    if (const QStringList unstorable = UnstorableCharacters(name); !unstorable.isEmpty())
-        throw Exception(QStringLiteral("Cannot create file %1 (it cannot hold the characters %2)")
-                            .arg(LocalCheatPath(platform, name), unstorable.join(QLatin1Char(' '))));
+    // Add Cheat's check, with its message.
+    EncodeForFile(LocalCheatPath(platform, name), name);
     if (const std::optional<QString> cheat = ReadLocalCheatForView(platform, name)) {
-        ShowCheat(*cheat);
-        FShownGame = name;
-        ui->Memo1->setVisible(true);
-        SetStatus(QStringLiteral("Shown from the library"));
+        ShowFound(*cheat, name, QStringLiteral("Shown from the library"));
         return;
     }
     if (HTTPGetFile->Busy()) {
@@ -558,10 +554,15 @@ void TForm1::CheatWritten(const QString& nativePath)
 void TForm1::HTTPGetFileDoneFile(QObject*, const QString& FileName, int)
 {
     unsetCursor();
-    ShowCheat(ReadViewText(FileName));
-    FShownGame = FDownloadGame;
+    ShowFound(ReadViewText(FileName), FDownloadGame, QStringLiteral("Downloaded and kept"));
+}
+
+void TForm1::ShowFound(const QString& viewText, const QString& game, const QString& status)
+{
+    ShowCheat(viewText);
+    FShownGame = game;
     ui->Memo1->setVisible(true);
-    SetStatus(QStringLiteral("Downloaded and kept"));
+    SetStatus(status);
 }
 
 void TForm1::HTTPGetFileError(QObject*)
@@ -573,10 +574,7 @@ void TForm1::HTTPGetFileError(QObject*)
     }
     // Another Vantrel put the cheat in place meanwhile: that one is shown.
     if (const std::optional<QString> cheat = ReadLocalCheatForView(*FDownloadPlatform, FDownloadGame)) {
-        ShowCheat(*cheat);
-        FShownGame = FDownloadGame;
-        ui->Memo1->setVisible(true);
-        SetStatus(QStringLiteral("Shown from the library"));
+        ShowFound(*cheat, FDownloadGame, QStringLiteral("Shown from the library"));
         return;
     }
     SetStatus(QStringLiteral("Download failed"));

@@ -110,6 +110,8 @@ private:
     void StopDownload();
     void LoadList(const TPlatform& platform);
     void ShowCheat(const QString& viewText); // breaks are lone LFs
+    // Shows a game's cheat that Get Cheat found, and says how it came.
+    void ShowFound(const QString& viewText, const QString& game, const QString& status);
     qsizetype NextPiece(qsizetype from) const;
     void ShowNextPiece();
     // The whole of a cheat still being shown in pieces, at once.

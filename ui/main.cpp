@@ -100,6 +100,16 @@ int ExportWithoutWindow(const QString& folder)
     }
 }
 
+// A command without a window, in the library the command line chose; a
+// path given is named from where the command was given.
+int WithoutWindow(const TCommandLine& line, const QString& path, int (*work)(const QString&))
+{
+    if (!line.UserLibrary)
+        return work(path);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return EnterUserLibrary() ? work(absolute) : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,20 +126,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vantrel: %s\n%s", qPrintable(line.Problem), qPrintable(UsageText()));
         return 2;
     case TCommandLine::Import:
-        if (!line.Server.isEmpty())
-            UseServerForThisRun(line.Server);
-        if (line.UserLibrary) {
-            // The source is named from where the command was given.
-            const QString source = QFileInfo(line.ImportSource).absoluteFilePath();
-            return EnterUserLibrary() ? ImportWithoutWindow(source) : 1;
-        }
-        return ImportWithoutWindow(line.ImportSource);
+        return WithoutWindow(line, line.ImportSource, ImportWithoutWindow);
     case TCommandLine::ExportServer:
-        if (line.UserLibrary) {
-            const QString folder = QFileInfo(line.ExportFolder).absoluteFilePath();
-            return EnterUserLibrary() ? ExportWithoutWindow(folder) : 1;
-        }
-        return ExportWithoutWindow(line.ExportFolder);
+        return WithoutWindow(line, line.ExportFolder, ExportWithoutWindow);
     case TCommandLine::Run:
         break;
     }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct TRun {
+    int ExitCode = -1; // -1 when it crashed or did not finish
+    QByteArray Out;
+    QByteArray Err;
+};
+
+// Runs a command to its end, with `environment` changes: "NAME=value" sets,
+// "-NAME" unsets. One that runs longer than `timeoutMs` is killed.
+TRun Run(const QString& program, const QStringList& arguments, const QStringList& environment = {},
+         const QString& folder = QString(), int timeoutMs = 120000);
