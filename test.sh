@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test with CTest: the whole suite, the whole
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # fetcher's tests under ThreadSanitizer (its worker threads are where a race
-# would hide), and a short run of each fuzz target.
+# would hide), a short run of each fuzz target, and the Debian package
+# through lintian.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/build.sh build
@@ -38,4 +40,14 @@ step "AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
 
 step "The whole suite"
 (cd build && ctest --output-on-failure -j"$(nproc)") || status=1
+
+step "The Debian package: hardened, and no lintian error or warning"
+if ./tools/make-deb.sh >/dev/null; then
+  lintian --fail-on error,warning packages/vantrel_1.0_amd64.deb 2>/dev/null || status=1
+  flags=$(readelf -d build-deb/ui/vantrel)
+  grep -q 'BIND_NOW' <<<"$flags" && grep -q 'PIE' <<<"$flags" &&
+    nm -D build-deb/ui/vantrel | grep -q '_chk@' || { echo "build-deb/ui/vantrel is not hardened" >&2; status=1; }
+else
+  status=1
+fi
 exit $status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloads one URL with THTTPGet and with `curl -o`, several rounds each,
 // and prints the ratios of their wall times and THTTPGet's peak memory, in
 // the form bench/run.sh prints every measure in.

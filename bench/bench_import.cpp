@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Imports a generated RetroArch-style collection of 5,000 .cht files (1 to
 // 20 KB each, every 500th 1 MB) from a zip, each round into a fresh library,
 // against unpacking the same zip with unzip and syncing the files, and

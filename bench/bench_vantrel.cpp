@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vantrel's costs at large sizes, each against a reference measured in the
 // same run: starts with long lists, switching lists, Get Cheat in a big
 // library, Add Cheat with a long list, a big cheat, and huge inputs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every benchmark, each against a reference measured in the same run:
 #   bench/run.sh [ROUNDS]
 # Builds what it needs (build-bench/, a release build), makes its inputs in a

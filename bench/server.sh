@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The cheat server side, measured with ApacheBench against nginx on
 # loopback serving a tree that vantrel --export-server wrote from a library
 # of 10,000 cheats:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paints the program's artwork and icon. The pictures are our own: a night
 // sky over a grid, the program's name, and a row of game-pad buttons. Both
 // are drawn as shapes, so every size is painted sharp rather than scaled.

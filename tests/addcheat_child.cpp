@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second Vantrel process for tst_library, in the working directory:
 //   addcheat_child              adds the cheat "Doom" for PC over and over,
 //                               each time with a new 64 KB text, until it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test object with the faults the test harness must contain, run by
 // tst_runtime: an exception escaping a test, a modal box nobody answers,
 // and a test after them that must still run and pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Preloaded into a Vantrel process by tst_runtime: writes each call that
    makes a file durable or gives it its name to the file $SYNC_PROBE_LOG,
    one line each, in the order they were made, then makes the call:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program against a real static web server: nginx from Debian, started
 // on a loopback port, serving the sample cheat tree and reached as the proxy.
 #include "Forms.h"

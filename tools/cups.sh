@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private CUPS scheduler for the printing test: its own configuration,
 # spool and socket in STATE_DIR, one PDF queue VantrelPDF. Each job's
 # document stays in STATE_DIR/spool (d00001-001 ...) as the queue took it;

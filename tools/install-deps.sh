@@ -1,27 +1,43 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing need.
-# Shared by run.sh, test.sh and CI; does nothing when everything is present.
+# Shared by run.sh, make-deb.sh, test.sh and CI; does nothing when
+# everything is present.
+#   tools/install-deps.sh [program]
 set -euo pipefail
 
-packages=(
+# What building and running the program and its local cheat server need.
+program=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6printsupport6 libgl-dev
+  qt6-tools-dev qt6-l10n-tools  # lupdate and lrelease for the translations
+  qt6-translations-l10n  # Qt's own texts (dialog buttons) in the user's language
+  qt6-wayland          # runs natively in Wayland sessions
   libcurl4-openssl-dev zlib1g-dev
   libarchive-dev       # reading zip archives of cheat collections
-  nginx-light          # local cheat server and the end-to-end test
-  poppler-utils        # pdftotext, reads printouts back in tests
-  xvfb x11-apps        # starting the program without a display, screenshots
+  libcups2-dev         # asking the print system whether it took a job
+  nginx-light          # the local cheat server
+  xvfb xauth           # starting the program without a display (xvfb-run)
   fonts-dejavu-core fontconfig
   fonts-liberation2    # the narrow faces the windows were laid out for
+)
+# What the tests, benchmarks and package checks need on top.
+testing=(
+  poppler-utils        # pdftotext, reads printouts back in tests
+  x11-apps             # screenshots
   curl                 # reference client of the download benchmark
   unzip                # reference of the import benchmark
   openssl              # a self-signed certificate for the https test
   apache2-utils        # ab, the cheat server benchmark's client
-  libcups2-dev         # asking the print system whether it took a job
   cups                 # a real print queue in the printing test
+  weston               # a real Wayland compositor, started headless
+  lintian              # Debian's checks of the package
   desktop-file-utils appstream man-db  # checking the installed menu entry, metainfo and man page
   clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and their sanitizers
 )
+# "program" installs what run.sh and make-deb.sh need; no argument, everything.
+packages=("${program[@]}")
+[ "${1:-}" = program ] || packages+=("${testing[@]}")
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of Vantrel into packages/, from a release build
-# of the program alone in build-deb/. Install it with
+# of the program alone in build-deb/, with Debian's hardening flags. Install
+# it with
 #   sudo apt install ./packages/vantrel_1.0_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "Installing what the build needs..." >&2
-./tools/install-deps.sh
+./tools/install-deps.sh program
 echo "Building Vantrel..." >&2
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr &&
-       cmake --build build-deb -j"$(nproc)" --target vantrel; } >"$log" 2>&1; then
+# Fortified calls, stack protection, full RELRO with immediate binding; PIE
+# is the compiler's default on Debian. The flags are fixed when build-deb/
+# is first configured, so it starts afresh each time.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CXXFLAGS LDFLAGS
+rm -rf build-deb
+if ! { cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DVANTREL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr &&
+       cmake --build build-deb -j"$(nproc)"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   exit 1
 fi

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The mutation check: tools/mutations.py's faults, one at a time, each
 # built and run against the suite in build-mutate/ (or the folder given),
 # then the share of faults the suite caught. The files are restored after

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Applies small, realistic faults to the program one at a time, rebuilds,
 runs the suite and says which faults it caught. Not part of CI: it takes
 about half a minute per fault. Usage: tools/mutate.sh [BUILD_DIR [N ...]],

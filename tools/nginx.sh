@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A static web server on loopback for the local cheat server, the end-to-end
 # test and the download benchmark. Vantrel reaches it as its HTTP proxy, so
 # the cheat server's real name needs no DNS entry.

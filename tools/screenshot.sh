@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a picture of Vantrel's main window showing a cheat, for the README
 # and the software centre: starts the program on a virtual X server in a
 # fresh folder with the supplied lists, gets "Doom" from the local sample

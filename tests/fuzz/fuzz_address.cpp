@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any address splits into a host without a slash and a path that starts
 // with one; any game name becomes a path segment that decodes back to the
 // name's bytes.

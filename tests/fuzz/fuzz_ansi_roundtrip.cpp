@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every byte string survives a load and a save in the code page.
 #include "Ansi.h"
 #include "FuzzInput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cheat file composed of any name and text is stored exactly, or refused
 // with a message and nothing to store.
 #include "Ansi.h"

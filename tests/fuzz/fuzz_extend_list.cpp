@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extending a list of any bytes keeps all of them apart from its breaks,
 // and the name reads back as the last entry.
 #include "Ansi.h"

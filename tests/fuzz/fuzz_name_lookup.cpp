@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any path resolves, against a small library in a temporary folder, to a
 // path whose every component matches the given one without regard to case,
 // and names a file that exists exactly when a case-insensitive match does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cheat file of any bytes is shown as text up to its first NUL, every
 // break CR LF, and nothing else changed.
 #include "Ansi.h"
