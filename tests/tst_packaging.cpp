@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vantrel as installed: `cmake --install` into a temporary prefix, the
 // launcher started there as a user would start it, and the .deb.
 #include "Processes.h"
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QRegularExpression>
+
+#include <csignal>
 #include <unistd.h>
 
 #include "TestMain.h"
@@ -38,11 +42,13 @@ QStringList SuppliedLists()
 
 QStringList InstalledFiles()
 {
-    QStringList files{"bin/vantrel",
+    QStringList files{"games/vantrel",
                       "libexec/vantrel/vantrel",
+                      "share/doc/vantrel/changelog.gz",
+                      "share/doc/vantrel/copyright",
                       "share/applications/" + kAppId + ".desktop",
                       "share/metainfo/" + kAppId + ".metainfo.xml",
-                      "share/man/man6/vantrel.6"};
+                      "share/man/man6/vantrel.6.gz"};
     for (const int size : {16, 32, 48, 64, 128, 256})
         files.append(QStringLiteral("share/icons/hicolor/%1x%1/apps/vantrel.png").arg(size));
     for (const QString& list : SuppliedLists())
@@ -66,7 +72,7 @@ public:
         return installation;
     }
     QString Prefix() const { return FPrefix.path(); }
-    QString Launcher() const { return Prefix() + "/bin/vantrel"; }
+    QString Launcher() const { return Prefix() + "/games/vantrel"; }
     const TRun& Result() const { return FResult; }
 
 private:
@@ -126,6 +132,9 @@ private slots:
     void launcherFailureIsOneLineAndLeavesNothing_data();
     void launcherFailureIsOneLineAndLeavesNothing();
     void debPackageNamesItsDependenciesAndHoldsEveryFile();
+    void runScriptStopsWhatItStarted_data();
+    void runScriptStopsWhatItStarted();
+    void everySourceFileNamesItsLicence();
 };
 
 void TestPackaging::installHoldsEveryFileAndTheDesktopFilesAreValid()
@@ -152,7 +161,7 @@ void TestPackaging::installHoldsEveryFileAndTheDesktopFilesAreValid()
     for (const char* part : {"<description>", "<screenshot type=\"default\">", "<release version=\"1.0\""})
         QVERIFY2(component.contains(part), part);
 
-    const TRun manual = Run("man", {"-l", "-P", "cat", installation.Prefix() + "/share/man/man6/vantrel.6"},
+    const TRun manual = Run("man", {"-l", "-P", "cat", installation.Prefix() + "/share/man/man6/vantrel.6.gz"},
                             {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
     QVERIFY2(manual.ExitCode == 0 && manual.Out.contains("--user-library"), manual.Err.constData());
 }
@@ -292,6 +301,109 @@ void TestPackaging::debPackageNamesItsDependenciesAndHoldsEveryFile()
     }
     packed.sort();
     QCOMPARE(packed, InstalledFiles());
+}
+
+namespace {
+
+// The processes whose command line mentions `text`, or whose working folder
+// is `text`.
+QStringList ProcessesOf(const QString& text)
+{
+    QStringList found;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number || pid.toInt() == getpid())
+            continue;
+        QByteArray command = ReadAll("/proc/" + pid + "/cmdline");
+        command.replace('\0', ' ');
+        const QString folder = QFileInfo("/proc/" + pid + "/cwd").symLinkTarget();
+        if (command.contains(text.toUtf8()) || folder == text)
+            found.append(pid + ": " + QString::fromUtf8(command));
+    }
+    return found;
+}
+
+// Kills, when the test ends however it ends, what a failed stop left.
+struct TLeftoverKiller {
+    QStringList Marks;
+    ~TLeftoverKiller()
+    {
+        for (const QString& mark : Marks)
+            for (const QString& process : ProcessesOf(mark))
+                kill(pid_t(process.section(':', 0, 0).toInt()), SIGKILL);
+    }
+};
+
+}
+
+void TestPackaging::runScriptStopsWhatItStarted_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+    QTest::newRow("kill") << int(SIGTERM);
+    QTest::newRow("closed terminal") << int(SIGHUP);
+}
+
+// run.sh starts the cheat server, an X server (no display here) and the
+// program; however it is stopped, none of them may outlive it, and its
+// temporary folder goes too.
+void TestPackaging::runScriptStopsWhatItStarted()
+{
+    QFETCH(int, signal);
+    QTemporaryDir temp;
+    QTemporaryDir runtime;
+    const QString work = temp.path() + "/work";
+    const QString tmp = temp.path() + "/tmp";
+    QVERIFY(QDir().mkpath(tmp));
+    const TLeftoverKiller killer{{work, tmp}};
+    QProcess script;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("TMPDIR", tmp);
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("XDG_CONFIG_HOME", temp.path() + "/config");
+    environment.insert("VANTREL_WORKDIR", work);
+    script.setProcessEnvironment(environment);
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start("bash", {kSource + "/run.sh"});
+    QVERIFY(script.waitForStarted());
+    // Up when the program runs in its folder; the build is already there.
+    QDeadlineTimer deadline(180000);
+    while (ProcessesOf(work).isEmpty() && script.state() == QProcess::Running && !deadline.hasExpired())
+        script.waitForFinished(200);
+    QVERIFY2(script.state() == QProcess::Running, script.readAll().constData());
+    QVERIFY2(!ProcessesOf(work).isEmpty(), script.readAll().constData());
+    QVERIFY(!ProcessesOf(tmp).isEmpty()); // the cheat server and the X server
+
+    kill(pid_t(script.processId()), signal);
+    QVERIFY2(script.waitForFinished(20000), "run.sh went on after the signal");
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessesOf(work).isEmpty() && ProcessesOf(tmp).isEmpty(), 10000);
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// Each file the project wrote says under which licence it is given.
+void TestPackaging::everySourceFileNamesItsLicence()
+{
+    QStringList unmarked;
+    QDirIterator it(kSource, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    static const QRegularExpression source(
+        R"(\.(cpp|h|sh|py|ui|in|6|supp)$|/CMakeLists\.txt$|/\.ci/run$)");
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(kSource).relativeFilePath(path);
+        if (relative.startsWith("build") || relative.startsWith(".git/") || relative.startsWith("workdir/")
+            || !source.match(path).hasMatch())
+            continue;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(200);
+        if (!head.contains("SPDX-License-Identifier: GPL-3.0-or-later")
+            && !(relative.contains("metainfo") && head.contains("SPDX-License-Identifier: CC0-1.0")))
+            unmarked.append(relative);
+    }
+    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(", ")));
 }
 
 VANTREL_TEST_MAIN(TestPackaging, QCoreApplication)
