@@ -15,6 +15,7 @@
 #include "HTTPGet.h"
 #include "Import.h"
 #include "ListBox.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,8 +90,8 @@ QString MakeLibrary(const QString& root, const QString& name, const QByteArray& 
 {
     const QString dir = root + "/" + name;
     WriteFile(dir + "/pclist.txt", list);
-    for (const char* folder : {"PC", "PSX", "PSX2", "N64", "DC", "GB"})
-        QDir().mkpath(dir + "/Cheats/" + folder);
+    for (const TPlatform& platform : Platforms())
+        QDir().mkpath(dir + "/Cheats/" + platform.Caption);
     return dir;
 }
 

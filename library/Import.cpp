@@ -36,13 +36,13 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 struct TSystemFolder {
     const char* Name;
-    int Platform; // index in Platforms()
+    const char* Platform; // its caption
 };
 // RetroArch's folder names of the systems that have a list here.
 const TSystemFolder kSystemFolders[] = {
-    {"Sony - PlayStation", 3},          {"Sony - PlayStation 2", 2}, {"Nintendo - Nintendo 64", 1},
-    {"Nintendo - Game Boy", 5},         {"Nintendo - Game Boy Color", 5}, {"Sega - Dreamcast", 4},
-    {"DOS", 0},
+    {"Sony - PlayStation", "PSX"},     {"Sony - PlayStation 2", "PSX2"},     {"Nintendo - Nintendo 64", "N64"},
+    {"Nintendo - Game Boy", "GB"},     {"Nintendo - Game Boy Color", "GB"}, {"Sega - Dreamcast", "DC"},
+    {"DOS", "PC"},
 };
 
 } // namespace
@@ -51,7 +51,7 @@ const TPlatform* PlatformOfSystemFolder(const QString& folderName)
 {
     for (const TSystemFolder& folder : kSystemFolders) {
         if (folderName.compare(QLatin1String(folder.Name), Qt::CaseInsensitive) == 0)
-            return &Platforms()[folder.Platform];
+            return PlatformByCaption(QLatin1String(folder.Platform));
     }
     return nullptr;
 }
@@ -286,7 +286,7 @@ std::optional<TImportedGame> ParsePnach(const QString& text)
     thread_local const QRegularExpression patch(QStringLiteral("^patch\\s*=\\s*[^,]*,[^,]*,([0-9A-Fa-f]+),[^,]*,([0-9A-Fa-f]+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     TImportedGame game;
-    game.Platform = &Platforms()[2];
+    game.Platform = PlatformByCaption(QStringLiteral("PSX2")); // PCSX2 patches are for the PlayStation 2
     QString fileComment;
     TImportedCheat* current = nullptr;
     QList<TImportedCheat> cheats;

@@ -41,10 +41,11 @@ void PrepareLibrary()
     if (DirectoryExists(kRoot))
         return;
     CreateDir(kRoot);
-    // The order in which folders have always been created, which decides what
-    // exists after a failure part-way.
-    for (const char* folder : {"PC", "PSX", "PSX2", "N64", "DC", "GB"})
-        CreateDir(kRoot + QLatin1Char('\\') + QLatin1String(folder));
+    std::array<const TPlatform*, PlatformCount> order;
+    for (int i = 0; i < PlatformCount; ++i)
+        order[Platforms()[i].CreationRank] = &Platforms()[i];
+    for (const TPlatform* platform : order)
+        CreateDir(platform->LibraryFolder);
 }
 
 void RemoveStrayFiles()

@@ -3,11 +3,11 @@
 
 namespace {
 
-TPlatform Make(const char* caption, const char* listFile)
+TPlatform Make(const char* caption, const char* listFile, int creationRank)
 {
     const QString name = QString::fromLatin1(caption);
     return {name, QStringLiteral("Cheats\\") + name, QString::fromLatin1(listFile),
-            QStringLiteral("Cheats/") + name + QLatin1Char('/')};
+            QStringLiteral("Cheats/") + name + QLatin1Char('/'), creationRank};
 }
 
 } // namespace
@@ -15,8 +15,31 @@ TPlatform Make(const char* caption, const char* listFile)
 const std::array<TPlatform, PlatformCount>& Platforms()
 {
     static const std::array<TPlatform, PlatformCount> table = {
-        Make("PC", "pclist.txt"),    Make("N64", "N64list.txt"), Make("PSX2", "psx2list.txt"),
-        Make("PSX", "psxlist.txt"), Make("DC", "DClist.txt"),   Make("GB", "GBList.txt"),
+        // The library folders have always been made in the order PC, PSX,
+        // PSX2, N64, DC, GB, which decides what exists after a failure
+        // part-way.
+        Make("PC", "pclist.txt", 0),   Make("N64", "N64list.txt", 3), Make("PSX2", "psx2list.txt", 2),
+        Make("PSX", "psxlist.txt", 1), Make("DC", "DClist.txt", 4),   Make("GB", "GBList.txt", 5),
     };
     return table;
+}
+
+const TPlatform* PlatformByCaption(const QString& caption)
+{
+    for (const TPlatform& platform : Platforms()) {
+        if (platform.Caption == caption)
+            return &platform;
+    }
+    return nullptr;
+}
+
+QString PlatformCaptionList(const QString& lastSeparator)
+{
+    QString text;
+    for (int i = 0; i < PlatformCount; ++i) {
+        if (i > 0)
+            text += i == PlatformCount - 1 ? lastSeparator : QStringLiteral(", ");
+        text += Platforms()[i].Caption;
+    }
+    return text;
 }

@@ -12,9 +12,17 @@ struct TPlatform {
     QString LibraryFolder; // "Cheats\PC"
     QString ListFile;      // "pclist.txt", beside the library, not in it
     QString ServerFolder;  // "Cheats/PC/"
+    int CreationRank;      // when its library folder is made, among the six
 };
 
 constexpr int PlatformCount = 6;
 
-// In selector order: PC, N64, PSX2, PSX, DC, GB.
+// The one table of machine types, in selector order: PC, N64, PSX2, PSX, DC,
+// GB. Everything else that needs their names reads them from here.
 const std::array<TPlatform, PlatformCount>& Platforms();
+
+// The machine type of that caption, letter case counting; nullptr if none.
+const TPlatform* PlatformByCaption(const QString& caption);
+
+// "PC, N64, PSX2, PSX, DC and GB", for texts that name them all.
+QString PlatformCaptionList(const QString& lastSeparator);

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include "Library.h"
+#include "Platform.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -119,7 +120,7 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage: vantrel [OPTION]...\n"
-        "Browse, add and print cheats for PC, N64, PSX2, PSX, DC and GB games.\n"
+        "Browse, add and print cheats for %1 games.\n"
         "\n"
         "  --import PATH   import the cheat files of a folder or a zip archive\n"
         "                  (RetroArch's .cht, PCSX2's .pnach, .txt in a folder per\n"
@@ -137,7 +138,8 @@ QString UsageText()
         "  --version       show the version and exit\n"
         "\n"
         "Without --user-library, Vantrel works in the folder it is started in.\n"
-        "Qt's own options (-platform, -style, -reverse, ...) are understood too.\n");
+        "Qt's own options (-platform, -style, -reverse, ...) are understood too.\n")
+        .arg(PlatformCaptionList(QStringLiteral(" and ")));
 }
 
 bool DisplayAvailable(const TCommandLine& line)
