@@ -704,6 +704,9 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(boxes.Messages.isEmpty());
     QCOMPARE(form.windowTitle(), QString("Vantrel - Internet Edition"));
+    // A tool window's border where the platform has one; on Wayland an
+    // ordinary window like every other.
+    QCOMPARE(form.windowFlags().testFlag(Qt::Tool), PlacesItsWindows());
     // Shrinking the window would only hide controls.
     const QSize designed = form.size();
     form.resize(300, 200);
@@ -1823,8 +1826,15 @@ void TestUi::sizePlaceAndTextSizeAreRemembered()
     p.Form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
     QCOMPARE(p.Form().size(), design + QSize(37, 29));
-    QCOMPARE(p.Form().pos(), QPoint(23, 41));
     QCOMPARE(p.Form().TextScale(), 125);
+    if (!PlacesItsWindows()) {
+        // Where the compositor places windows, a place is neither kept nor
+        // asked for.
+        QSettings settings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat);
+        QVERIFY(!settings.contains("Window/Position"));
+        return;
+    }
+    QCOMPARE(p.Form().pos(), QPoint(23, 41));
     p.Form().close();
 
     // A place on no screen there is now, and a size larger than any: the
@@ -1859,8 +1869,13 @@ void TestUi::dialogsOpenCentredOverTheMainWindow()
     });
     form.findChild<QAction*>("AddCheat1")->trigger();
     form.findChild<QAction*>("About1")->trigger();
-    const QPoint centre = form.geometry().center();
     QCOMPARE(centres.keys(), (QStringList{"TForm2", "TForm3"}));
+    // The compositor's to place over their parent on Wayland.
+    for (QWidget* dialog : {static_cast<QWidget*>(p.Forms.Form2.get()), static_cast<QWidget*>(p.Forms.Form3.get())})
+        QCOMPARE(dialog->windowHandle()->transientParent(), form.windowHandle());
+    if (!PlacesItsWindows())
+        return;
+    const QPoint centre = form.geometry().center();
     // Within the difference the window frames make.
     for (const QPoint& at : centres)
         QVERIFY2((at - centre).manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));

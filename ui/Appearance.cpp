@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Appearance.h"
 
+#include <QGuiApplication>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
@@ -188,4 +190,9 @@ QIcon ProgramIcon()
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1x%1/vantrel.png").arg(size), QSize(size, size));
     return icon;
+}
+
+bool PlacesItsWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }

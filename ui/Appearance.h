@@ -25,3 +25,7 @@ void ShowArtwork(QLabel* image);
 
 // The program's icon in every size it is drawn in.
 QIcon ProgramIcon();
+
+// False on Wayland, where the compositor places every window and asking for
+// a place, or for a tool window's small border, is ignored.
+bool PlacesItsWindows();

@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <ctime>
@@ -74,8 +75,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
                  ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
     MakeChosenTheTabStop(FSelector);
     // The small caption bar of a tool window; Qt lets tool windows close
-    // without ending the program, but this one is the program.
-    setWindowFlag(Qt::Tool);
+    // without ending the program, but this one is the program. Wayland has
+    // no window types: the compositor, or Qt when it draws none, gives every
+    // window the same title bar, so there it stays an ordinary main window.
+    if (PlacesItsWindows())
+        setWindowFlag(Qt::Tool);
     setAttribute(Qt::WA_QuitOnClose, true);
 
     // Only a machine type that becomes selected reloads the list.
@@ -239,12 +243,6 @@ const QString kWindowSize = QStringLiteral("Window/Size");
 const QString kWindowPlace = QStringLiteral("Window/Position");
 const QString kTextScale = QStringLiteral("View/TextScale");
 
-// The compositor places a Wayland client's windows; asking is ignored.
-bool PlacesItsWindows()
-{
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 } // namespace
 
 void TForm1::RestoreWindow()
@@ -292,6 +290,13 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::CentreOverThis(QWidget* dialog) const
 {
+    // Kept above this window and, where the compositor places windows
+    // (Wayland), put over it by the compositor itself.
+    dialog->winId();
+    if (QWindow* window = dialog->windowHandle())
+        window->setTransientParent(windowHandle());
+    if (!PlacesItsWindows())
+        return;
     dialog->ensurePolished();
     const QSize size = dialog->size();
     QPoint place = frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
