@@ -5,6 +5,15 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "Library.h"
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TCheatTexts {
+    Q_DECLARE_TR_FUNCTIONS(TCheatTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -29,9 +38,9 @@ void CheckGameName(const QString& gameName)
         return;
     for (const QChar c : gameName) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            throw Exception(QStringLiteral("A game's name cannot hold \"%1\".").arg(c));
+            throw Exception(TCheatTexts::tr("A game's name cannot hold \"%1\".").arg(c));
     }
-    throw Exception(QStringLiteral("A game's name cannot hold a line break, a tab or another control character."));
+    throw Exception(TCheatTexts::tr("A game's name cannot hold a line break, a tab or another control character."));
 }
 
 namespace {
@@ -77,7 +86,7 @@ void AddCheat(const TPlatform& platform, const QString& gameName, const QString&
     const QByteArray list = ReadFileBytes(platform.ListFile);
     CheckGameName(gameName);
     if (const std::optional<QString> problem = ListCannotBeExtended(list))
-        throw Exception(QStringLiteral("Cannot add \"%1\" to %2 (%3)").arg(gameName, platform.ListFile, *problem));
+        throw Exception(TCheatTexts::tr("Cannot add \"%1\" to %2 (%3)").arg(gameName, platform.ListFile, *problem));
     // Everything is encoded before anything is written, so a name or text
     // the files cannot hold leaves both files as they were. The cheat file
     // holds the name too, so an ANSI list can always take it afterwards.

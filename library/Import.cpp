@@ -27,6 +27,15 @@
 #include <memory>
 
 #include <cerrno>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TImportTexts {
+    Q_DECLARE_TR_FUNCTIONS(TImportTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -380,7 +389,7 @@ public:
             it.next();
             FFiles.append(it.filePath());
             if (FFiles.size() > kImportMaxEntries)
-                throw Exception(QStringLiteral("Cannot import %1: it holds more than %2 files")
+                throw Exception(TImportTexts::tr("Cannot import %1: it holds more than %2 files")
                                     .arg(folder, QLocale::c().toString(kImportMaxEntries)));
         }
         FFiles.sort(); // the same order on every run
@@ -453,10 +462,10 @@ public:
             ++FCount;
             total += archive_entry_size_is_set(header) ? archive_entry_size(header) : 0;
             if (FCount > kImportMaxEntries)
-                throw Exception(QStringLiteral("Cannot import %1: it holds more than %2 files")
+                throw Exception(TImportTexts::tr("Cannot import %1: it holds more than %2 files")
                                     .arg(file, QLocale::c().toString(kImportMaxEntries)));
             if (total > kImportMaxTotalBytes)
-                throw Exception(QStringLiteral("Cannot import %1: its files come to more than %2 GiB")
+                throw Exception(TImportTexts::tr("Cannot import %1: its files come to more than %2 GiB")
                                     .arg(file).arg(kImportMaxTotalBytes >> 30));
         }
         if (status != ARCHIVE_EOF)
@@ -528,8 +537,8 @@ private:
     Exception Damaged(archive* a) const
     {
         const char* reason = archive_error_string(a);
-        return Exception(QStringLiteral("Cannot import %1: it is not a zip archive, or a damaged or incomplete one (%2)")
-                             .arg(FFile, reason ? QString::fromUtf8(reason) : QStringLiteral("unreadable")));
+        return Exception(TImportTexts::tr("Cannot import %1: it is not a zip archive, or a damaged or incomplete one (%2)")
+                             .arg(FFile, reason ? QString::fromUtf8(reason) : TImportTexts::tr("unreadable")));
     }
 
     QString FFile;
@@ -542,7 +551,7 @@ std::unique_ptr<TSource> OpenSource(const QString& source)
 {
     const QFileInfo info(source);
     if (!info.exists())
-        throw Exception(QStringLiteral("Cannot import %1: there is no such file or folder").arg(source));
+        throw Exception(TImportTexts::tr("Cannot import %1: there is no such file or folder").arg(source));
     if (info.isDir())
         return std::make_unique<TFolderSource>(source);
     return std::make_unique<TZipSource>(source);
@@ -838,7 +847,7 @@ public:
             if (const std::optional<QString> problem = ListCannotBeExtended(current)) {
                 // The cheats are there; once the list is mended, importing
                 // again lists them.
-                Skip(QStringLiteral("games not listed, as %1 cannot take them (%2)").arg(platform.ListFile, *problem),
+                Skip(TImportTexts::tr("games not listed, as %1 cannot take them (%2)").arg(platform.ListFile, *problem),
                      {}, list.New.size());
                 list.New.clear();
                 continue;
@@ -980,16 +989,21 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
 
 namespace {
 
-QString Counted(int count, const char* one, const char* many)
+QString CheatsText(int count)
 {
-    return QLocale::c().toString(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+    return count == 1 ? TImportTexts::tr("1 cheat") : TImportTexts::tr("%1 cheats").arg(QLocale::c().toString(count));
+}
+
+QString GamesText(int count)
+{
+    return count == 1 ? TImportTexts::tr("1 game") : TImportTexts::tr("%1 games").arg(QLocale::c().toString(count));
 }
 
 } // namespace
 
 QString TImportSummary::ImportedText() const
 {
-    return Counted(CheatsImported, "cheat", "cheats") + QStringLiteral(" for ") + Counted(GamesWritten, "game", "games");
+    return TImportTexts::tr("%1 for %2", "12 cheats for 3 games").arg(CheatsText(CheatsImported), GamesText(GamesWritten));
 }
 
 QString TImportSummary::Text() const
@@ -997,16 +1011,19 @@ QString TImportSummary::Text() const
     const QLocale c = QLocale::c();
     QStringList lines;
     if (Stopped)
-        lines.append(QStringLiteral("The import was stopped; what it had imported is kept."));
-    lines.append(QStringLiteral("Imported %1 (%2 new in the lists).").arg(ImportedText(), c.toString(GamesAdded)));
+        lines.append(TImportTexts::tr("The import was stopped; what it had imported is kept."));
+    lines.append(TImportTexts::tr("Imported %1 (%2 new in the lists).").arg(ImportedText(), c.toString(GamesAdded)));
     if (AlreadyInLibrary > 0)
-        lines.append(QStringLiteral("%1 already in the library, kept as %2.")
-                         .arg(Counted(AlreadyInLibrary, "game was", "games were"),
-                              QLatin1String(AlreadyInLibrary == 1 ? "it is" : "they are")));
+        lines.append(AlreadyInLibrary == 1
+                         ? TImportTexts::tr("1 game was already in the library, kept as it is.")
+                         : TImportTexts::tr("%1 games were already in the library, kept as they are.")
+                               .arg(c.toString(AlreadyInLibrary)));
     if (!Skipped.isEmpty()) {
-        lines.append(QStringLiteral("Skipped:"));
+        lines.append(TImportTexts::tr("Skipped:"));
         for (auto it = Skipped.cbegin(); it != Skipped.cend(); ++it) {
-            QString line = QStringLiteral("  %1 %2").arg(c.toString(it.value()), it.key());
+            // The reasons are counted in English and shown translated.
+            QString line = QStringLiteral("  %1 %2").arg(
+                c.toString(it.value()), QCoreApplication::translate("TImportTexts", it.key().toUtf8().constData()));
             if (it.key() == ImportSkip::Unstorable && !UnstorableCharacters.isEmpty())
                 line += QStringLiteral(": ") + UnstorableCharacters.mid(0, 20).join(QLatin1Char(' '));
             lines.append(line);

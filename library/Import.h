@@ -4,6 +4,7 @@
 #include "Platform.h"
 
 #include <QMap>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -32,14 +33,14 @@ struct TImportedGame {
 
 // The reasons a file or a cheat is left out, as the summary counts them.
 namespace ImportSkip {
-inline const QString UnknownSystem = QStringLiteral("files of a system without a list here");
-inline const QString NotACheatFile = QStringLiteral("files that are not cheat files");
-inline const QString Unreadable = QStringLiteral("files that could not be read");
-inline const QString TooLarge = QStringLiteral("files larger than any cheat (64 MiB)");
-inline const QString OutsidePath = QStringLiteral("archive entries with a path outside the archive");
-inline const QString SymbolicLink = QStringLiteral("symbolic links in the archive");
-inline const QString UnsafeName = QStringLiteral("games whose name cannot be a file name");
-inline const QString Unstorable = QStringLiteral("cheats holding characters the library cannot store");
+inline const QString UnknownSystem = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files of a system without a list here"));
+inline const QString NotACheatFile = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files that are not cheat files"));
+inline const QString Unreadable = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files that could not be read"));
+inline const QString TooLarge = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files larger than any cheat (64 MiB)"));
+inline const QString OutsidePath = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "archive entries with a path outside the archive"));
+inline const QString SymbolicLink = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "symbolic links in the archive"));
+inline const QString UnsafeName = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "games whose name cannot be a file name"));
+inline const QString Unstorable = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "cheats holding characters the library cannot store"));
 } // namespace ImportSkip
 
 struct TImportSummary {

@@ -7,6 +7,15 @@
 #include <QUrl>
 
 #include <cstring>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TLibraryTexts {
+    Q_DECLARE_TR_FUNCTIONS(TLibraryTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -114,18 +123,18 @@ std::optional<QString> CanonicalServerAddress(const QString& text, QString* prob
     };
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.contains(QLatin1Char(' ')) || trimmed.contains(QLatin1Char('\t')))
-        return refuse(trimmed.isEmpty() ? QStringLiteral("The cheat server's address is empty.")
-                                        : QStringLiteral("The cheat server's address cannot hold spaces."));
+        return refuse(trimmed.isEmpty() ? TLibraryTexts::tr("The cheat server's address is empty.")
+                                        : TLibraryTexts::tr("The cheat server's address cannot hold spaces."));
     const QUrl url(trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return refuse(QStringLiteral("The cheat server's address must start with http:// or https://."));
+        return refuse(TLibraryTexts::tr("The cheat server's address must start with http:// or https://."));
     if (url.host().isEmpty())
-        return refuse(QStringLiteral("The cheat server's address must name a host."));
+        return refuse(TLibraryTexts::tr("The cheat server's address must name a host."));
     if (!url.userInfo().isEmpty())
-        return refuse(QStringLiteral("The cheat server's address cannot hold a user name or password."));
+        return refuse(TLibraryTexts::tr("The cheat server's address cannot hold a user name or password."));
     if (url.hasQuery() || url.hasFragment())
-        return refuse(QStringLiteral("The cheat server's address cannot hold \"?\" or \"#\"."));
+        return refuse(TLibraryTexts::tr("The cheat server's address cannot hold \"?\" or \"#\"."));
     QString address = url.toString(QUrl::FullyEncoded);
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);

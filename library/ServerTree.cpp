@@ -18,6 +18,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TServerTreeTexts {
+    Q_DECLARE_TR_FUNCTIONS(TServerTreeTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -86,7 +95,7 @@ void MakeFolder(const QByteArray& path)
             return;
         errno = ENOTDIR;
     }
-    throw Exception(QStringLiteral("Cannot export to %1 (%2)").arg(QFile::decodeName(path), SystemErrorText(errno)));
+    throw Exception(TServerTreeTexts::tr("Cannot export to %1 (%2)").arg(QFile::decodeName(path), SystemErrorText(errno)));
 }
 
 const QString kSiteFile = QStringLiteral("vantrel-cheats.conf");
@@ -132,9 +141,9 @@ TExportSummary ExportServerTree(const QString& folder)
     const QFileInfo target(folder);
     const QByteArray root = QFile::encodeName(target.absoluteFilePath());
     if (target.exists() && !target.isDir())
-        throw Exception(QStringLiteral("Cannot export to %1 (it is a file, not a folder)").arg(folder));
+        throw Exception(TServerTreeTexts::tr("Cannot export to %1 (it is a file, not a folder)").arg(folder));
     if (!QDir().mkpath(target.absoluteFilePath()))
-        throw Exception(QStringLiteral("Cannot export to %1 (the folder cannot be made)").arg(folder));
+        throw Exception(TServerTreeTexts::tr("Cannot export to %1 (the folder cannot be made)").arg(folder));
     TExportSummary summary;
     MakeFolder(root + "/Cheats");
     for (const TPlatform& platform : Platforms()) {
@@ -187,25 +196,25 @@ QString TExportSummary::Text() const
 {
     const QLocale c = QLocale::c();
     QStringList lines;
-    lines.append(QStringLiteral("Exported %1 cheats (%2 already there unchanged) and %3 lists.")
+    lines.append(TServerTreeTexts::tr("Exported %1 cheats (%2 already there unchanged) and %3 lists.")
                      .arg(c.toString(Written), c.toString(Unchanged), c.toString(ListsWritten)));
     if (Unstorable > 0)
-        lines.append(QStringLiteral("Left out %1 games whose names a server request cannot carry: %2")
+        lines.append(TServerTreeTexts::tr("Left out %1 games whose names a server request cannot carry: %2")
                          .arg(c.toString(Unstorable), UnstorableCharacters.mid(0, 20).join(QLatin1Char(' '))));
-    lines.append(QStringLiteral("The nginx site file is %1.").arg(SiteFile));
+    lines.append(TServerTreeTexts::tr("The nginx site file is %1.").arg(SiteFile));
     return lines.join(QLatin1Char('\n'));
 }
 
 int MergeServerList(const TPlatform& platform, const QByteArray& serverList)
 {
     if (serverList.contains('\0'))
-        throw Exception(QStringLiteral("it is not a text file"));
+        throw Exception(TServerTreeTexts::tr("it is not a text file"));
     if (serverList.trimmed().startsWith('<'))
-        throw Exception(QStringLiteral("the server sent a web page, not a list"));
+        throw Exception(TServerTreeTexts::tr("the server sent a web page, not a list"));
     const TListLock lock(platform.ListFile);
     const QByteArray own = ReadFileBytes(platform.ListFile);
     if (const std::optional<QString> problem = ListCannotBeExtended(own))
-        throw Exception(QStringLiteral("the list file %1 cannot take new games: %2").arg(platform.ListFile, *problem));
+        throw Exception(TServerTreeTexts::tr("the list file %1 cannot take new games: %2").arg(platform.ListFile, *problem));
     QSet<QString> known;
     for (const QString& entry : SplitTextLines(own))
         known.insert(entry.toCaseFolded());
@@ -215,7 +224,7 @@ int MergeServerList(const TPlatform& platform, const QByteArray& serverList)
         if (name.isEmpty() || known.contains(name.toCaseFolded()))
             continue;
         if (!IsSafeGameName(name))
-            throw Exception(QStringLiteral("it holds the name \"%1\", which cannot be a game's").arg(QString(name).replace(QLatin1Char('\t'), QLatin1Char(' '))));
+            throw Exception(TServerTreeTexts::tr("it holds the name \"%1\", which cannot be a game's").arg(QString(name).replace(QLatin1Char('\t'), QLatin1Char(' '))));
         known.insert(name.toCaseFolded());
         added.append(name);
     }
@@ -225,7 +234,7 @@ int MergeServerList(const TPlatform& platform, const QByteArray& serverList)
     if (DetectEncoding(own) == TTextEncoding::Ansi) {
         const QStringList unstorable = UnstorableCharacters(added.join(QLatin1Char(' ')));
         if (!unstorable.isEmpty())
-            throw Exception(QStringLiteral("it holds characters the list cannot store: %1").arg(unstorable.join(QLatin1Char(' '))));
+            throw Exception(TServerTreeTexts::tr("it holds characters the list cannot store: %1").arg(unstorable.join(QLatin1Char(' '))));
     }
     WriteFileBytes(platform.ListFile, AppendTextLine(own, added.join(QStringLiteral("\r\n"))));
     return int(added.size());

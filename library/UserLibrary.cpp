@@ -13,6 +13,15 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TUserLibraryTexts {
+    Q_DECLARE_TR_FUNCTIONS(TUserLibraryTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -32,7 +41,7 @@ QString Reason(int errorNumber)
 
 [[noreturn]] void FolderFailure(const QString& folder, int errorNumber)
 {
-    throw Exception(QStringLiteral("Cannot create folder %1 (%2)").arg(folder, Reason(errorNumber)));
+    throw Exception(TUserLibraryTexts::tr("Cannot create folder %1 (%2)").arg(folder, Reason(errorNumber)));
 }
 
 QByteArray Encoded(const QString& path)
@@ -44,7 +53,7 @@ QStringList SuppliedListNames(const QString& suppliedLists)
 {
     const QStringList names = QDir(suppliedLists).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     if (names.isEmpty()) {
-        throw Exception(QStringLiteral("Cannot open folder %1 (the supplied game lists are missing)")
+        throw Exception(TUserLibraryTexts::tr("Cannot open folder %1 (the supplied game lists are missing)")
                             .arg(suppliedLists));
     }
     return names;
@@ -78,7 +87,7 @@ void CopyMissingLists(const QString& folder, const QString& suppliedLists, const
             continue;
         const int error = CopyNew(QDir(suppliedLists).filePath(name), target);
         if (error != 0 && error != EEXIST)
-            throw Exception(QStringLiteral("Cannot create file %1 (%2)").arg(target, Reason(error)));
+            throw Exception(TUserLibraryTexts::tr("Cannot create file %1 (%2)").arg(target, Reason(error)));
     }
 }
 

@@ -120,8 +120,8 @@ private:
 QString Duration(int seconds)
 {
     if (seconds % 60 == 0)
-        return seconds == 60 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(seconds / 60);
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+        return seconds == 60 ? THTTPGet::tr("1 minute") : THTTPGet::tr("%1 minutes").arg(seconds / 60);
+    return seconds == 1 ? THTTPGet::tr("1 second") : THTTPGet::tr("%1 seconds").arg(seconds);
 }
 
 } // namespace
@@ -208,14 +208,14 @@ private:
     std::optional<QString> EndReason() const
     {
         if (Stopped())
-            return QStringLiteral("stopped");
+            return THTTPGet::tr("stopped");
         if (TimedOut())
-            return QStringLiteral("the transfer took longer than %1").arg(Duration(FTimeLimit));
+            return THTTPGet::tr("the transfer took longer than %1").arg(Duration(FTimeLimit));
         return std::nullopt;
     }
     QString TooLarge() const
     {
-        return QStringLiteral("the answer is larger than %1 bytes").arg(FMaxFileSize);
+        return THTTPGet::tr("the answer is larger than %1 bytes").arg(FMaxFileSize);
     }
     bool Fail(const QString& reason)
     {
@@ -273,14 +273,14 @@ bool THTTPGetThread::Execute()
     if (status / 100 == 3 && request.Failed())
         return Fail(request.ErrorText()); // a redirect that could not be followed
     if (status / 100 != 2)
-        return Fail(QStringLiteral("server answered ")
-                    + QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1));
+        return Fail(THTTPGet::tr("server answered %1")
+                        .arg(QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1)));
     // Successes that are not the file: nothing, or a part of it.
     if ((status == 204 || status == 205) && !FAcceptEmpty)
-        return Fail(QStringLiteral("the server sent no file (%1)")
+        return Fail(THTTPGet::tr("the server sent no file (%1)")
                         .arg(QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1)));
     if (status == 206)
-        return Fail(QStringLiteral("the server sent only a part of the file (%1)")
+        return Fail(THTTPGet::tr("the server sent only a part of the file (%1)")
                         .arg(QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1)));
     // Never asked for, but some servers compress all the same.
     const QByteArray encoding = request.ContentEncoding();
@@ -288,15 +288,15 @@ bool THTTPGetThread::Execute()
     if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate")
         inflater.emplace(encoding == "deflate");
     else if (!encoding.isEmpty() && encoding != "identity")
-        return Fail(QStringLiteral("the server sent the file in the \"%1\" encoding, which cannot be read")
+        return Fail(THTTPGet::tr("the server sent the file in the \"%1\" encoding, which cannot be read")
                         .arg(QString::fromLatin1(encoding)));
 
     QByteArray lengthText;
     const bool hasLength = request.QueryContentLength(lengthText);
     if (!hasLength && FBinaryData)
-        return Fail(QStringLiteral("the server declared no length"));
+        return Fail(THTTPGet::tr("the server declared no length"));
     if (hasLength && !ParseLength(lengthText, FDeclaredSize))
-        return Fail(QStringLiteral("the server declared the length \"%1\"")
+        return Fail(THTTPGet::tr("the server declared the length \"%1\"")
                         .arg(QString::fromLatin1(lengthText)));
     if (FMaxFileSize > 0 && FDeclaredSize > FMaxFileSize)
         return Fail(TooLarge());
@@ -305,12 +305,12 @@ bool THTTPGetThread::Execute()
     // only once the whole body is there.
     TAtomicFile file(FFileName);
     if (!file.Open())
-        return Fail(QStringLiteral("cannot create %1 (%2)").arg(FFileName, file.ErrorText()));
+        return Fail(THTTPGet::tr("cannot create %1 (%2)").arg(FFileName, file.ErrorText()));
     char buffer[kChunkSize];
     qint64 total = 0;   // as sent
     qint64 written = 0; // as stored, decoded
     const auto shortBody = [&] {
-        return QStringLiteral("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize);
+        return THTTPGet::tr("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize);
     };
     for (;;) {
         if (const auto reason = EndReason())
@@ -337,17 +337,17 @@ bool THTTPGetThread::Execute()
                     return false;
                 }
                 if (!file.Write(data, size)) {
-                    failure = QStringLiteral("cannot write %1").arg(FFileName);
+                    failure = THTTPGet::tr("cannot write %1").arg(FFileName);
                     return false;
                 }
                 written += size;
                 return true;
             });
             if (!ok)
-                return Fail(failure.value_or(QStringLiteral("the server's compressed file is damaged")));
+                return Fail(failure.value_or(THTTPGet::tr("the server's compressed file is damaged")));
         } else {
             if (!file.Write(buffer, n))
-                return Fail(QStringLiteral("cannot write %1").arg(FFileName));
+                return Fail(THTTPGet::tr("cannot write %1").arg(FFileName));
             written += n;
         }
         if (FOnProgress) {
@@ -359,9 +359,9 @@ bool THTTPGetThread::Execute()
     if (hasLength && total != FDeclaredSize)
         return Fail(shortBody());
     if (inflater && !inflater->Ended())
-        return Fail(QStringLiteral("the server's compressed file ends too early"));
+        return Fail(THTTPGet::tr("the server's compressed file ends too early"));
     if (written == 0 && !FAcceptEmpty)
-        return Fail(QStringLiteral("the server sent an empty file"));
+        return Fail(THTTPGet::tr("the server sent an empty file"));
     if (!hasLength || inflater)
         FDeclaredSize = int(qMin<qint64>(written, INT_MAX));
 
@@ -373,13 +373,13 @@ bool THTTPGetThread::Execute()
         std::optional<TListLock> listLock;
         if (!FLockFile.isEmpty())
             listLock.emplace(FLockFile);
-        const QString appeared = QStringLiteral("a cheat file of that name appeared meanwhile, and is kept");
+        const QString appeared = THTTPGet::tr("a cheat file of that name appeared meanwhile, and is kept");
         if (QFileInfo::exists(NativePath(FFileName)))
             return Fail(appeared);
         if (!file.CommitNew())
-            return Fail(file.Error() == EEXIST ? appeared : QStringLiteral("cannot create %1 (%2)").arg(FFileName, file.ErrorText()));
+            return Fail(file.Error() == EEXIST ? appeared : THTTPGet::tr("cannot create %1 (%2)").arg(FFileName, file.ErrorText()));
     } else if (!file.Commit()) {
-        return Fail(QStringLiteral("cannot create %1").arg(FFileName));
+        return Fail(THTTPGet::tr("cannot create %1").arg(FFileName));
     }
     FDecided = true;
     return true;

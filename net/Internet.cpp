@@ -4,6 +4,15 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TInternetTexts {
+    Q_DECLARE_TR_FUNCTIONS(TInternetTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -223,7 +232,7 @@ THttpRequest::~THttpRequest()
 bool THttpRequest::Send(const QByteArray& headerLine, const QByteArray& body)
 {
     if (!d->Easy || !d->Multi) {
-        d->Failure = QStringLiteral("the Internet functions could not start");
+        d->Failure = TInternetTexts::tr("the Internet functions could not start");
         return false;
     }
     if (!headerLine.isEmpty())
@@ -302,12 +311,12 @@ QString THttpRequest::ErrorText() const
     switch (d->Result) {
     case CURLE_UNSUPPORTED_PROTOCOL:
         if (d->HasLocation)
-            return QStringLiteral("redirect to an unsupported address refused");
+            return TInternetTexts::tr("redirect to an unsupported address refused");
         break;
-    case CURLE_TOO_MANY_REDIRECTS: return QStringLiteral("too many redirects");
+    case CURLE_TOO_MANY_REDIRECTS: return TInternetTexts::tr("too many redirects");
     case CURLE_OUT_OF_MEMORY:
         if (!d->BodyStarted)
-            return QStringLiteral("the server's header is too large");
+            return TInternetTexts::tr("the server's header is too large");
         break;
     default: break;
     }
@@ -326,9 +335,9 @@ bool THttpRequest::Unreached() const
 QString THttpRequest::UnreachedReason() const
 {
     switch (d->Result) {
-    case CURLE_COULDNT_CONNECT: return QStringLiteral("connection refused");
-    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("host not found");
-    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("proxy not found");
+    case CURLE_COULDNT_CONNECT: return TInternetTexts::tr("connection refused");
+    case CURLE_COULDNT_RESOLVE_HOST: return TInternetTexts::tr("host not found");
+    case CURLE_COULDNT_RESOLVE_PROXY: return TInternetTexts::tr("proxy not found");
     default: return ErrorText();
     }
 }

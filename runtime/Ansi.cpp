@@ -7,6 +7,15 @@
 
 #include <array>
 #include <optional>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TTextTexts {
+    Q_DECLARE_TR_FUNCTIONS(TTextTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -295,7 +304,7 @@ std::optional<QString> ListCannotBeExtended(const QByteArray& bytes)
     const TTextEncoding encoding = DetectEncoding(bytes);
     if (encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE) {
         if (bytes.size() % 2 != 0)
-            return QStringLiteral("it is UTF-16 text with its last character cut off");
+            return TTextTexts::tr("it is UTF-16 text with its last character cut off");
         return std::nullopt;
     }
     // Text of ASCII letters in UTF-16 has a NUL in every other byte.
@@ -306,9 +315,9 @@ std::optional<QString> ListCannotBeExtended(const QByteArray& bytes)
         oddNuls += bytes[i + 1] == '\0';
     }
     if (sample >= 4 && qMax(evenNuls, oddNuls) * 4 >= sample / 2 * 3)
-        return QStringLiteral("it is UTF-16 text without a byte order mark; save it with one");
+        return TTextTexts::tr("it is UTF-16 text without a byte order mark; save it with one");
     // A line added after a NUL would never be read.
     if (bytes.contains('\0'))
-        return QStringLiteral("it holds a NUL byte, and nothing after it is read");
+        return TTextTexts::tr("it holds a NUL byte, and nothing after it is read");
     return std::nullopt;
 }

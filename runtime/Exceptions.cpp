@@ -3,6 +3,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TFileTexts {
+    Q_DECLARE_TR_FUNCTIONS(TFileTexts)
+};
+} // namespace
+
 
 Exception::Exception(QString message)
     : FMessage(std::move(message)), FUtf8(FMessage.toUtf8())
@@ -10,13 +19,13 @@ Exception::Exception(QString message)
 }
 
 EFOpenError::EFOpenError(const QString& fileName)
-    : Exception(QStringLiteral("Cannot open file %1").arg(fileName))
+    : Exception(TFileTexts::tr("Cannot open file %1").arg(fileName))
 {
 }
 
 EFCreateError::EFCreateError(const QString& fileName, const QString& reason)
-    : Exception(reason.isEmpty() ? QStringLiteral("Cannot create file %1").arg(fileName)
-                                 : QStringLiteral("Cannot create file %1 (%2)").arg(fileName, reason))
+    : Exception(reason.isEmpty() ? TFileTexts::tr("Cannot create file %1").arg(fileName)
+                                 : TFileTexts::tr("Cannot create file %1 (%2)").arg(fileName, reason))
 {
 }
 
@@ -33,11 +42,11 @@ EInOutError::EInOutError(int errorCode)
 QString InOutErrorMessage(int errorCode)
 {
     switch (errorCode) {
-    case 2: return QStringLiteral("File not found");
-    case 3: return QStringLiteral("Invalid filename");
-    case 4: return QStringLiteral("Too many open files");
-    case 5: return QStringLiteral("File access denied");
-    default: return QStringLiteral("I/O error %1").arg(errorCode);
+    case 2: return TFileTexts::tr("File not found");
+    case 3: return TFileTexts::tr("Invalid filename");
+    case 4: return TFileTexts::tr("Too many open files");
+    case 5: return TFileTexts::tr("File access denied");
+    default: return TFileTexts::tr("I/O error %1").arg(errorCode);
     }
 }
 

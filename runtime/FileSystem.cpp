@@ -24,6 +24,15 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TFileSystemTexts {
+    Q_DECLARE_TR_FUNCTIONS(TFileSystemTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -231,7 +240,7 @@ QByteArray EncodeForFile(const QString& path, const QString& text)
 {
     const QStringList unstorable = UnstorableCharacters(text);
     if (!unstorable.isEmpty())
-        throw Exception(QStringLiteral("Cannot create file %1 (it cannot hold the characters %2)")
+        throw Exception(TFileSystemTexts::tr("Cannot create file %1 (it cannot hold the characters %2)")
                             .arg(path, unstorable.join(QLatin1Char(' '))));
     return StringToAnsi(text);
 }
@@ -300,7 +309,7 @@ TAtomicFile::TAtomicFile(const QString& nativePath)
 QString TAtomicFile::ErrorText() const
 {
     if (!FRefusedLink.isEmpty())
-        return QStringLiteral("it is a link to %1, outside its folder, and no such file exists")
+        return TFileSystemTexts::tr("it is a link to %1, outside its folder, and no such file exists")
             .arg(QFile::decodeName(FRefusedLink));
     return FError != 0 ? SystemErrorText(FError) : QString();
 }

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <csignal>
 #include <unistd.h>
@@ -53,6 +54,7 @@ QStringList InstalledFiles()
         files.append(QStringLiteral("share/icons/hicolor/%1x%1/apps/vantrel.png").arg(size));
     for (const QString& list : SuppliedLists())
         files.append("share/vantrel/" + list);
+    files.append("share/vantrel/translations/vantrel_de.qm");
     files.sort();
     return files;
 }
@@ -135,6 +137,7 @@ private slots:
     void runScriptStopsWhatItStarted_data();
     void runScriptStopsWhatItStarted();
     void everySourceFileNamesItsLicence();
+    void germanTranslationIsCompleteAndCurrent();
 };
 
 void TestPackaging::installHoldsEveryFileAndTheDesktopFilesAreValid()
@@ -173,14 +176,35 @@ void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing_data()
     QTest::addColumn<QByteArray>("out");      // what stdout starts with
     QTest::addColumn<QByteArray>("err");      // what stderr starts with
     QTest::addColumn<int>("errLines");        // -1: any number
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("Vantrel 1.0\n") << QByteArray() << 0;
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Usage: vantrel") << QByteArray() << 0;
-    QTest::newRow("-h") << QStringList{"-h"} << 0 << QByteArray("Usage: vantrel") << QByteArray() << 0;
+    QTest::addColumn<QString>("locale");      // the user's, LC_ALL
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("Vantrel 1.0\n") << QByteArray() << 0
+                               << "C.UTF-8";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Usage: vantrel") << QByteArray() << 0
+                            << "C.UTF-8";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << QByteArray("Usage: vantrel") << QByteArray() << 0 << "C.UTF-8";
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << QByteArray()
-                                    << QByteArray("vantrel: unknown option --frobnicate\nUsage: vantrel") << -1;
+                                    << QByteArray("vantrel: unknown option --frobnicate\nUsage: vantrel") << -1
+                                    << "C.UTF-8";
     QTest::newRow("stray argument") << QStringList{"Doom"} << 2 << QByteArray()
-                                    << QByteArray("vantrel: unexpected argument Doom\nUsage: vantrel") << -1;
-    QTest::newRow("no display") << QStringList{} << 1 << QByteArray() << QByteArray("vantrel: no display") << 1;
+                                    << QByteArray("vantrel: unexpected argument Doom\nUsage: vantrel") << -1
+                                    << "C.UTF-8";
+    QTest::newRow("no display") << QStringList{} << 1 << QByteArray() << QByteArray("vantrel: no display") << 1
+                                << "C.UTF-8";
+    // The translation from the installed data folder, and English where
+    // there is none.
+    QTest::newRow("--help in German") << QStringList{"--help"} << 0 << QByteArray("Aufruf: vantrel [OPTION]...\n"
+                                      "Cheats f\xc3\xbcr Spiele auf PC, N64, PSX2, PSX, DC und GB ansehen")
+                                      << QByteArray() << 0 << "de_DE.UTF-8";
+    QTest::newRow("unknown option in German")
+        << QStringList{"--frobnicate"} << 2 << QByteArray()
+        << QByteArray("vantrel: unbekannte Option --frobnicate\nAufruf: vantrel") << -1 << "de_AT.UTF-8";
+    QTest::newRow("no display in German") << QStringList{} << 1 << QByteArray()
+                                          << QByteArray("vantrel: keine Anzeige") << 1 << "de_DE.UTF-8";
+    QTest::newRow("--help in French") << QStringList{"--help"} << 0
+                                      << QByteArray("Usage: vantrel [OPTION]...\nBrowse, add and print cheats for PC")
+                                      << QByteArray() << 0 << "fr_FR.UTF-8";
+    QTest::newRow("--help in British English") << QStringList{"--help"} << 0 << QByteArray("Usage: vantrel")
+                                               << QByteArray() << 0 << "en_GB.UTF-8";
 }
 
 void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing()
@@ -190,10 +214,12 @@ void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing()
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
     QFETCH(int, errLines);
+    QFETCH(QString, locale);
     const TInstallation& installation = TInstallation::Get();
     QVERIFY(installation.Result().ExitCode == 0);
     TWorkDir home;
-    const TRun run = Run(installation.Launcher(), arguments, NoDisplay(home.Path()), home.Path(), 20000);
+    const TRun run = Run(installation.Launcher(), arguments, NoDisplay(home.Path()) << "LC_ALL=" + locale,
+                         home.Path(), 20000);
     QVERIFY2(run.ExitCode == exitCode, run.Err.constData());
     QVERIFY2(run.Out.startsWith(out), run.Out.constData());
     if (out.isEmpty())
@@ -404,6 +430,57 @@ void TestPackaging::everySourceFileNamesItsLicence()
             unmarked.append(relative);
     }
     QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(", ")));
+}
+
+// The German translation, brought up to date with the sources by lupdate as
+// a developer would: nothing is left to translate, and each translation
+// keeps its source's placeholders and its one mnemonic.
+void TestPackaging::germanTranslationIsCompleteAndCurrent()
+{
+    QTemporaryDir temp;
+    const QString ts = temp.path() + "/vantrel_de.ts";
+    QVERIFY(QFile::copy(kSource + "/translations/vantrel_de.ts", ts));
+    const TRun update = Run(QStringLiteral(LUPDATE), {"-locations", "none", "-no-obsolete", "runtime", "library", "net",
+                                                      "ui", "-ts", ts},
+                            {}, kSource);
+    QVERIFY2(update.ExitCode == 0, update.Err.constData());
+    QFile file(ts);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString source;
+    QStringList faults;
+    int messages = 0;
+    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    static const QRegularExpression mnemonic(QStringLiteral("&[^& ]"));
+    const auto marks = [](const QString& text, const QRegularExpression& pattern) {
+        QStringList found;
+        for (auto it = pattern.globalMatch(text); it.hasNext();)
+            found.append(it.next().captured());
+        found.sort();
+        return found;
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString type = xml.attributes().value("type").toString();
+            const QString translation = xml.readElementText();
+            ++messages;
+            if (!type.isEmpty() || translation.isEmpty())
+                faults.append("not translated: " + source);
+            else if (translation == source && source != "Version........: 1.0")
+                faults.append("left in English: " + source);
+            else if (marks(source, placeholder) != marks(translation, placeholder))
+                faults.append("placeholders differ: " + translation);
+            else if (marks(source, mnemonic).size() != marks(translation, mnemonic).size())
+                faults.append("mnemonic differs: " + translation);
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(messages > 150);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 VANTREL_TEST_MAIN(TestPackaging, QCoreApplication)

@@ -16,6 +16,7 @@
 #include <QTextLayout>
 
 #include "Appearance.h"
+#include "Translations.h"
 #include "Settings.h"
 #include "Dialogs.h"
 #include "TextDevice.h"
@@ -43,6 +44,10 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QtTest>
+#include <QXmlStreamReader>
+#include <QGroupBox>
+#include <QDialogButtonBox>
+#include <QMenu>
 
 #include "TestMain.h"
 
@@ -301,11 +306,22 @@ private slots:
     void foundCollectionIsOfferedOnce();
     void cheatServerIsTheUsersToChoose();
     void serverGivenOnTheCommandLineIsCheckedAndNotSaved();
+    void everyTextGoesThroughTheTranslation();
+    void windowsInGermanShowNoEnglishText();
 };
 
 void TestUi::initTestCase()
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    // VANTREL_TEST_LANGUAGE=de runs the functions named with the windows in
+    // that translation.
+    static std::unique_ptr<TTranslations> translations;
+    const QString language = qEnvironmentVariable("VANTREL_TEST_LANGUAGE");
+    if (!language.isEmpty() && !translations) {
+        translations = std::make_unique<TTranslations>(QLocale(language),
+                                                       QStringList{QStringLiteral(VANTREL_BINARY_DIR "/translations")});
+        QVERIFY(translations->Installed());
+    }
 }
 
 void TestUi::getCheatShowsTheLibrarysFileWithoutAskingTheServer()
@@ -2258,6 +2274,122 @@ void TestUi::serverGivenOnTheCommandLineIsCheckedAndNotSaved()
     QCOMPARE(ServerAddress(), QString("http://127.0.0.1:9/elsewhere"));
     QVERIFY(!QFile::exists(dir.ConfigPath() + "/vantrel/vantrel.conf")
             || !QSettings(dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).contains("Server/Address"));
+}
+
+namespace {
+
+// source -> translation, from the German translation file.
+QMap<QString, QString> GermanTexts()
+{
+    QFile file(QStringLiteral(VANTREL_SOURCE_DIR "/translations/vantrel_de.ts"));
+    QMap<QString, QString> texts;
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation"))
+            texts.insert(source, xml.readElementText());
+    }
+    return texts;
+}
+
+// Every text the three windows show or tell a screen reader, with where.
+QMultiMap<QString, QString> ShownTexts(const TForms& forms)
+{
+    QMultiMap<QString, QString> shown; // text -> where
+    const auto add = [&shown](const QString& text, const QObject* where, const char* what) {
+        if (!text.isEmpty())
+            shown.insert(text, where->objectName() + "." + what);
+    };
+    for (QWidget* window : {static_cast<QWidget*>(forms.Form1.get()), static_cast<QWidget*>(forms.Form2.get()),
+                            static_cast<QWidget*>(forms.Form3.get())}) {
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets.prepend(window);
+        for (QWidget* widget : widgets) {
+            if (widget->isWindow())
+                add(widget->windowTitle(), widget, "windowTitle");
+            add(widget->toolTip(), widget, "toolTip");
+            add(widget->accessibleName(), widget, "accessibleName");
+            add(widget->accessibleDescription(), widget, "accessibleDescription");
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                add(label->text(), widget, "text");
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                add(button->text(), widget, "text");
+            if (auto* group = qobject_cast<QGroupBox*>(widget))
+                add(group->title(), widget, "title");
+            if (auto* menu = qobject_cast<QMenu*>(widget))
+                add(menu->title(), widget, "title");
+        }
+        for (QAction* action : window->findChildren<QAction*>()) {
+            add(action->text(), action, "text");
+            add(action->toolTip() == QString(action->text()).remove('&').remove("...") ? QString() : action->toolTip(),
+                action, "toolTip");
+        }
+    }
+    return shown;
+}
+
+// Names and marks that are the same in every language.
+const QStringList kNotTranslated{"PC", "N64", "PSX2", "PSX", "DC", "GB", "\u00a9", "...:Vantrel"};
+
+} // namespace
+
+// What the windows show in English is exactly the translation's source
+// texts: a text set outside tr() would stay English in every language.
+void TestUi::everyTextGoesThroughTheTranslation()
+{
+    const QMap<QString, QString> german = GermanTexts();
+    QVERIFY(german.size() > 150);
+    TProgram p;
+    const QMultiMap<QString, QString> shown = ShownTexts(p.Forms);
+    // The About box's labels are read out without their dot leaders.
+    QStringList sources = german.keys();
+    static const QRegularExpression dotLeader(QStringLiteral("\\.{2,}:"));
+    for (const QString& source : german.keys())
+        sources.append(QString(source).replace(dotLeader, QStringLiteral(":")));
+    QStringList outside;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        if (!sources.contains(it.key()) && !kNotTranslated.contains(it.key()))
+            outside.append(it.value() + ": " + it.key());
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+    // English is the texts' own language: nothing is translated into it.
+    const TTranslations english(QLocale(QLocale::English, QLocale::UnitedStates),
+                                {QStringLiteral(VANTREL_BINARY_DIR "/translations")});
+    QVERIFY(!english.Installed());
+}
+
+// In German every window, box and message is German, Qt's own buttons
+// included.
+void TestUi::windowsInGermanShowNoEnglishText()
+{
+    const QMap<QString, QString> german = GermanTexts();
+    const TTranslations translations(QLocale(QLocale::German, QLocale::Germany),
+                                     {QStringLiteral("/nonexistent"), QStringLiteral(VANTREL_BINARY_DIR "/translations")});
+    QVERIFY(translations.Installed());
+    TProgram p;
+    const QMultiMap<QString, QString> shown = ShownTexts(p.Forms);
+    QStringList english;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        if (german.contains(it.key()) && german.value(it.key()) != it.key())
+            english.append(it.value() + ": " + it.key());
+    }
+    QVERIFY2(english.isEmpty(), qPrintable(english.join('\n')));
+    QCOMPARE(p.Form().findChild<QPushButton*>("Button1")->text(), QString("Cheat &holen"));
+    QCOMPARE(p.Form().findChild<QLabel*>("StatusLine")->text(),
+             QString("Spielnamen eintippen oder auswählen, dann „Cheat holen“"));
+
+    // A message from below the windows, and Qt's own buttons.
+    p.Form().show();
+    p.GetCheat("Doom/II");
+    QCOMPARE(p.Boxes.Messages, QStringList{"Der Name eines Spiels darf kein „/“ enthalten."});
+    QDialogButtonBox qtButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(qtButtons.button(QDialogButtonBox::Cancel)->text(), QString("Abbrechen"));
 }
 
 VANTREL_TEST_MAIN(TestUi, QApplication)

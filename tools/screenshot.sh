@@ -50,7 +50,7 @@ export DISPLAY=":$display_number"
 (cd "$work/library" && http_proxy="http://127.0.0.1:$(cat "$work/nginx/port")" no_proxy= \
   XDG_CONFIG_HOME="$work/config" exec "$root/build/ui/vantrel") &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantrel - Internet Edition$' | head -n1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantrel - Internet.Edition$' | head -n1)
 xdotool windowfocus --sync "$window"
 # A new user's first action: the name field has the focus at start; type
 # the game and press Enter. The status line then says what happened.

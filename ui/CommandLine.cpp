@@ -8,6 +8,15 @@
 #include <QStringList>
 
 #include <cstring>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TCommandLineTexts {
+    Q_DECLARE_TR_FUNCTIONS(TCommandLineTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -63,7 +72,7 @@ TCommandLine ParseCommandLine(int argc, char** argv)
             const bool attached = argument[8] == '=';
             if (!attached && ++i >= argc) {
                 line.Action = TCommandLine::Refuse;
-                line.Problem = QStringLiteral("option --server needs an address");
+                line.Problem = TCommandLineTexts::tr("option --server needs an address");
                 return line;
             }
             const QString given = QString::fromLocal8Bit(attached ? argument + 9 : argv[i]);
@@ -78,7 +87,7 @@ TCommandLine ParseCommandLine(int argc, char** argv)
         } else if (std::strcmp(argument, "--export-server") == 0) {
             if (++i >= argc || argv[i][0] == '\0') {
                 line.Action = TCommandLine::Refuse;
-                line.Problem = QStringLiteral("option --export-server needs a folder");
+                line.Problem = TCommandLineTexts::tr("option --export-server needs a folder");
                 return line;
             }
             line.Action = TCommandLine::ExportServer;
@@ -87,7 +96,7 @@ TCommandLine ParseCommandLine(int argc, char** argv)
             const bool attached = argument[8] == '=';
             if ((!attached && ++i >= argc) || (attached && argument[9] == '\0') || (!attached && argv[i][0] == '\0')) {
                 line.Action = TCommandLine::Refuse;
-                line.Problem = QStringLiteral("option --import needs a folder or a zip archive");
+                line.Problem = TCommandLineTexts::tr("option --import needs a folder or a zip archive");
                 return line;
             }
             line.Action = TCommandLine::Import;
@@ -95,7 +104,7 @@ TCommandLine ParseCommandLine(int argc, char** argv)
         } else if (IsQtOptionWithValue(argument, valueAttached)) {
             if (!valueAttached && ++i >= argc) {
                 line.Action = TCommandLine::Refuse;
-                line.Problem = QStringLiteral("option %1 needs a value").arg(QString::fromLocal8Bit(argument));
+                line.Problem = TCommandLineTexts::tr("option %1 needs a value").arg(QString::fromLocal8Bit(argument));
                 return line;
             }
             if (std::strncmp(argument, "-platform", 9) == 0 && (argument[9] == '\0' || argument[9] == '='))
@@ -103,8 +112,8 @@ TCommandLine ParseCommandLine(int argc, char** argv)
         } else if (!IsQtFlag(argument)) {
             line.Action = TCommandLine::Refuse;
             line.Problem = QString::fromLocal8Bit(argument).startsWith(QLatin1Char('-'))
-                               ? QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argument))
-                               : QStringLiteral("unexpected argument %1").arg(QString::fromLocal8Bit(argument));
+                               ? TCommandLineTexts::tr("unknown option %1").arg(QString::fromLocal8Bit(argument))
+                               : TCommandLineTexts::tr("unexpected argument %1").arg(QString::fromLocal8Bit(argument));
             return line;
         }
     }
@@ -118,7 +127,7 @@ QString VersionText()
 
 QString UsageText()
 {
-    return QStringLiteral(
+    return TCommandLineTexts::tr(
         "Usage: vantrel [OPTION]...\n"
         "Browse, add and print cheats for %1 games.\n"
         "\n"
@@ -139,7 +148,7 @@ QString UsageText()
         "\n"
         "Without --user-library, Vantrel works in the folder it is started in.\n"
         "Qt's own options (-platform, -style, -reverse, ...) are understood too.\n")
-        .arg(PlatformCaptionList(QStringLiteral(" and ")));
+        .arg(PlatformCaptionList(TCommandLineTexts::tr(" and ", "the last two machine types")));
 }
 
 bool DisplayAvailable(const TCommandLine& line)

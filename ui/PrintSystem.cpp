@@ -2,6 +2,15 @@
 #include "PrintSystem.h"
 
 #include <cups/cups.h>
+#include <QCoreApplication>
+
+namespace {
+// The texts of this file that people read, for translation.
+struct TPrintTexts {
+    Q_DECLARE_TR_FUNCTIONS(TPrintTexts)
+};
+} // namespace
+
 
 namespace {
 
@@ -14,8 +23,8 @@ QByteArray QueueName(const QString& printer)
 QString LastCupsError()
 {
     switch (cupsLastError()) {
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return QStringLiteral("the print system cannot be reached");
-    case IPP_STATUS_ERROR_NOT_FOUND: return QStringLiteral("there is no such printer");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return TPrintTexts::tr("the print system cannot be reached");
+    case IPP_STATUS_ERROR_NOT_FOUND: return TPrintTexts::tr("there is no such printer");
     default: return QString::fromUtf8(cupsLastErrorString());
     }
 }
@@ -41,7 +50,7 @@ std::optional<QString> QueueRefusal(const QString& printer)
     if (accepting && !ippGetBoolean(accepting, 0)) {
         ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
         const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
-        refusal = text && *text ? QString::fromUtf8(text) : QStringLiteral("it does not accept jobs");
+        refusal = text && *text ? QString::fromUtf8(text) : TPrintTexts::tr("it does not accept jobs");
     }
     ippDelete(response);
     return refusal;

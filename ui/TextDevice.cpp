@@ -12,13 +12,21 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+namespace {
+// The texts of this file that people read, for translation.
+struct TPrintDeviceTexts {
+    Q_DECLARE_TR_FUNCTIONS(TPrintDeviceTexts)
+};
+} // namespace
+
+
 TTextDevice::TTextDevice(QPrinter& printer) : FPrinter(printer)
 {
     if (!printer.isValid())
-        throw Exception(QStringLiteral("There is no printer to print on"));
+        throw Exception(TPrintDeviceTexts::tr("There is no printer to print on"));
     FPainter = std::make_unique<QPainter>();
     if (!FPainter->begin(&printer))
-        throw Exception(QStringLiteral("The printer %1 cannot start a print job")
+        throw Exception(TPrintDeviceTexts::tr("The printer %1 cannot start a print job")
                             .arg(printer.printerName().isEmpty() ? printer.outputFileName()
                                                                  : printer.printerName()));
     SetFont(QFont(), Qt::black);

@@ -62,8 +62,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     FStatusLine = new QLabel(this);
     FStatusLine->setObjectName(QStringLiteral("StatusLine"));
     FStatusLine->setFocusPolicy(Qt::NoFocus);
-    FStatusLine->setAccessibleDescription(QStringLiteral("F6 goes to the cheat"));
-    statusBar()->setAccessibleName(QStringLiteral("Status"));
+    FStatusLine->setAccessibleDescription(TForm1::tr("F6 goes to the cheat"));
+    statusBar()->setAccessibleName(TForm1::tr("Status"));
     statusBar()->addWidget(FStatusLine, 1);
     statusBar()->setSizeGripEnabled(true);
     const int statusHeight = statusBar()->sizeHint().height();
@@ -140,7 +140,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
     PrintDialog1 = new TPrintDialog(this);
     SaveDialog1 = new TSaveDialog(this);
-    SaveDialog1->Filter = QStringLiteral("Cheat File (*.cht)");
+    SaveDialog1->Filter = TForm1::tr("Cheat File (*.cht)");
     SaveDialog1->DefaultExt = QStringLiteral("cht");
     SaveDialog1->OverwritePrompt = false;
 
@@ -163,7 +163,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     });
     HTTPGetFile->OnError = Guarded([this](QObject* sender) { HTTPGetFileError(sender); });
 
-    SetStatus(QStringLiteral("Type a game's name or pick one, then Get Cheat"));
+    SetStatus(TForm1::tr("Type a game's name or pick one, then Get Cheat"));
     HTTPGetLists = new THTTPGet(this);
     HTTPGetLists->AcceptTypes = QStringLiteral("*/*");
     HTTPGetLists->Agent = HTTPGetFile->Agent;
@@ -494,12 +494,12 @@ namespace {
 
 QString DownloadingMessage(const QString& game, const TPlatform& platform)
 {
-    return QStringLiteral("Downloading \"%1\" for %2... (Esc stops)").arg(game, platform.Caption);
+    return TForm1::tr("Downloading \"%1\" for %2... (Esc stops)").arg(game, platform.Caption);
 }
 
 QString StillDownloadingMessage(const QString& game, const TPlatform& platform)
 {
-    return QStringLiteral("Still downloading \"%1\" for %2... (Esc stops)").arg(game, platform.Caption);
+    return TForm1::tr("Still downloading \"%1\" for %2... (Esc stops)").arg(game, platform.Caption);
 }
 
 } // namespace
@@ -508,7 +508,7 @@ void TForm1::Button1Click()
 {
     const TPlatform& platform = SelectedPlatform(FSelector);
     if (ui->Edit1->text().isEmpty())
-        throw Exception(QStringLiteral("Type a game's name or pick one from the list."));
+        throw Exception(TForm1::tr("Type a game's name or pick one from the list."));
     // A server may tell letter case apart where the library does not.
     const QString name = ListedSpelling(platform, ui->Edit1->text());
     // Neither Vantrel nor a server can have such a file: the request
@@ -517,7 +517,7 @@ void TForm1::Button1Click()
     // Add Cheat's check, with its message.
     EncodeForFile(LocalCheatPath(platform, name), name);
     if (const std::optional<QString> cheat = ReadLocalCheatForView(platform, name)) {
-        ShowFound(*cheat, name, QStringLiteral("Shown from the library"));
+        ShowFound(*cheat, name, TForm1::tr("Shown from the library"));
         return;
     }
     if (HTTPGetFile->Busy()) {
@@ -560,7 +560,7 @@ void TForm1::CheatWritten(const QString& nativePath)
 void TForm1::HTTPGetFileDoneFile(QObject*, const QString& FileName, int)
 {
     unsetCursor();
-    ShowFound(ReadViewText(FileName), FDownloadGame, QStringLiteral("Downloaded and kept"));
+    ShowFound(ReadViewText(FileName), FDownloadGame, TForm1::tr("Downloaded and kept"));
 }
 
 void TForm1::ShowFound(const QString& viewText, const QString& game, const QString& status)
@@ -575,29 +575,29 @@ void TForm1::HTTPGetFileError(QObject*)
 {
     unsetCursor();
     if (FStopAsked) {
-        SetStatus(QStringLiteral("Stopped"));
+        SetStatus(TForm1::tr("Stopped"));
         return;
     }
     // Another Vantrel put the cheat in place meanwhile: that one is shown.
     if (const std::optional<QString> cheat = ReadLocalCheatForView(*FDownloadPlatform, FDownloadGame)) {
-        ShowFound(*cheat, FDownloadGame, QStringLiteral("Shown from the library"));
+        ShowFound(*cheat, FDownloadGame, TForm1::tr("Shown from the library"));
         return;
     }
-    SetStatus(QStringLiteral("Download failed"));
-    const QString technical = QStringLiteral("Cannot download %1 (%2)").arg(FDownloadAddress, HTTPGetFile->ErrorMessage());
+    SetStatus(TForm1::tr("Download failed"));
+    const QString technical = TForm1::tr("Cannot download %1 (%2)").arg(FDownloadAddress, HTTPGetFile->ErrorMessage());
     const int status = HTTPGetFile->StatusCode();
     if (status == 404 || status == 410)
-        throw Exception(QStringLiteral("The cheat server has no cheat for \"%1\" (%2).\n\n%3")
+        throw Exception(TForm1::tr("The cheat server has no cheat for \"%1\" (%2).\n\n%3")
                             .arg(FDownloadGame, FDownloadPlatform->Caption, technical));
     if (HTTPGetFile->Unreached())
-        throw Exception(QStringLiteral("Cannot reach the cheat server %1: %2.")
+        throw Exception(TForm1::tr("Cannot reach the cheat server %1: %2.")
                             .arg(QUrl(FDownloadAddress).host(), HTTPGetFile->ErrorMessage()));
     throw Exception(technical);
 }
 
 void TForm1::CheatAdded(const TPlatform& platform, const QString& gameName)
 {
-    SetStatus(QStringLiteral("Added \"%1\" to %2").arg(gameName, platform.Caption));
+    SetStatus(TForm1::tr("Added \"%1\" to %2").arg(gameName, platform.Caption));
     if (FListPlatform != &platform)
         return;
     // The list file gained this line at its end; so does the shown list,
@@ -619,8 +619,8 @@ void TForm1::CheatServer1Click()
 {
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("CheatServerDialog"));
-    dialog.setWindowTitle(QStringLiteral("Cheat Server"));
-    dialog.setLabelText(QStringLiteral("Vantrel downloads the cheats your library lacks from this server\n"
+    dialog.setWindowTitle(TForm1::tr("Cheat Server"));
+    dialog.setLabelText(TForm1::tr("Vantrel downloads the cheats your library lacks from this server\n"
                                        "(http://host[:port][/folder] or https://...; empty for the built-in one):"));
     dialog.setTextValue(ServerAddress());
     dialog.resize(qMax(dialog.width(), 420), dialog.height());
@@ -630,22 +630,22 @@ void TForm1::CheatServer1Click()
     QString problem;
     const std::optional<QString> address = typed.isEmpty() ? DefaultServerAddress() : CanonicalServerAddress(typed, &problem);
     if (!address)
-        throw Exception(problem + QStringLiteral(" Nothing was changed."));
+        throw Exception(problem + TForm1::tr(" Nothing was changed."));
     SaveServerSetting(*address);
-    SetStatus(QStringLiteral("Cheats now come from %1").arg(*address));
+    SetStatus(TForm1::tr("Cheats now come from %1").arg(*address));
 }
 
 void TForm1::ExportServerTree1Click()
 {
-    QFileDialog dialog(this, QStringLiteral("Export Server Tree"));
+    QFileDialog dialog(this, TForm1::tr("Export Server Tree"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     FinishShowing();
     const TExportSummary summary = ExportServerTree(dialog.selectedFiles().constFirst());
-    SetStatus(QStringLiteral("Exported the library to %1").arg(dialog.selectedFiles().constFirst()));
-    QMessageBox done(QMessageBox::Information, QStringLiteral("Export Server Tree"), summary.Text(), QMessageBox::Ok, this);
+    SetStatus(TForm1::tr("Exported the library to %1").arg(dialog.selectedFiles().constFirst()));
+    QMessageBox done(QMessageBox::Information, TForm1::tr("Export Server Tree"), summary.Text(), QMessageBox::Ok, this);
     done.setObjectName(QStringLiteral("ExportSummaryBox"));
     done.exec();
 }
@@ -653,7 +653,7 @@ void TForm1::ExportServerTree1Click()
 void TForm1::UpdateGameLists1Click()
 {
     if (FListsFolder) {
-        SetStatus(QStringLiteral("Still updating the game lists..."));
+        SetStatus(TForm1::tr("Still updating the game lists..."));
         return;
     }
     FListsFolder = std::make_unique<QTemporaryDir>();
@@ -670,7 +670,7 @@ void TForm1::FetchNextList()
         return;
     }
     const TPlatform& platform = Platforms()[FListIndex];
-    SetStatus(QStringLiteral("Updating the game lists from %1... (%2)").arg(ServerAddress(), platform.Caption));
+    SetStatus(TForm1::tr("Updating the game lists from %1... (%2)").arg(ServerAddress(), platform.Caption));
     HTTPGetLists->URL = ServerAddress() + QLatin1Char('/') + platform.ListFile;
     HTTPGetLists->FileName = FListsFolder->filePath(platform.ListFile);
     HTTPGetLists->StartFetch();
@@ -682,8 +682,8 @@ void TForm1::ListFetched(bool ok)
     if (!ok) {
         const int status = HTTPGetLists->StatusCode();
         FListOutcomes.append(status == 404 || status == 410
-                                 ? QStringLiteral("%1: the server has no list").arg(platform.Caption)
-                                 : QStringLiteral("%1: not changed (cannot download %2: %3)")
+                                 ? TForm1::tr("%1: the server has no list").arg(platform.Caption)
+                                 : TForm1::tr("%1: not changed (cannot download %2: %3)")
                                        .arg(platform.Caption, HTTPGetLists->URL, HTTPGetLists->ErrorMessage()));
     } else {
         QFile file(HTTPGetLists->FileName);
@@ -691,10 +691,10 @@ void TForm1::ListFetched(bool ok)
         try {
             const int added = MergeServerList(platform, bytes);
             FListsGained += added;
-            FListOutcomes.append(added == 1 ? QStringLiteral("%1: 1 new game").arg(platform.Caption)
-                                            : QStringLiteral("%1: %2 new games").arg(platform.Caption).arg(added));
+            FListOutcomes.append(added == 1 ? TForm1::tr("%1: 1 new game").arg(platform.Caption)
+                                            : TForm1::tr("%1: %2 new games").arg(platform.Caption).arg(added));
         } catch (const Exception& e) {
-            FListOutcomes.append(QStringLiteral("%1: not changed (%2)").arg(platform.Caption, e.Message()));
+            FListOutcomes.append(TForm1::tr("%1: not changed (%2)").arg(platform.Caption, e.Message()));
         }
     }
     ++FListIndex;
@@ -706,9 +706,9 @@ void TForm1::FinishListUpdate()
 {
     FListsFolder.reset();
     LoadList(SelectedPlatform(FSelector));
-    SetStatus(FListsGained == 1 ? QStringLiteral("Updated the game lists: 1 new game")
-                                : QStringLiteral("Updated the game lists: %1 new games").arg(FListsGained));
-    QMessageBox done(QMessageBox::Information, QStringLiteral("Update Game Lists"), FListOutcomes.join(QLatin1Char('\n')),
+    SetStatus(FListsGained == 1 ? TForm1::tr("Updated the game lists: 1 new game")
+                                : TForm1::tr("Updated the game lists: %1 new games").arg(FListsGained));
+    QMessageBox done(QMessageBox::Information, TForm1::tr("Update Game Lists"), FListOutcomes.join(QLatin1Char('\n')),
                      QMessageBox::Ok, this);
     done.setObjectName(QStringLiteral("ListUpdateBox"));
     done.exec();
@@ -716,23 +716,23 @@ void TForm1::FinishListUpdate()
 
 void TForm1::ImportCheats1Click()
 {
-    QMessageBox which(QMessageBox::Question, QStringLiteral("Import Cheats"),
-                      QStringLiteral("Import the cheats of a folder (RetroArch's \"cheats\" folder, say) or of a zip archive?"),
+    QMessageBox which(QMessageBox::Question, TForm1::tr("Import Cheats"),
+                      TForm1::tr("Import the cheats of a folder (RetroArch's \"cheats\" folder, say) or of a zip archive?"),
                       QMessageBox::Cancel, this);
     which.setObjectName(QStringLiteral("ImportSourceBox"));
-    QPushButton* folder = which.addButton(QStringLiteral("&Folder..."), QMessageBox::AcceptRole);
-    QPushButton* zip = which.addButton(QStringLiteral("&Zip Archive..."), QMessageBox::AcceptRole);
+    QPushButton* folder = which.addButton(TForm1::tr("&Folder..."), QMessageBox::AcceptRole);
+    QPushButton* zip = which.addButton(TForm1::tr("&Zip Archive..."), QMessageBox::AcceptRole);
     which.setDefaultButton(folder);
     which.exec();
     if (which.clickedButton() != folder && which.clickedButton() != zip)
         return;
-    QFileDialog dialog(this, QStringLiteral("Import Cheats"));
+    QFileDialog dialog(this, TForm1::tr("Import Cheats"));
     if (which.clickedButton() == folder) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters({QStringLiteral("Zip archives (*.zip)"), QStringLiteral("All files (*)")});
+        dialog.setNameFilters({TForm1::tr("Zip archives (*.zip)"), TForm1::tr("All files (*)")});
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
@@ -741,14 +741,14 @@ void TForm1::ImportCheats1Click()
 
 void TForm1::ImportFrom(const QString& source)
 {
-    QProgressDialog progress(QStringLiteral("Importing cheats..."), QStringLiteral("Cancel"), 0, 0, this);
+    QProgressDialog progress(TForm1::tr("Importing cheats..."), TForm1::tr("Cancel"), 0, 0, this);
     progress.setObjectName(QStringLiteral("ImportProgress"));
-    progress.setWindowTitle(QStringLiteral("Import Cheats"));
+    progress.setWindowTitle(TForm1::tr("Import Cheats"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    SetStatus(QStringLiteral("Importing cheats from %1...").arg(source));
+    SetStatus(TForm1::tr("Importing cheats from %1...").arg(source));
     QElapsedTimer shown;
     shown.start();
     TImportSummary summary;
@@ -758,7 +758,7 @@ void TForm1::ImportFrom(const QString& source)
             if (done == total || shown.elapsed() >= 50) {
                 shown.restart();
                 progress.setMaximum(total);
-                progress.setLabelText(QStringLiteral("Importing cheats... %1 of %2 files")
+                progress.setLabelText(TForm1::tr("Importing cheats... %1 of %2 files")
                                           .arg(QLocale::c().toString(done), QLocale::c().toString(total)));
                 progress.setValue(done); // lets the window answer, Cancel included
             }
@@ -766,14 +766,14 @@ void TForm1::ImportFrom(const QString& source)
         });
     } catch (...) {
         progress.close();
-        SetStatus(QStringLiteral("Import failed"));
+        SetStatus(TForm1::tr("Import failed"));
         LoadList(SelectedPlatform(FSelector));
         throw;
     }
     progress.close();
     LoadList(SelectedPlatform(FSelector));
-    SetStatus(QStringLiteral("Imported ") + summary.ImportedText());
-    QMessageBox done(QMessageBox::Information, QStringLiteral("Import Cheats"), summary.Text(), QMessageBox::Ok, this);
+    SetStatus(tr("Imported %1").arg(summary.ImportedText()));
+    QMessageBox done(QMessageBox::Information, TForm1::tr("Import Cheats"), summary.Text(), QMessageBox::Ok, this);
     done.setObjectName(QStringLiteral("ImportSummaryBox"));
     done.exec();
 }
@@ -822,13 +822,15 @@ void TForm1::OfferFoundCollection()
     int files = 0;
     for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++files;
-    QMessageBox offer(QMessageBox::Question, QStringLiteral("Import Cheats"),
-                      QStringLiteral("RetroArch's cheat collection is in %1 (%2 %3). Import its cheats into your library?")
-                          .arg(folder, QLocale::c().toString(files), QLatin1String(files == 1 ? "file" : "files")),
+    QMessageBox offer(QMessageBox::Question, TForm1::tr("Import Cheats"),
+                      files == 1 ? tr("RetroArch's cheat collection is in %1 (1 file). Import its cheats into your library?")
+                                       .arg(folder)
+                                 : tr("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
+                                       .arg(folder, QLocale::c().toString(files)),
                       QMessageBox::NoButton, this);
     offer.setObjectName(QStringLiteral("ImportOfferBox"));
-    QPushButton* import = offer.addButton(QStringLiteral("&Import"), QMessageBox::AcceptRole);
-    offer.addButton(QStringLiteral("&Not Now"), QMessageBox::RejectRole);
+    QPushButton* import = offer.addButton(TForm1::tr("&Import"), QMessageBox::AcceptRole);
+    offer.addButton(TForm1::tr("&Not Now"), QMessageBox::RejectRole);
     offer.setDefaultButton(import);
     offer.exec();
     // Asked once, whatever the answer.
@@ -842,7 +844,7 @@ void TForm1::CopyCheat1Click()
 {
     FinishShowing();
     QGuiApplication::clipboard()->setText(ui->Memo1->toPlainText());
-    SetStatus(QStringLiteral("Copied the cheat"));
+    SetStatus(TForm1::tr("Copied the cheat"));
 }
 
 void TForm1::PrinttoFile1Click()
@@ -851,7 +853,7 @@ void TForm1::PrinttoFile1Click()
         return;
     FinishShowing();
     WriteTextFile(SaveDialog1->FileName, ViewTextToCrLf(ui->Memo1->toPlainText()));
-    SetStatus(QStringLiteral("Saved to %1").arg(SaveDialog1->FileName));
+    SetStatus(TForm1::tr("Saved to %1").arg(SaveDialog1->FileName));
 }
 
 void TForm1::PrintCheat1Click()
@@ -861,21 +863,21 @@ void TForm1::PrintCheat1Click()
     FinishShowing();
     QPrinter& printer = PrintDialog1->Printer();
     // Print queues and PDF printers show the job under this name.
-    const QString title = FShownGame.isEmpty() ? QStringLiteral("Vantrel cheat") : FShownGame;
+    const QString title = FShownGame.isEmpty() ? TForm1::tr("Vantrel cheat") : FShownGame;
     printer.setDocName(title);
     const bool queue = printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
     if (queue) {
         if (const std::optional<QString> refusal = QueueRefusal(printer.printerName()))
-            throw Exception(QStringLiteral("The printer %1 cannot take the job (%2)").arg(printer.printerName(), *refusal));
+            throw Exception(TForm1::tr("The printer %1 cannot take the job (%2)").arg(printer.printerName(), *refusal));
     }
     const std::time_t since = std::time(nullptr);
     PrintLines(printer, DisplayedLines(*ui->Memo1), ui->Memo1->font(), ui->Memo1->palette().color(QPalette::Text));
     if (queue && !JobTaken(printer.printerName(), title, since)) {
         const std::optional<QString> refusal = QueueRefusal(printer.printerName());
-        throw Exception(QStringLiteral("The printer %1 did not take the job (%2)")
-                            .arg(printer.printerName(), refusal.value_or(QStringLiteral("it was lost on the way"))));
+        throw Exception(TForm1::tr("The printer %1 did not take the job (%2)")
+                            .arg(printer.printerName(), refusal.value_or(TForm1::tr("it was lost on the way"))));
     }
-    SetStatus(QStringLiteral("Printed \"%1\" on %2")
+    SetStatus(TForm1::tr("Printed \"%1\" on %2")
                   .arg(title, queue ? printer.printerName() : printer.outputFileName()));
 }
 

@@ -45,7 +45,7 @@ void TForm3::Button1Click()
     const QString name = ui->Edit1->text();
     if (name.isEmpty()) {
         ui->Edit1->setFocus(Qt::OtherFocusReason);
-        throw Exception(QStringLiteral("Type the game's name before adding its cheat."));
+        throw Exception(TForm3::tr("Type the game's name before adding its cheat."));
     }
     const TPlatform& platform = SelectedPlatform(FSelector);
     // On-screen wrapping adds no line breaks; the view's own become CR LF.

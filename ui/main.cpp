@@ -8,11 +8,13 @@
 #include "Library.h"
 #include "ServerTree.h"
 #include "Settings.h"
+#include "Translations.h"
 #include "UserLibrary.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <curl/curl.h>
 
@@ -20,6 +22,17 @@
 #include <unistd.h>
 
 namespace {
+
+// The texts of the start that people read, for translation.
+struct TStartTexts {
+    Q_DECLARE_TR_FUNCTIONS(TStartTexts)
+};
+
+// Prints "vantrel: " and `message` on stderr, in the user's language.
+void Complain(const QString& message)
+{
+    std::fprintf(stderr, "vantrel: %s\n", qPrintable(message));
+}
 
 // The supplied lists are installed at a fixed place relative to the
 // program, so an installation can be moved as a whole.
@@ -33,17 +46,17 @@ bool EnterUserLibrary()
 {
     const QString folder = UserLibraryFolder();
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "vantrel: cannot find the user's library folder (neither XDG_DATA_HOME nor HOME is set)\n");
+        Complain(TStartTexts::tr("cannot find the user's library folder (neither XDG_DATA_HOME nor HOME is set)"));
         return false;
     }
     try {
         PrepareUserLibrary(folder, SuppliedListsFolder());
     } catch (const Exception& e) {
-        std::fprintf(stderr, "vantrel: %s\n", e.what());
+        Complain(e.Message());
         return false;
     }
     if (!QDir::setCurrent(folder)) {
-        std::fprintf(stderr, "vantrel: cannot work in folder %s\n", qPrintable(folder));
+        Complain(TStartTexts::tr("cannot work in folder %1").arg(folder));
         return false;
     }
     return true;
@@ -60,7 +73,7 @@ void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         return;
     }
     const QString reason = gStartWarnings.isEmpty() ? message : gStartWarnings.first();
-    std::fprintf(stderr, "vantrel: cannot open a window (%s)\n", qPrintable(reason.section(QLatin1Char('\n'), 0, 0)));
+    Complain(TStartTexts::tr("cannot open a window (%1)").arg(reason.section(QLatin1Char('\n'), 0, 0)));
     std::fflush(stderr);
     ::_exit(1);
 }
@@ -76,14 +89,14 @@ int ImportWithoutWindow(const QString& source)
             // About every 5 %, and at the end.
             if (done == total || done - shownAt >= qMax(100, total / 20)) {
                 shownAt = done;
-                std::fprintf(stderr, "vantrel: %d of %d files\n", done, total);
+                Complain(TStartTexts::tr("%1 of %2 files").arg(done).arg(total));
             }
             return true;
         });
         std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
         return summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0 ? 0 : 1;
     } catch (const Exception& e) {
-        std::fprintf(stderr, "vantrel: %s\n", e.what());
+        Complain(e.Message());
         return 1;
     }
 }
@@ -96,14 +109,14 @@ int ExportWithoutWindow(const QString& folder)
         std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
         return 0;
     } catch (const Exception& e) {
-        std::fprintf(stderr, "vantrel: %s\n", e.what());
+        Complain(e.Message());
         return 1;
     }
 }
 
 // A command without a window, in the library the command line chose; a
 // path given is named from where the command was given.
-int WithoutWindow(const TCommandLine& line, const QString& path, int (*work)(const QString&))
+int InLibrary(const TCommandLine& line, const QString& path, int (*work)(const QString&))
 {
     if (!line.UserLibrary)
         return work(path);
@@ -111,10 +124,24 @@ int WithoutWindow(const TCommandLine& line, const QString& path, int (*work)(con
     return EnterUserLibrary() ? work(absolute) : 1;
 }
 
-} // namespace
 
-int main(int argc, char** argv)
+// The program's texts and Qt's own in the user's language, where there is a
+// translation for it. The program's come from the package's data folder, or
+// from the build beside the program when it runs where it was built.
+std::unique_ptr<TTranslations> InstallTranslations()
 {
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return std::make_unique<TTranslations>(
+        QLocale(), QStringList{SuppliedListsFolder() + QStringLiteral("/translations"),
+                               QFileInfo(program).path() + QStringLiteral("/../translations")});
+}
+
+// What the command line asks for that needs no window.
+int WithoutWindow(int argc, char** argv)
+{
+    QCoreApplication core(argc, argv);
+    const std::unique_ptr<TTranslations> translations = InstallTranslations();
+    // Again, now that its messages can be translated.
     const TCommandLine line = ParseCommandLine(argc, argv);
     switch (line.Action) {
     case TCommandLine::ShowVersion:
@@ -124,24 +151,30 @@ int main(int argc, char** argv)
         std::printf("%s", qPrintable(UsageText()));
         return 0;
     case TCommandLine::Refuse:
-        std::fprintf(stderr, "vantrel: %s\n%s", qPrintable(line.Problem), qPrintable(UsageText()));
+        Complain(line.Problem);
+        std::fprintf(stderr, "%s", qPrintable(UsageText()));
         return 2;
     case TCommandLine::Import:
-        return WithoutWindow(line, line.ImportSource, ImportWithoutWindow);
+        return InLibrary(line, line.ImportSource, ImportWithoutWindow);
     case TCommandLine::ExportServer:
-        return WithoutWindow(line, line.ExportFolder, ExportWithoutWindow);
+        return InLibrary(line, line.ExportFolder, ExportWithoutWindow);
     case TCommandLine::Run:
         break;
     }
+    Complain(TStartTexts::tr("no display to show a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                             "start Vantrel in a desktop session"));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const TCommandLine line = ParseCommandLine(argc, argv);
+    if (line.Action != TCommandLine::Run || !DisplayAvailable(line))
+        return WithoutWindow(argc, argv);
     if (!line.Server.isEmpty())
         UseServerForThisRun(line.Server);
-    if (!DisplayAvailable(line)) {
-        std::fprintf(stderr, "vantrel: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-                             "start Vantrel in a desktop session\n");
-        return 1;
-    }
-    if (line.UserLibrary && !EnterUserLibrary())
-        return 1;
 
     // libcurl's global state must exist before any download thread starts.
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -150,6 +183,10 @@ int main(int argc, char** argv)
         const QtMessageHandler usual = qInstallMessageHandler(StartMessages);
         QApplication app(argc, argv);
         qInstallMessageHandler(usual);
+        const std::unique_ptr<TTranslations> translations = InstallTranslations();
+        // A library that cannot be entered ends the start in one line.
+        if (line.UserLibrary && !EnterUserLibrary())
+            return 1;
         for (const QString& warning : std::as_const(gStartWarnings))
             std::fprintf(stderr, "%s\n", qPrintable(warning));
         QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
