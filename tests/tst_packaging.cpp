@@ -315,7 +315,8 @@ void TestPackaging::debPackageNamesItsDependenciesAndHoldsEveryFile()
     QVERIFY(info.Out.contains("Section: games\n"));
     const QByteArray depends = info.Out.mid(info.Out.indexOf("Depends:")).split('\n').first();
     for (const char* package :
-         {"libqt6widgets6", "libqt6printsupport6", "libqt6gui6", "libqt6core6", "libcurl4", "fonts-liberation2"})
+         {"libqt6widgets6", "libqt6printsupport6", "libqt6gui6", "libqt6core6", "libcurl4", "libarchive13", "libcups2",
+          "fonts-liberation2", "qt6-wayland", "qt6-translations-l10n"})
         QVERIFY2(depends.contains(package), qPrintable(QString("%1 missing from %2").arg(package, depends)));
 
     const TRun contents = Run("dpkg-deb", {"--contents", deb});
