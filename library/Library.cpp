@@ -57,11 +57,11 @@ void PrepareLibrary()
         CreateDir(platform->LibraryFolder);
 }
 
-void RemoveStrayFiles()
+void RemoveStrayFiles(qint64 changedBefore)
 {
-    RemoveStrayTemporaries(QStringLiteral("."));
+    RemoveStrayTemporaries(QStringLiteral("."), changedBefore);
     for (const TPlatform& platform : Platforms())
-        RemoveStrayTemporaries(NativePath(platform.LibraryFolder)); // a missing folder has nothing to remove
+        RemoveStrayTemporaries(NativePath(platform.LibraryFolder), changedBefore); // a missing folder has nothing to remove
 }
 
 QStringList ReadList(const TPlatform& platform)

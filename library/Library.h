@@ -18,8 +18,10 @@
 void PrepareLibrary();
 
 // Removes what an interrupted write of the program's left beside the list
-// files and in the machine types' folders; touches nothing else.
-void RemoveStrayFiles();
+// files and in the machine types' folders; touches nothing else. With
+// `changedBefore` (seconds since the epoch), only what was last changed
+// before then.
+void RemoveStrayFiles(qint64 changedBefore = -1);
 
 // The machine type's list file, in file order. Throws EFOpenError.
 QStringList ReadList(const TPlatform& platform);

@@ -14,6 +14,11 @@
 // case, else the name as given (for something about to be created).
 QString NativePath(const QString& path);
 
+// Whether the names of the folders looked up are kept up to date through the
+// kernel's change notifications (the default) or only as long as a folder's
+// times stay the same, as on file systems without notifications.
+void UseFolderNotifications(bool use);
+
 // True for a regular file, not for a folder.
 bool FileExists(const QString& path);
 bool DirectoryExists(const QString& path);
@@ -108,8 +113,10 @@ void SyncFolder(const QString& folder);
 void SyncFileSystem(const QString& folder);
 
 // Removes what an interrupted TAtomicFile left in `folder`: files of its
-// temporary names that belong to this user and that no writer holds.
-void RemoveStrayTemporaries(const QString& folder);
+// temporary names that belong to this user, that no writer holds and, when
+// `changedBefore` is given (seconds since the epoch), that were last changed
+// before it, so that a file being made at this moment is never taken.
+void RemoveStrayTemporaries(const QString& folder, qint64 changedBefore = -1);
 
 // An advisory lock that every Vantrel process takes before it reads a list
 // file to change it, and before it puts a new cheat file of that list's

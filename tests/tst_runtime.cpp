@@ -27,7 +27,9 @@ class TestRuntime : public QObject {
 private slots:
     void viewTextIsTheTextWithLoneLineFeeds_data();
     void viewTextIsTheTextWithLoneLineFeeds();
+    void caseLookupSeesEntriesMadeAndRemovedMeanwhile_data();
     void caseLookupSeesEntriesMadeAndRemovedMeanwhile();
+    void caseLookupSurvivesMoreChangesThanTheKernelQueues();
     void caselessOrderIsQtsStableCaseInsensitiveSort_data();
     void caselessOrderIsQtsStableCaseInsensitiveSort();
     void ansiKeepsEveryByteThroughDecodeAndEncode();
@@ -511,8 +513,18 @@ void TestRuntime::caselessOrderIsQtsStableCaseInsensitiveSort()
     QCOMPARE(sorted, expected);
 }
 
+void TestRuntime::caseLookupSeesEntriesMadeAndRemovedMeanwhile_data()
+{
+    QTest::addColumn<bool>("notifications");
+    QTest::newRow("change notifications") << true;
+    QTest::newRow("folder times alone") << false;
+}
+
 void TestRuntime::caseLookupSeesEntriesMadeAndRemovedMeanwhile()
 {
+    QFETCH(bool, notifications);
+    UseFolderNotifications(notifications);
+    const auto restore = qScopeGuard([] { UseFolderNotifications(true); });
     TWorkDir dir;
     for (int i = 0; i < 300; ++i)
         dir.Write(QStringLiteral("Cheats/PC/Game %1.vnt").arg(i), "x");
@@ -536,6 +548,26 @@ void TestRuntime::caseLookupSeesEntriesMadeAndRemovedMeanwhile()
     // Names that differ only beyond the basic plane, by case.
     dir.Write(QString::fromUtf8("Cheats/PC/\U00010400.vnt"), "x");
     QCOMPARE(NativePath(QString::fromUtf8("Cheats\\PC\\\U00010428.vnt")), QString::fromUtf8("Cheats/PC/\U00010400.vnt"));
+}
+
+// An import makes thousands of files between two lookups; once the
+// kernel's queue of changes overflows, the names are read afresh.
+void TestRuntime::caseLookupSurvivesMoreChangesThanTheKernelQueues()
+{
+    TWorkDir dir;
+    dir.MakeDir("Cheats/PC");
+    QCOMPARE(NativePath("Cheats\\PC\\game 0.vnt"), QString("Cheats/PC/game 0.vnt")); // watched from here
+    QFile limit("/proc/sys/fs/inotify/max_queued_events");
+    const int queued = limit.open(QIODevice::ReadOnly) ? limit.readAll().trimmed().toInt() : 16384;
+    for (int i = 0; i <= queued; ++i) {
+        QFile file(dir.Path() + QStringLiteral("/Cheats/PC/Game %1.vnt").arg(i));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::remove(dir.Path() + "/Cheats/PC/Game 1.vnt"));
+    QCOMPARE(NativePath("Cheats\\PC\\game 0.vnt"), QString("Cheats/PC/Game 0.vnt"));
+    QCOMPARE(NativePath(QStringLiteral("Cheats\\PC\\GAME %1.vnt").arg(queued)),
+             QStringLiteral("Cheats/PC/Game %1.vnt").arg(queued));
+    QCOMPARE(NativePath("Cheats\\PC\\game 1.vnt"), QString("Cheats/PC/game 1.vnt"));
 }
 
 void TestRuntime::viewTextIsTheTextWithLoneLineFeeds_data()

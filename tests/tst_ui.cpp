@@ -45,6 +45,9 @@
 #include <QTcpServer>
 #include <QtTest>
 #include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QGroupBox>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -306,6 +309,7 @@ private slots:
     void foundCollectionIsOfferedOnce();
     void cheatServerIsTheUsersToChoose();
     void serverGivenOnTheCommandLineIsCheckedAndNotSaved();
+    void strayFilesGoAfterTheStartAndFreshOnesStay();
     void everyTextGoesThroughTheTranslation();
     void windowsInGermanShowNoEnglishText();
 };
@@ -2274,6 +2278,24 @@ void TestUi::serverGivenOnTheCommandLineIsCheckedAndNotSaved()
     QCOMPARE(ServerAddress(), QString("http://127.0.0.1:9/elsewhere"));
     QVERIFY(!QFile::exists(dir.ConfigPath() + "/vantrel/vantrel.conf")
             || !QSettings(dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).contains("Server/Address"));
+}
+
+// A write that an earlier run left half done is removed once the window is
+// up; a temporary file made at this moment is not.
+void TestUi::strayFilesGoAfterTheStartAndFreshOnesStay()
+{
+    TWorkDir dir;
+    dir.Write("pclist.txt", "Doom\r\n");
+    dir.Write("Cheats/PC/Doom.vnt", "IDDQD");
+    dir.Write("Cheats/PC/.~Doom.vnt.vantrel-Old123", "half a cheat");
+    dir.Write(".~pclist.txt.vantrel-Old456", "half a list");
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const char* stray : {"Cheats/PC/.~Doom.vnt.vantrel-Old123", ".~pclist.txt.vantrel-Old456"})
+        QCOMPARE(::utimensat(AT_FDCWD, stray, anHourAgo, 0), 0);
+    dir.Write("Cheats/PC/.~Quake.vnt.vantrel-New789", "being written");
+    TForms forms = CreateForms();
+    QTRY_COMPARE(dir.Entries("Cheats/PC"), (QStringList{".~Quake.vnt.vantrel-New789", "Doom.vnt"}));
+    QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt"}));
 }
 
 namespace {

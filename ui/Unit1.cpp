@@ -40,6 +40,7 @@
 #include <QTextCursor>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWindow>
 
@@ -360,7 +361,13 @@ void TForm1::SetStatus(const QString& message)
 void TForm1::FormCreate()
 {
     UseServerSetting();
-    RemoveStrayFiles();
+    // Finding strays means reading every name of a library that may hold
+    // hundreds of thousands of cheats: done beside the window, not before
+    // it. Only what is older than this start goes, with a second to spare
+    // for the file system's coarse clock, so that nothing the window starts
+    // writing meanwhile is ever taken; a writer also holds its file locked.
+    const qint64 changedBefore = QDateTime::currentSecsSinceEpoch() - 1;
+    QThreadPool::globalInstance()->start([changedBefore] { RemoveStrayFiles(changedBefore); });
     PrepareLibrary();
     LoadList(Platforms()[0]);
 }
