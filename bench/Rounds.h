@@ -27,6 +27,8 @@ inline TRun Measure(const std::function<int()>& child)
     // Every run starts with the disk idle: without this, a run pays for
     // writing back what the one before it left in the page cache.
     ::sync();
+    // What is printed so far goes out before the child can write after it.
+    std::fflush(nullptr);
     QElapsedTimer clock;
     clock.start();
     const pid_t pid = fork();

@@ -5,12 +5,17 @@
 // THTTPGet flushes the file to disk before it replaces the target (so a
 // crash never leaves a cut-off file); curl does not, so the benchmark also
 // times curl followed by the same flush (`sync -d`).
-// Usage: bench_download URL ROUNDS   (the proxy comes from http_proxy)
+// Each round downloads into new files, as Vantrel only ever downloads a
+// cheat it does not have. With SMALL_PREFIX, it also fetches 200 small
+// cheats (SMALL_PREFIX0.vnt to SMALL_PREFIX199.vnt) one after another
+// against curl fetching the same 200 in one process.
+// Usage: bench_download URL ROUNDS [SMALL_PREFIX]   (the proxy comes from http_proxy)
 #include "HTTPGet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "Rounds.h"
@@ -26,19 +31,30 @@
 
 namespace {
 
-int FetchWithTHTTPGet(int argc, char** argv, const QString& url, const QString& target)
+// Fetches each URL into its file, one after another, with one THTTPGet as
+// the main window does.
+int FetchWithTHTTPGet(int argc, char** argv, const QStringList& urls, const QStringList& targets)
 {
     QCoreApplication app(argc, argv);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     THTTPGet get;
-    bool ok = false;
-    get.OnDoneFile = [&](QObject*, const QString&, int) { ok = true; };
+    int done = 0;
+    get.OnDoneFile = [&](QObject*, const QString&, int) { ++done; };
     get.OnError = [&](QObject*) { std::fprintf(stderr, "%s\n", qPrintable(get.ErrorMessage())); };
-    get.URL = url;
-    get.FileName = target;
     get.WaitThread = true;
-    get.StartFetch();
-    return ok ? 0 : 1;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        get.URL = urls[i];
+        get.FileName = targets[i];
+        get.StartFetch();
+    }
+    return done == urls.size() ? 0 : 1;
+}
+
+void RemoveAll(const QString& folder)
+{
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        dir.remove(name);
 }
 
 } // namespace
@@ -57,12 +73,22 @@ int main(int argc, char** argv)
 
     std::vector<double> ours, theirs, theirsSynced;
     long oursPeak = 0, theirsPeak = 0;
+    qint64 size = 0;
     for (int i = 0; i < rounds; ++i) {
-        const TRun a = Measure([&] { return FetchWithTHTTPGet(argc, argv, url, target); });
+        // Into new files: overwriting the last round's slows every writer.
+        RemoveAll(dir.path());
+        const TRun a = Measure([&] { return FetchWithTHTTPGet(argc, argv, {url}, {target}); });
+        size = QFile(target).size();
+        RemoveAll(dir.path());
         const TRun b = Measure([&] {
             execlp("curl", "curl", "-s", "-f", "-o", curlTarget.constData(), argv[1], nullptr);
             return 127;
         });
+        if (size != QFile(QFile::decodeName(curlTarget)).size()) {
+            std::fprintf(stderr, "the two downloads differ in size\n");
+            return 1;
+        }
+        RemoveAll(dir.path());
         const TRun c = Measure([&] {
             execlp("sh", "sh", "-c", "curl -s -f -o \"$1\" \"$2\" && sync -d \"$1\"", "sh",
                    curlTarget.constData(), argv[1], nullptr);
@@ -74,19 +100,48 @@ int main(int argc, char** argv)
         oursPeak = std::max(oursPeak, a.PeakKiB);
         theirsPeak = std::max(theirsPeak, b.PeakKiB);
     }
-    const qint64 size = QFile(target).size();
-    if (size != QFile(QFile::decodeName(curlTarget)).size()) {
-        std::fprintf(stderr, "the two downloads differ in size\n");
-        return 1;
-    }
     const double t1 = Median(ours), t2 = Median(theirs), t3 = Median(theirsSynced);
     const double mib = size / 1048576.0;
-    std::printf("ratio download of %.0f MiB / curl -o then sync -d: %.2f (target at most 1.0)\n", mib, t1 / t3);
-    std::printf("ratio download of %.0f MiB / curl -o: %.2f (target at most 1.3)\n", mib, t1 / t2);
+    std::printf("ratio download of %.0f MiB into a new file / curl -o into a new file: %.2f (target at most 1.2)\n",
+                mib, t1 / t2);
+    std::printf("ratio download of %.0f MiB / curl -o then sync -d: %.2f (target at most 0.8)\n", mib, t1 / t3);
     std::printf("ratio download peak memory, MiB: %.1f (target under 64)\n", oursPeak / 1024.0);
-    Figures("THTTPGet, file flushed before it replaces", ours);
+    Figures("THTTPGet, file flushed before it is named", ours);
     Figures("curl -o", theirs);
     Figures("curl -o, then sync -d", theirsSynced);
     std::printf("    peak memory: THTTPGet %.1f MiB, curl %.1f MiB\n", oursPeak / 1024.0, theirsPeak / 1024.0);
+    std::fflush(stdout);
+
+    if (argc < 4)
+        return 0;
+    // 200 small cheats, each a new file.
+    QStringList urls, targets;
+    std::vector<QByteArray> curlArgs{"curl", "-s", "-f"};
+    for (int i = 0; i < 200; ++i) {
+        urls.append(QString::fromLocal8Bit(argv[3]) + QString::number(i) + ".vnt");
+        targets.append(dir.filePath(QStringLiteral("small %1.vnt").arg(i)));
+        curlArgs.push_back("-o");
+        curlArgs.push_back(QFile::encodeName(dir.filePath(QStringLiteral("curl %1.vnt").arg(i))));
+        curlArgs.push_back(urls.last().toLocal8Bit());
+    }
+    std::vector<char*> curlArgv;
+    for (QByteArray& a : curlArgs)
+        curlArgv.push_back(a.data());
+    curlArgv.push_back(nullptr);
+    std::vector<double> oursSmall, curlSmall;
+    for (int i = 0; i < rounds; ++i) {
+        RemoveAll(dir.path());
+        oursSmall.push_back(Measure([&] { return FetchWithTHTTPGet(argc, argv, urls, targets); }).Seconds);
+        RemoveAll(dir.path());
+        curlSmall.push_back(Measure([&] {
+            execvp("curl", curlArgv.data());
+            return 127;
+        }).Seconds);
+    }
+    std::printf("ratio 200 small cheats (2 KiB) downloaded one after the other / curl fetching the same 200 in one "
+                "process: %.2f (target at most 3.0)\n",
+                Median(oursSmall) / Median(curlSmall));
+    Figures("THTTPGet, one after the other", oursSmall);
+    Figures("curl, one process", curlSmall);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -147,6 +148,8 @@ TProcessRun RunProcess(const QStringList& command, const QString& folder = QStri
         argv.push_back(a.data());
     argv.push_back(nullptr);
     const QByteArray dir = folder.toLocal8Bit();
+    // What is printed so far goes out before a child can write after it.
+    std::fflush(nullptr);
     QElapsedTimer clock;
     clock.start();
     const pid_t pid = fork();
@@ -246,6 +249,17 @@ int StartBare(int argc, char** argv, const QString& file)
     return QApplication::exec();
 }
 
+// Mode "barewindow": the reference of a start on a real display, a Qt
+// Widgets window with nothing in it.
+int StartBareWindow(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(672, 423);
+    window.show();
+    return QApplication::exec();
+}
+
 // ---------------------------------------------------------------- handlers
 
 // The main window in `folder`, with its downloads sent to a closed port so
@@ -318,6 +332,29 @@ int GetMissing(int argc, char** argv, const QString& dir, int rounds)
     TProgramAt p(dir);
     TFigures times;
     for (int i = 0; i < rounds; ++i) {
+        p.Form().Edit1()->setText(QStringLiteral("Missing Game %1").arg(i));
+        times.Add(TimeIt([&] { p.GetCheatButton()->click(); }));
+        p.WaitIdle();
+    }
+    std::printf("%.9f %.9f %.9f\n", times.Median(), times.Min(), times.Max());
+    THTTPGet::WaitForWorkers(3000);
+    return 0;
+}
+
+// Mode "firstmiss DIR ROUNDS": Get Cheat of a missing game just after
+// another program added a cheat to the folder, so the folder has changed
+// since the last lookup.
+int FirstMissAfterAChange(int argc, char** argv, const QString& dir, int rounds)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    TProgramAt p(dir);
+    TFigures times;
+    p.Form().Edit1()->setText(QStringLiteral("Missing Game"));
+    p.GetCheatButton()->click(); // the folder has been seen once
+    p.WaitIdle();
+    for (int i = 0; i < rounds; ++i) {
+        WriteFile(QStringLiteral("%1/Cheats/PC/Added Meanwhile %2.vnt").arg(dir).arg(i), "IDDQD\r\n");
         p.Form().Edit1()->setText(QStringLiteral("Missing Game %1").arg(i));
         times.Add(TimeIt([&] { p.GetCheatButton()->click(); }));
         p.WaitIdle();
@@ -430,6 +467,7 @@ QString gSelf;
 
 std::vector<double> ChildFigures(const QStringList& arguments)
 {
+    std::fflush(nullptr);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(gSelf, arguments);
@@ -445,12 +483,124 @@ std::vector<double> ChildFigures(const QStringList& arguments)
 
 void PrintChildOutput(const QStringList& arguments)
 {
+    std::fflush(nullptr);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(gSelf, arguments);
     if (!child.waitForFinished(600000) || child.exitCode() != 0) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(arguments.join(' ')));
         std::exit(1);
+    }
+}
+
+// ---------------------------------------------------------------- real display
+
+// A start on the real display (DISPLAY), timed by display_start to the last
+// drawing of its windows: seconds and peak KiB.
+struct TDisplayStart {
+    double Seconds = 0;
+    double PeakKiB = 0;
+};
+
+TDisplayStart StartOnDisplay(const QStringList& command, const QString& folder)
+{
+    std::fflush(nullptr);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("XDG_CONFIG_HOME", folder + "/.config"); // a first start's window
+    child.setProcessEnvironment(environment);
+    child.start(qEnvironmentVariable("VANTREL_BENCH_DISPLAY_START"), QStringList{"500"} + command);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "failed on the display: %s\n", qPrintable(command.join(' ')));
+        std::exit(1);
+    }
+    const QList<QByteArray> values = child.readAllStandardOutput().simplified().split(' ');
+    return {values.value(0).toDouble(), values.value(1).toDouble()};
+}
+
+QString Program()
+{
+    return qEnvironmentVariable("VANTREL_BENCH_PROGRAM");
+}
+
+double SortF(const QString& list)
+{
+    // In the C locale, its fastest.
+    return RunProcess({"env", "LC_ALL=C", "sort", "-f", list, "-o", "/dev/null"}).Seconds;
+}
+
+void MeasureDisplayStarts(const QString& root, int rounds)
+{
+    // Long lists against sort -f of the same file.
+    double perTitle[2] = {0, 0};
+    for (const int titles : {100000, 1000000}) {
+        const QString dir = MakeLibrary(root, QStringLiteral("display%1").arg(titles), Titles(titles, 7));
+        TFigures ours, sortF, peak;
+        for (int i = 0; i < rounds; ++i) {
+            const TDisplayStart start = StartOnDisplay({Program()}, dir);
+            ours.Add(start.Seconds);
+            peak.Add(start.PeakKiB);
+            sortF.Add(SortF(dir + "/pclist.txt"));
+        }
+        const QByteArray what = QStringLiteral("start with %1 titles / sort -f (C locale), on a real display")
+                                    .arg(QLocale::c().toString(titles))
+                                    .toUtf8();
+        Ratio(what.constData(), ours.Median() / sortF.Median(), titles == 100000 ? "at most 2.0" : "at most 1.0");
+        Figures("Vantrel, to its last drawing", ours, "ms", 1e3);
+        Figures("sort -f of the file", sortF, "ms", 1e3);
+        perTitle[titles == 100000 ? 0 : 1] = peak.Median();
+    }
+    const QString empty = MakeLibrary(root, "display-empty", QByteArray());
+    TFigures emptyPeak;
+    for (int i = 0; i < rounds; ++i)
+        emptyPeak.Add(StartOnDisplay({Program()}, empty).PeakKiB);
+    Ratio("memory per title above an empty start, bytes", (perTitle[1] - emptyPeak.Median()) * 1024 / 1e6,
+          "at most 60");
+    Figures("peak memory with 1,000,000 titles", TFigures{{perTitle[1]}}, "MiB", 1 / 1024.0);
+    Figures("peak memory of an empty start", emptyPeak, "MiB", 1 / 1024.0);
+
+    // The supplied lists against a bare Qt Widgets window.
+    const QString supplied = root + "/display-supplied";
+    QDir().mkpath(supplied);
+    for (const QString& list : QDir(qEnvironmentVariable("VANTREL_BENCH_DATA")).entryList({"*.txt"}, QDir::Files))
+        QFile::copy(qEnvironmentVariable("VANTREL_BENCH_DATA") + "/" + list, supplied + "/" + list);
+    TFigures ours, bare;
+    for (int i = 0; i < rounds; ++i) {
+        ours.Add(StartOnDisplay({Program()}, supplied).Seconds);
+        bare.Add(StartOnDisplay({gSelf, "barewindow"}, supplied).Seconds);
+    }
+    Ratio("start with the supplied lists / a bare Qt Widgets window, both on a real display",
+          ours.Median() / bare.Median(), "at most 1.3");
+    Figures("Vantrel, to its last drawing", ours, "ms", 1e3);
+    Figures("a bare Qt Widgets window", bare, "ms", 1e3);
+
+    // A big library against none: the start must not read it.
+    const QString none = MakeLibrary(root, "display-none", Titles(100, 1));
+    for (const int cheats : {100000, 300000}) {
+        const QString dir = MakeLibrary(root, QStringLiteral("display-cheats%1").arg(cheats), Titles(100, 1));
+        for (int i = 0; i < cheats; ++i)
+            WriteFile(QStringLiteral("%1/Cheats/PC/Game Number %2.vnt").arg(dir).arg(i), "IDDQD\r\n");
+        TFigures full, bareLibrary;
+        for (int i = 0; i < rounds; ++i) {
+            full.Add(StartOnDisplay({Program()}, dir).Seconds);
+            bareLibrary.Add(StartOnDisplay({Program()}, none).Seconds);
+        }
+        const QByteArray what = QStringLiteral("start with %1 cheats in the library / start with none")
+                                    .arg(QLocale::c().toString(cheats)).toUtf8();
+        Ratio(what.constData(), full.Median() / bareLibrary.Median(), "at most 1.1");
+        Figures("with the cheats", full, "ms", 1e3);
+        Figures("with none", bareLibrary, "ms", 1e3);
+        // The first lookup after another program changed the folder.
+        const std::vector<double> miss = ChildFigures({"firstmiss", dir, QString::number(rounds)});
+        const QByteArray missWhat =
+            QStringLiteral("Get Cheat miss, first lookup after the folder changed, %1 cheats, ms")
+                .arg(QLocale::c().toString(cheats)).toUtf8();
+        Ratio(missWhat.constData(), miss[0] * 1e3, "at most 2");
+        ChildFiguresLine("Get Cheat", miss.data());
+        QDir(dir).removeRecursively();
     }
 }
 
@@ -467,7 +617,7 @@ void MeasureStarts(const QString& root, int titles, int rounds, const char* labe
         sortF.Add(RunProcess({"env", "LC_ALL=C", "sort", "-f", list, "-o", "/dev/null"}).Seconds);
         bare.Add(RunProcess({gSelf, "bare", list}).Seconds);
     }
-    const QByteArray what = QByteArray("start with ") + label + " titles / sort -f";
+    const QByteArray what = QByteArray("start with ") + label + " titles / sort -f, offscreen";
     Ratio(what.constData(), ours.Median() / sortF.Median(), sortTarget);
     Figures("Vantrel, until the list shows", ours, "s", 1);
     Figures("sort -f of the file", sortF, "s", 1);
@@ -613,6 +763,10 @@ int main(int argc, char** argv)
     const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
     if (mode == "start")
         return StartVantrel(argc, argv);
+    if (mode == "barewindow")
+        return StartBareWindow(argc, argv);
+    if (mode == "firstmiss" && argc > 3)
+        return FirstMissAfterAChange(argc, argv, arg(2), arg(3).toInt());
     if (mode == "bare" && argc > 2)
         return StartBare(argc, argv, arg(2));
     if (mode == "switch" && argc > 3)
@@ -628,6 +782,15 @@ int main(int argc, char** argv)
     if (mode == "barecheat" && argc > 2)
         return BareCheat(argc, argv, arg(2));
 
+    // The starts on a real display alone: "display ROUNDS", with the
+    // environment bench/run.sh sets.
+    if (mode == "display" && argc > 2) {
+        QCoreApplication app(argc, argv);
+        gSelf = QCoreApplication::applicationFilePath();
+        QTemporaryDir root;
+        MeasureDisplayStarts(root.path(), std::max(3, arg(2).toInt()));
+        return 0;
+    }
     // One measure alone: "afterimport ROUNDS".
     if (mode == "afterimport" && argc > 2) {
         QCoreApplication app(argc, argv);
@@ -641,6 +804,8 @@ int main(int argc, char** argv)
     gSelf = QCoreApplication::applicationFilePath();
     QTemporaryDir root;
     std::printf("Vantrel benchmark, %d rounds per measure (medians; min and max below each)\n", rounds);
+    if (!qEnvironmentVariableIsEmpty("VANTREL_BENCH_DISPLAY_START"))
+        MeasureDisplayStarts(root.path(), rounds);
     MeasureStarts(root.path(), 100000, rounds, "100,000", "at most 2.5");
     MeasureStarts(root.path(), 1000000, std::max(3, rounds / 2), "1,000,000", "at most 3");
     const QString switchDir = MakeLibrary(root.path(), "switch", Titles(100000, 11));

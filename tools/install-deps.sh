@@ -29,6 +29,7 @@ testing=(
   unzip                # reference of the import benchmark
   openssl              # a self-signed certificate for the https test
   apache2-utils        # ab, the cheat server benchmark's client
+  libx11-dev libxdamage-dev  # timing starts on a real display, to their last drawing
   cups                 # a real print queue in the printing test
   weston               # a real Wayland compositor, started headless
   lintian              # Debian's checks of the package
