@@ -4,6 +4,8 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <dlfcn.h>
+#include <type_traits>
 #include <QCoreApplication>
 
 namespace {
@@ -13,6 +15,77 @@ struct TInternetTexts {
 };
 } // namespace
 
+
+namespace {
+
+// libcurl, loaded when the first request is made rather than with the
+// program: it brings some twenty libraries of its own (TLS, LDAP, SSH,
+// Kerberos...), whose loading would otherwise delay every start by about as
+// long as showing the window takes.
+struct TCurlFunctions {
+#define VANTREL_CURL_FUNCTION(name) decltype(&curl_##name) name = nullptr;
+    VANTREL_CURL_FUNCTION(global_init)
+    VANTREL_CURL_FUNCTION(easy_cleanup)
+    VANTREL_CURL_FUNCTION(easy_getinfo)
+    VANTREL_CURL_FUNCTION(easy_init)
+    VANTREL_CURL_FUNCTION(easy_pause)
+    VANTREL_CURL_FUNCTION(easy_setopt)
+    VANTREL_CURL_FUNCTION(easy_strerror)
+    VANTREL_CURL_FUNCTION(multi_add_handle)
+    VANTREL_CURL_FUNCTION(multi_cleanup)
+    VANTREL_CURL_FUNCTION(multi_info_read)
+    VANTREL_CURL_FUNCTION(multi_init)
+    VANTREL_CURL_FUNCTION(multi_perform)
+    VANTREL_CURL_FUNCTION(multi_poll)
+    VANTREL_CURL_FUNCTION(multi_remove_handle)
+    VANTREL_CURL_FUNCTION(multi_strerror)
+    VANTREL_CURL_FUNCTION(slist_append)
+    VANTREL_CURL_FUNCTION(slist_free_all)
+#undef VANTREL_CURL_FUNCTION
+    bool Loaded = false;
+};
+
+TCurlFunctions LoadCurl()
+{
+    TCurlFunctions f;
+    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return f;
+    bool found = true;
+    const auto take = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+        found = found && function != nullptr;
+    };
+    take(f.global_init, "curl_global_init");
+    take(f.easy_cleanup, "curl_easy_cleanup");
+    take(f.easy_getinfo, "curl_easy_getinfo");
+    take(f.easy_init, "curl_easy_init");
+    take(f.easy_pause, "curl_easy_pause");
+    take(f.easy_setopt, "curl_easy_setopt");
+    take(f.easy_strerror, "curl_easy_strerror");
+    take(f.multi_add_handle, "curl_multi_add_handle");
+    take(f.multi_cleanup, "curl_multi_cleanup");
+    take(f.multi_info_read, "curl_multi_info_read");
+    take(f.multi_init, "curl_multi_init");
+    take(f.multi_perform, "curl_multi_perform");
+    take(f.multi_poll, "curl_multi_poll");
+    take(f.multi_remove_handle, "curl_multi_remove_handle");
+    take(f.multi_strerror, "curl_multi_strerror");
+    take(f.slist_append, "curl_slist_append");
+    take(f.slist_free_all, "curl_slist_free_all");
+    // Its global state is made once, before any request, here; the
+    // library stays loaded for the rest of the run.
+    f.Loaded = found && f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return f;
+}
+
+const TCurlFunctions& Curl()
+{
+    static const TCurlFunctions functions = LoadCurl();
+    return functions;
+}
+
+} // namespace
 
 namespace {
 
@@ -140,9 +213,9 @@ int THttpRequest::TState::OnProgress(void* self, curl_off_t, curl_off_t, curl_of
 void THttpRequest::TState::Pump()
 {
     int running = 0;
-    CURLMcode rc = curl_multi_perform(Multi, &running);
+    CURLMcode rc = Curl().multi_perform(Multi, &running);
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(Multi, &queued)) {
+    while (CURLMsg* msg = Curl().multi_info_read(Multi, &queued)) {
         if (msg->msg == CURLMSG_DONE) {
             Done = true;
             Result = msg->data.result;
@@ -151,10 +224,10 @@ void THttpRequest::TState::Pump()
     if (rc != CURLM_OK && !Done) {
         Done = true;
         Result = CURLE_FAILED_INIT;
-        Failure = QString::fromUtf8(curl_multi_strerror(rc));
+        Failure = QString::fromUtf8(Curl().multi_strerror(rc));
     }
     if (!Done && !ChunkLeft())
-        curl_multi_poll(Multi, nullptr, 0, kPollMilliseconds, nullptr);
+        Curl().multi_poll(Multi, nullptr, 0, kPollMilliseconds, nullptr);
 }
 
 THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequestOptions& options,
@@ -162,8 +235,10 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
     : d(std::make_unique<TState>())
 {
     d->StopRequested = std::move(stopRequested);
-    d->Easy = curl_easy_init();
-    d->Multi = curl_multi_init();
+    if (!Curl().Loaded)
+        return; // Send says that the Internet functions could not start
+    d->Easy = Curl().easy_init();
+    d->Multi = Curl().multi_init();
     if (!d->Easy || !d->Multi)
         return;
 
@@ -175,58 +250,59 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
                          + EscapeUrlPath(options.ObjectPath);
 
     CURL* e = d->Easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.constData());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveSize);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, d->ErrorBuffer);
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, scheme.constData());
-    curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+    Curl().easy_setopt(e, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveSize);
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, d->ErrorBuffer);
+    Curl().easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, scheme.constData());
+    Curl().easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
     // Redirects are followed as the system's Internet functions follow them.
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     // Never from https down to http.
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme.constData());
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));
+    Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme.constData());
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+    Curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));
     if (!connection.Session.Agent.isEmpty())
-        curl_easy_setopt(e, CURLOPT_USERAGENT, connection.Session.Agent.constData());
+        Curl().easy_setopt(e, CURLOPT_USERAGENT, connection.Session.Agent.constData());
     if (!options.Referer.isEmpty())
-        curl_easy_setopt(e, CURLOPT_REFERER, options.Referer.constData());
+        Curl().easy_setopt(e, CURLOPT_REFERER, options.Referer.constData());
     if (!connection.UserName.isEmpty()) {
         // Credentials go out only in answer to the server's challenge.
-        curl_easy_setopt(e, CURLOPT_USERNAME, connection.UserName.constData());
-        curl_easy_setopt(e, CURLOPT_PASSWORD, connection.Password.constData());
-        curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+        Curl().easy_setopt(e, CURLOPT_USERNAME, connection.UserName.constData());
+        Curl().easy_setopt(e, CURLOPT_PASSWORD, connection.Password.constData());
+        Curl().easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     }
     d->Post = options.Verb == "POST";
 
-    d->Headers = curl_slist_append(d->Headers, ("Accept: " + options.AcceptTypes).constData());
+    d->Headers = Curl().slist_append(d->Headers, ("Accept: " + options.AcceptTypes).constData());
     if (options.Reload) {
-        d->Headers = curl_slist_append(d->Headers, "Pragma: no-cache");
-        d->Headers = curl_slist_append(d->Headers, "Cache-Control: no-cache");
+        d->Headers = Curl().slist_append(d->Headers, "Pragma: no-cache");
+        d->Headers = Curl().slist_append(d->Headers, "Cache-Control: no-cache");
     }
-    d->Headers = curl_slist_append(d->Headers, "Expect:");
+    d->Headers = Curl().slist_append(d->Headers, "Expect:");
 
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &TState::OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, d.get());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &TState::OnWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, d.get());
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, d.get());
+    Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &TState::OnHeader);
+    Curl().easy_setopt(e, CURLOPT_HEADERDATA, d.get());
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &TState::OnWrite);
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, d.get());
+    Curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
+    Curl().easy_setopt(e, CURLOPT_XFERINFODATA, d.get());
 }
 
 THttpRequest::~THttpRequest()
 {
     if (d->Multi && d->Easy)
-        curl_multi_remove_handle(d->Multi, d->Easy);
+        Curl().multi_remove_handle(d->Multi, d->Easy);
     if (d->Easy)
-        curl_easy_cleanup(d->Easy);
+        Curl().easy_cleanup(d->Easy);
     if (d->Multi)
-        curl_multi_cleanup(d->Multi);
-    curl_slist_free_all(d->Headers);
+        Curl().multi_cleanup(d->Multi);
+    if (d->Headers)
+        Curl().slist_free_all(d->Headers);
 }
 
 bool THttpRequest::Send(const QByteArray& headerLine, const QByteArray& body)
@@ -236,14 +312,14 @@ bool THttpRequest::Send(const QByteArray& headerLine, const QByteArray& body)
         return false;
     }
     if (!headerLine.isEmpty())
-        d->Headers = curl_slist_append(d->Headers, headerLine.constData());
-    curl_easy_setopt(d->Easy, CURLOPT_HTTPHEADER, d->Headers);
+        d->Headers = Curl().slist_append(d->Headers, headerLine.constData());
+    Curl().easy_setopt(d->Easy, CURLOPT_HTTPHEADER, d->Headers);
     if (d->Post) {
         d->Body = body;
-        curl_easy_setopt(d->Easy, CURLOPT_POSTFIELDS, d->Body.constData());
-        curl_easy_setopt(d->Easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(d->Body.size()));
+        Curl().easy_setopt(d->Easy, CURLOPT_POSTFIELDS, d->Body.constData());
+        Curl().easy_setopt(d->Easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(d->Body.size()));
     }
-    curl_multi_add_handle(d->Multi, d->Easy);
+    Curl().multi_add_handle(d->Multi, d->Easy);
     while (!d->BodyStarted && !d->Done) {
         if (d->StopRequested && d->StopRequested())
             return false;
@@ -261,7 +337,7 @@ int THttpRequest::StatusCode() const
 {
     long code = 0;
     if (d->Easy)
-        curl_easy_getinfo(d->Easy, CURLINFO_RESPONSE_CODE, &code);
+        Curl().easy_getinfo(d->Easy, CURLINFO_RESPONSE_CODE, &code);
     return int(code);
 }
 
@@ -293,7 +369,7 @@ qint64 THttpRequest::Read(char* buffer, qint64 size)
             break;
         if (d->Paused) {
             d->Paused = false;
-            curl_easy_pause(d->Easy, CURLPAUSE_CONT); // may deliver the held chunk at once
+            Curl().easy_pause(d->Easy, CURLPAUSE_CONT); // may deliver the held chunk at once
             continue;
         }
         d->Pump();
@@ -322,7 +398,7 @@ QString THttpRequest::ErrorText() const
     }
     if (d->ErrorBuffer[0])
         return QString::fromUtf8(d->ErrorBuffer).trimmed();
-    return QString::fromUtf8(curl_easy_strerror(d->Result));
+    return QString::fromUtf8(Curl().easy_strerror(d->Result));
 }
 
 bool THttpRequest::Unreached() const

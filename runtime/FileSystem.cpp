@@ -621,12 +621,21 @@ void SyncFolder(const QString& folder)
 
 void RemoveStrayTemporaries(const QString& folder, qint64 changedBefore)
 {
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries = dir.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
+    // Read as the system lists it: a folder of many thousands of cheats has
+    // only a few names, if any, that start with ".~".
+    const QByteArray folderPath = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    QStringList entries;
+    if (DIR* dir = ::opendir(folderPath.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.' && entry->d_name[1] == '~')
+                entries.append(QFile::decodeName(entry->d_name));
+        }
+        ::closedir(dir);
+    }
+    for (const QString& entry : std::as_const(entries)) {
         if (!kTemporaryName.match(entry).hasMatch())
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(entry));
+        const QByteArray path = folderPath + '/' + QFile::encodeName(entry);
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             continue;

@@ -4,11 +4,15 @@
 #include "Ansi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -113,6 +117,74 @@ struct TCaselessSort {
     }
 };
 
+// The processors this process may run on.
+unsigned UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A long list is first put in groups by its first folded unit, and the
+// groups, which then share their first unit, are sorted on the processors
+// at once: the list of a start is its biggest single piece of work.
+void SortInParallel(std::vector<TSortEntry>& entries, const std::array<char16_t, 0x10000>& fold)
+{
+    constexpr size_t kParallelFrom = 20000;
+    const unsigned threads = std::min(8u, UsableProcessors());
+    const TCaselessSort sort{fold};
+    if (entries.size() < kParallelFrom || threads < 2) {
+        sort.Sort(entries.data(), entries.size(), 0);
+        return;
+    }
+    // Group 0 holds the empty lines, which all sort alike, in file order.
+    std::vector<size_t> starts(0x10001 + 1, 0);
+    for (const TSortEntry& e : entries)
+        ++starts[size_t(sort.At(e, 0)) + 1];
+    for (size_t k = 1; k < starts.size(); ++k)
+        starts[k] += starts[k - 1];
+    // In place (an American flag sort), as a second array would add to
+    // the start's peak memory: each entry is swapped straight to its group.
+    // That does not keep file order, but the sort puts lines equal without
+    // regard to case in file order itself, and the empty lines are put so
+    // below.
+    std::vector<TSortEntry>& grouped = entries;
+    {
+        std::vector<size_t> next(starts.begin(), starts.end() - 1);
+        for (size_t k = 0; k < 0x10001; ++k) {
+            while (next[k] < starts[k + 1]) {
+                TSortEntry e = grouped[next[k]];
+                for (size_t home = sort.At(e, 0); home != k; home = sort.At(e, 0))
+                    std::swap(e, grouped[next[home]++]);
+                grouped[next[k]++] = e;
+            }
+        }
+    }
+    std::sort(grouped.begin(), grouped.begin() + starts[1],
+              [](const TSortEntry& p, const TSortEntry& q) { return p.Line < q.Line; });
+    // The biggest groups first, so that no processor is left with one at
+    // the end.
+    std::vector<std::pair<size_t, size_t>> groups; // begin, size
+    for (size_t k = 1; k < 0x10001; ++k) {
+        if (starts[k + 1] - starts[k] > 1)
+            groups.emplace_back(starts[k], starts[k + 1] - starts[k]);
+    }
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::atomic<size_t> taken{0};
+    const auto work = [&] {
+        for (size_t g; (g = taken.fetch_add(1)) < groups.size();)
+            sort.Sort(grouped.data() + groups[g].first, groups[g].second, 1);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 bool HasSurrogates(const QString& text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
@@ -166,7 +238,7 @@ QList<quint32> CaselessOrder(const TTextLines& lines)
     const char16_t* units = reinterpret_cast<const char16_t*>(lines.Text.constData());
     for (qsizetype i = 0; i < count; ++i)
         entries[size_t(i)] = {units + lines.Starts[i], lines.Lengths[i], quint32(i)};
-    TCaselessSort{FoldTable()}.Sort(entries.data(), entries.size(), 0);
+    SortInParallel(entries, FoldTable());
     for (qsizetype i = 0; i < count; ++i)
         order[i] = entries[size_t(i)].Line;
     return order;

@@ -490,6 +490,10 @@ void TestRuntime::caselessOrderIsQtsStableCaseInsensitiveSort_data()
     QTest::addColumn<QByteArray>("file");
     const QString ansiLetters = QString::fromUtf8("aAbBzZ eE\u00e9\u00c9\u00df\u00ff\u0178\u00b5'0\u2019\u0160\u0161");
     QTest::newRow("ANSI") << StringToAnsi(RandomList(ansiLetters, 4000, 1));
+    // Long enough to be sorted on several processors at once.
+    QTest::newRow("ANSI, long") << StringToAnsi(RandomList(ansiLetters, 60000, 4));
+    QTest::newRow("long, with empty lines and repeats")
+        << StringToAnsi(RandomList(ansiLetters, 30000, 5) + "\r\n\r\n\r\n\r\n\r\n" + RandomList(QStringLiteral("aA"), 30000, 6));
     // Beyond the code page: a capital sharp s, Greek sigmas and mu, which
     // fold onto other letters.
     const QString unicodeLetters = QString::fromUtf8("aA\u00df\u1e9e\u03c3\u03c2\u03a3\u00b5\u03bc\u039c\u0416\u0436 ");

@@ -5,16 +5,22 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-TPrintDialog::TPrintDialog(QWidget* owner)
-    : QObject(owner), FOwner(owner), FPrinter(std::make_unique<QPrinter>())
+TPrintDialog::TPrintDialog(QWidget* owner) : QObject(owner), FOwner(owner)
 {
 }
 
 TPrintDialog::~TPrintDialog() = default;
 
+QPrinter& TPrintDialog::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>();
+    return *FPrinter;
+}
+
 bool TPrintDialog::Execute()
 {
-    QPrintDialog dialog(FPrinter.get(), FOwner);
+    QPrintDialog dialog(&Printer(), FOwner);
     // A cheat always prints whole: the text is laid out for the page only
     // once printing starts, so a page range would name pages unseen.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

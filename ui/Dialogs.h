@@ -20,7 +20,8 @@ public:
     ~TPrintDialog() override;
 
     // The printer chosen last; Execute shows the platform's dialog for it.
-    QPrinter& Printer() { return *FPrinter; }
+    // Made when first asked for: making one loads the printing system.
+    QPrinter& Printer();
     // Modal; true when the user chose to print.
     bool Execute();
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -118,6 +119,8 @@ namespace {
 // widest: measuring a million names would take longer than the rest of
 // showing them, and the widest name is almost always among the longest.
 constexpr int kMeasuredRows = 4096;
+// Of those, the ones whose characters add up widest are laid out exactly.
+constexpr int kLaidOutRows = 32;
 
 } // namespace
 
@@ -169,11 +172,37 @@ void TListBox::MeasureRows()
         std::nth_element(candidates.begin(), candidates.begin() + kMeasuredRows, candidates.end(), longer);
         candidates.resize(kMeasuredRows);
     }
-    const QFontMetrics metrics(font());
+    // Laying out a name's text costs some microseconds, thousands of names
+    // tens of milliseconds of the start. The sum of the characters' own
+    // widths comes within a pixel or two of it (kerning, mostly), so it
+    // picks the few widest, and only those are laid out.
+    const QFontMetricsF metrics(font());
+    std::unordered_map<char16_t, qreal> advances;
+    const auto estimate = [&](int row) {
+        qreal width = 0;
+        for (const QChar c : FModel->Line(row).first(std::min(FModel->Line(row).size(), kShownCharacters))) {
+            auto [it, added] = advances.try_emplace(c.unicode(), 0);
+            if (added)
+                it->second = metrics.horizontalAdvance(c);
+            width += it->second;
+        }
+        return width;
+    };
+    if (candidates.size() > size_t(kLaidOutRows)) {
+        std::vector<std::pair<qreal, int>> estimated;
+        estimated.reserve(candidates.size());
+        for (const int row : candidates)
+            estimated.emplace_back(estimate(row), row);
+        std::nth_element(estimated.begin(), estimated.begin() + kLaidOutRows, estimated.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        candidates.clear();
+        for (int i = 0; i < kLaidOutRows; ++i)
+            candidates.push_back(estimated[size_t(i)].second);
+    }
     int widest = 0;
-    int widestWidth = -1;
+    qreal widestWidth = -1;
     for (const int row : candidates) {
-        const int width = metrics.horizontalAdvance(Shown(FModel->Line(row)));
+        const qreal width = metrics.horizontalAdvance(Shown(FModel->Line(row)));
         if (width > widestWidth) {
             widestWidth = width;
             widest = row;

@@ -45,6 +45,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <pthread.h>
+#include <sched.h>
 #include <ctime>
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
@@ -358,16 +360,31 @@ void TForm1::SetStatus(const QString& message)
     QAccessible::updateAccessibility(&alert);
 }
 
+namespace {
+
+constexpr int kStrayCleanupDelayMs = 1000;
+
+} // namespace
+
 void TForm1::FormCreate()
 {
     UseServerSetting();
     // Finding strays means reading every name of a library that may hold
-    // hundreds of thousands of cheats: done beside the window, not before
-    // it. Only what is older than this start goes, with a second to spare
-    // for the file system's coarse clock, so that nothing the window starts
-    // writing meanwhile is ever taken; a writer also holds its file locked.
+    // hundreds of thousands of cheats: done once the window is up, beside
+    // it and only when the processors have nothing else to do. Only what is
+    // older than this start goes, with a second to spare for the file
+    // system's coarse clock, so that nothing the window starts writing
+    // meanwhile is ever taken; a writer also holds its file locked.
     const qint64 changedBefore = QDateTime::currentSecsSinceEpoch() - 1;
-    QThreadPool::globalInstance()->start([changedBefore] { RemoveStrayFiles(changedBefore); });
+    QTimer::singleShot(kStrayCleanupDelayMs, this, [changedBefore] {
+        QThreadPool::globalInstance()->start([changedBefore] {
+            sched_param idle{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+            RemoveStrayFiles(changedBefore);
+            sched_param usual{};
+            pthread_setschedparam(pthread_self(), SCHED_OTHER, &usual); // the pool's thread is used again
+        });
+    });
     PrepareLibrary();
     LoadList(Platforms()[0]);
 }

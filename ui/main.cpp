@@ -16,8 +16,6 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <unistd.h>
 
@@ -176,8 +174,6 @@ int main(int argc, char** argv)
     if (!line.Server.isEmpty())
         UseServerForThisRun(line.Server);
 
-    // libcurl's global state must exist before any download thread starts.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     int result = 0;
     {
         const QtMessageHandler usual = qInstallMessageHandler(StartMessages);
@@ -199,9 +195,8 @@ int main(int argc, char** argv)
             result = QApplication::exec();
         }
         // Closing the window stopped a running download; let its worker end
-        // before libcurl goes away.
+        // before the program does.
         THTTPGet::WaitForWorkers(3000);
     }
-    curl_global_cleanup();
     return result;
 }
