@@ -44,9 +44,12 @@ step "The whole suite"
 step "The Debian package: hardened, and no lintian error or warning"
 if ./tools/make-deb.sh >/dev/null; then
   lintian --fail-on error,warning packages/vantrel_1.0_amd64.deb 2>/dev/null || status=1
+  # Read whole first: grep -q stops reading early, and under pipefail the
+  # writer's broken pipe would count as a failure.
   flags=$(readelf -d build-deb/ui/vantrel)
-  grep -q 'BIND_NOW' <<<"$flags" && grep -q 'PIE' <<<"$flags" &&
-    nm -D build-deb/ui/vantrel | grep -q '_chk@' || { echo "build-deb/ui/vantrel is not hardened" >&2; status=1; }
+  symbols=$(nm -D build-deb/ui/vantrel)
+  grep -q 'BIND_NOW' <<<"$flags" && grep -q 'PIE' <<<"$flags" && grep -q '_chk@' <<<"$symbols" ||
+    { echo "build-deb/ui/vantrel is not hardened" >&2; status=1; }
 else
   status=1
 fi
