@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Internet.h"
 
+#include "LateLibrary.h"
+
 #include <curl/curl.h>
 
 #include <cstring>
-#include <dlfcn.h>
-#include <type_traits>
 #include <QCoreApplication>
 
 namespace {
@@ -18,10 +18,7 @@ struct TInternetTexts {
 
 namespace {
 
-// libcurl, loaded when the first request is made rather than with the
-// program: it brings some twenty libraries of its own (TLS, LDAP, SSH,
-// Kerberos...), whose loading would otherwise delay every start by about as
-// long as showing the window takes.
+// libcurl, loaded when the first request is made.
 struct TCurlFunctions {
 #define VANTREL_CURL_FUNCTION(name) decltype(&curl_##name) name = nullptr;
     VANTREL_CURL_FUNCTION(global_init)
@@ -48,34 +45,26 @@ struct TCurlFunctions {
 TCurlFunctions LoadCurl()
 {
     TCurlFunctions f;
-    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return f;
-    bool found = true;
-    const auto take = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
-        found = found && function != nullptr;
-    };
-    take(f.global_init, "curl_global_init");
-    take(f.easy_cleanup, "curl_easy_cleanup");
-    take(f.easy_getinfo, "curl_easy_getinfo");
-    take(f.easy_init, "curl_easy_init");
-    take(f.easy_pause, "curl_easy_pause");
-    take(f.easy_setopt, "curl_easy_setopt");
-    take(f.easy_strerror, "curl_easy_strerror");
-    take(f.multi_add_handle, "curl_multi_add_handle");
-    take(f.multi_cleanup, "curl_multi_cleanup");
-    take(f.multi_info_read, "curl_multi_info_read");
-    take(f.multi_init, "curl_multi_init");
-    take(f.multi_perform, "curl_multi_perform");
-    take(f.multi_poll, "curl_multi_poll");
-    take(f.multi_remove_handle, "curl_multi_remove_handle");
-    take(f.multi_strerror, "curl_multi_strerror");
-    take(f.slist_append, "curl_slist_append");
-    take(f.slist_free_all, "curl_slist_free_all");
-    // Its global state is made once, before any request, here; the
-    // library stays loaded for the rest of the run.
-    f.Loaded = found && f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    TLateLibrary library("libcurl.so.4");
+    library.Take(f.global_init, "curl_global_init");
+    library.Take(f.easy_cleanup, "curl_easy_cleanup");
+    library.Take(f.easy_getinfo, "curl_easy_getinfo");
+    library.Take(f.easy_init, "curl_easy_init");
+    library.Take(f.easy_pause, "curl_easy_pause");
+    library.Take(f.easy_setopt, "curl_easy_setopt");
+    library.Take(f.easy_strerror, "curl_easy_strerror");
+    library.Take(f.multi_add_handle, "curl_multi_add_handle");
+    library.Take(f.multi_cleanup, "curl_multi_cleanup");
+    library.Take(f.multi_info_read, "curl_multi_info_read");
+    library.Take(f.multi_init, "curl_multi_init");
+    library.Take(f.multi_perform, "curl_multi_perform");
+    library.Take(f.multi_poll, "curl_multi_poll");
+    library.Take(f.multi_remove_handle, "curl_multi_remove_handle");
+    library.Take(f.multi_strerror, "curl_multi_strerror");
+    library.Take(f.slist_append, "curl_slist_append");
+    library.Take(f.slist_free_all, "curl_slist_free_all");
+    // Its global state is made once, before any request, here.
+    f.Loaded = library.Complete() && f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return f;
 }
 

@@ -732,6 +732,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>cheats holding characters the library cannot store</source>
         <translation>Cheats mit Zeichen, die die Bibliothek nicht speichern kann</translation>
     </message>
+    <message>
+        <source>Cannot import %1: the zip reader (libarchive) cannot be loaded</source>
+        <translation>%1 kann nicht importiert werden: das Lesemodul für Zip-Archive (libarchive) kann nicht geladen werden</translation>
+    </message>
 </context>
 <context>
     <name>TInternetTexts</name>
