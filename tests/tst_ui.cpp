@@ -733,7 +733,15 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
     QCOMPARE(form.size(), designed);
     QVERIFY(!form.Memo1()->isVisible());
     QVERIFY(form.findChild<QLabel*>("Image1")->isVisible());
+    // The About box is made when first asked for, not for the first picture.
+    const auto aboutBoxes = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.cbegin(), windows.cend(),
+                             [](const QWidget* w) { return qobject_cast<const TForm2*>(w) != nullptr; });
+    };
+    QCOMPARE(aboutBoxes(), 0);
     QVERIFY(!forms.Form2->isVisible());
+    QCOMPARE(aboutBoxes(), 1);
     QVERIFY(!forms.Form3->isVisible());
 
     const QList<QAction*> bar = form.menuBar()->actions();

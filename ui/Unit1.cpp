@@ -912,8 +912,9 @@ void TForm1::Exit1Click()
 
 void TForm1::About1Click()
 {
-    if (!Form2)
+    TForm2* about = Form2 ? Form2() : nullptr;
+    if (!about)
         return;
-    CentreOverThis(Form2);
-    Form2->exec();
+    CentreOverThis(about);
+    about->exec();
 }

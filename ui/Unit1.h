@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -32,7 +33,7 @@ public:
 
     // The dialogs the menu opens; they are created after this window.
     TForm3* Form3 = nullptr;
-    TForm2* Form2 = nullptr;
+    std::function<TForm2*()> Form2; // the About box, made when first asked for
 
     QLineEdit* Edit1() const;
     QPlainTextEdit* Memo1() const;
