@@ -325,36 +325,22 @@ int SwitchLists(int argc, char** argv, const QString& dir, int rounds)
 }
 
 // Mode "getmissing DIR ROUNDS": Get Cheat of a name the library lacks.
-int GetMissing(int argc, char** argv, const QString& dir, int rounds)
+// Mode "firstmiss DIR ROUNDS": the same just after another program added a
+// cheat to the folder, so that it has changed since the last lookup.
+int GetMissing(int argc, char** argv, const QString& dir, int rounds, bool changeFolderFirst)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     QApplication app(argc, argv);
     TProgramAt p(dir);
     TFigures times;
-    for (int i = 0; i < rounds; ++i) {
-        p.Form().Edit1()->setText(QStringLiteral("Missing Game %1").arg(i));
-        times.Add(TimeIt([&] { p.GetCheatButton()->click(); }));
+    if (changeFolderFirst) {
+        p.Form().Edit1()->setText(QStringLiteral("Missing Game"));
+        p.GetCheatButton()->click(); // the folder has been seen once
         p.WaitIdle();
     }
-    std::printf("%.9f %.9f %.9f\n", times.Median(), times.Min(), times.Max());
-    THTTPGet::WaitForWorkers(3000);
-    return 0;
-}
-
-// Mode "firstmiss DIR ROUNDS": Get Cheat of a missing game just after
-// another program added a cheat to the folder, so the folder has changed
-// since the last lookup.
-int FirstMissAfterAChange(int argc, char** argv, const QString& dir, int rounds)
-{
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    QApplication app(argc, argv);
-    TProgramAt p(dir);
-    TFigures times;
-    p.Form().Edit1()->setText(QStringLiteral("Missing Game"));
-    p.GetCheatButton()->click(); // the folder has been seen once
-    p.WaitIdle();
     for (int i = 0; i < rounds; ++i) {
-        WriteFile(QStringLiteral("%1/Cheats/PC/Added Meanwhile %2.vnt").arg(dir).arg(i), "IDDQD\r\n");
+        if (changeFolderFirst)
+            WriteFile(QStringLiteral("%1/Cheats/PC/Added Meanwhile %2.vnt").arg(dir).arg(i), "IDDQD\r\n");
         p.Form().Edit1()->setText(QStringLiteral("Missing Game %1").arg(i));
         times.Add(TimeIt([&] { p.GetCheatButton()->click(); }));
         p.WaitIdle();
@@ -766,13 +752,13 @@ int main(int argc, char** argv)
     if (mode == "barewindow")
         return StartBareWindow(argc, argv);
     if (mode == "firstmiss" && argc > 3)
-        return FirstMissAfterAChange(argc, argv, arg(2), arg(3).toInt());
+        return GetMissing(argc, argv, arg(2), arg(3).toInt(), true);
     if (mode == "bare" && argc > 2)
         return StartBare(argc, argv, arg(2));
     if (mode == "switch" && argc > 3)
         return SwitchLists(argc, argv, arg(2), arg(3).toInt());
     if (mode == "getmissing" && argc > 3)
-        return GetMissing(argc, argv, arg(2), arg(3).toInt());
+        return GetMissing(argc, argv, arg(2), arg(3).toInt(), false);
     if (mode == "getfirst" && argc > 3)
         return GetFirst(argc, argv, arg(2), arg(3));
     if (mode == "addcheat" && argc > 3)

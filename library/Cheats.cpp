@@ -5,17 +5,15 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "Library.h"
+
 #include <QCoreApplication>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TCheatTexts {
     Q_DECLARE_TR_FUNCTIONS(TCheatTexts)
 };
-} // namespace
-
-
-namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 

@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "Library.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,17 +30,13 @@
 #include <memory>
 
 #include <cerrno>
-#include <QCoreApplication>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TImportTexts {
     Q_DECLARE_TR_FUNCTIONS(TImportTexts)
 };
-} // namespace
-
-
-namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -444,43 +441,35 @@ private:
 
 // libarchive, loaded when a zip is first imported, with the XML and
 // compression libraries it brings.
+#define VANTREL_ARCHIVE_FUNCTIONS(F) \
+    F(archive_read_free) \
+    F(archive_read_next_header) \
+    F(archive_entry_filetype) \
+    F(archive_entry_size_is_set) \
+    F(archive_entry_size) \
+    F(archive_entry_pathname_utf8) \
+    F(archive_entry_pathname) \
+    F(archive_read_data) \
+    F(archive_read_new) \
+    F(archive_read_support_format_zip_seekable) \
+    F(archive_read_open_filename) \
+    F(archive_error_string)
 struct TArchiveFunctions {
-#define VANTREL_ARCHIVE_FUNCTION(name) decltype(&::archive_##name) name = nullptr;
-    VANTREL_ARCHIVE_FUNCTION(read_free)
-    VANTREL_ARCHIVE_FUNCTION(read_next_header)
-    VANTREL_ARCHIVE_FUNCTION(entry_filetype)
-    VANTREL_ARCHIVE_FUNCTION(entry_size_is_set)
-    VANTREL_ARCHIVE_FUNCTION(entry_size)
-    VANTREL_ARCHIVE_FUNCTION(entry_pathname_utf8)
-    VANTREL_ARCHIVE_FUNCTION(entry_pathname)
-    VANTREL_ARCHIVE_FUNCTION(read_data)
-    VANTREL_ARCHIVE_FUNCTION(read_new)
-    VANTREL_ARCHIVE_FUNCTION(read_support_format_zip_seekable)
-    VANTREL_ARCHIVE_FUNCTION(read_open_filename)
-    VANTREL_ARCHIVE_FUNCTION(error_string)
-#undef VANTREL_ARCHIVE_FUNCTION
+    VANTREL_ARCHIVE_FUNCTIONS(VANTREL_LATE_FUNCTION)
     bool Loaded = false;
 };
 
 const TArchiveFunctions& Archives()
 {
-    static const TArchiveFunctions functions = [] {
-        TArchiveFunctions f;
-        TLateLibrary library("libarchive.so.13");
-#define VANTREL_TAKE(name) library.Take(f.name, "archive_" #name);
-        VANTREL_TAKE(read_free) VANTREL_TAKE(read_next_header) VANTREL_TAKE(entry_filetype)
-        VANTREL_TAKE(entry_size_is_set) VANTREL_TAKE(entry_size) VANTREL_TAKE(entry_pathname_utf8)
-        VANTREL_TAKE(entry_pathname) VANTREL_TAKE(read_data) VANTREL_TAKE(read_new)
-        VANTREL_TAKE(read_support_format_zip_seekable) VANTREL_TAKE(read_open_filename) VANTREL_TAKE(error_string)
-#undef VANTREL_TAKE
-        f.Loaded = library.Complete();
-        return f;
-    }();
+    static const TArchiveFunctions functions =
+        LoadLate<TArchiveFunctions>("libarchive.so.13", [](auto& functions, auto& library) {
+            VANTREL_ARCHIVE_FUNCTIONS(VANTREL_TAKE_LATE_FUNCTION)
+        });
     return functions;
 }
 
 struct TArchiveFree {
-    void operator()(archive* a) const { Archives().read_free(a); }
+    void operator()(archive* a) const { Archives().archive_read_free(a); }
 };
 using TArchive = std::unique_ptr<archive, TArchiveFree>;
 
@@ -495,11 +484,11 @@ public:
         archive_entry* header = nullptr;
         qint64 total = 0;
         int status;
-        while ((status = Archives().read_next_header(a.get(), &header)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
-            if (Archives().entry_filetype(header) == AE_IFDIR)
+        while ((status = Archives().archive_read_next_header(a.get(), &header)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+            if (Archives().archive_entry_filetype(header) == AE_IFDIR)
                 continue;
             ++FCount;
-            total += Archives().entry_size_is_set(header) ? Archives().entry_size(header) : 0;
+            total += Archives().archive_entry_size_is_set(header) ? Archives().archive_entry_size(header) : 0;
             if (FCount > kImportMaxEntries)
                 throw Exception(TImportTexts::tr("Cannot import %1: it holds more than %2 files")
                                     .arg(file, QLocale::c().toString(kImportMaxEntries)));
@@ -517,33 +506,33 @@ public:
         archive_entry* header = nullptr;
         int status;
         do {
-            status = Archives().read_next_header(FArchive.get(), &header);
+            status = Archives().archive_read_next_header(FArchive.get(), &header);
             if (status == ARCHIVE_EOF || status == ARCHIVE_FATAL || FEnded)
                 return false;
-        } while (Archives().entry_filetype(header) == AE_IFDIR);
+        } while (Archives().archive_entry_filetype(header) == AE_IFDIR);
         bytes.clear();
         skip.clear();
-        const char* utf8 = Archives().entry_pathname_utf8(header);
-        entry.Path = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(Archives().entry_pathname(header));
+        const char* utf8 = Archives().archive_entry_pathname_utf8(header);
+        entry.Path = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(Archives().archive_entry_pathname(header));
         entry.Path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        entry.Size = Archives().entry_size(header);
+        entry.Size = Archives().archive_entry_size(header);
         if (entry.Path.startsWith(QLatin1Char('/')) || entry.Path.split(QLatin1Char('/')).contains(QLatin1String(".."))
             || (entry.Path.size() > 1 && entry.Path[1] == QLatin1Char(':'))) {
             skip = ImportSkip::OutsidePath;
             return true;
         }
-        if (Archives().entry_filetype(header) == AE_IFLNK) {
+        if (Archives().archive_entry_filetype(header) == AE_IFLNK) {
             skip = ImportSkip::SymbolicLink;
             return true;
         }
-        if (Archives().entry_filetype(header) != AE_IFREG || !TFolderSource::Interesting(entry.Path))
+        if (Archives().archive_entry_filetype(header) != AE_IFREG || !TFolderSource::Interesting(entry.Path))
             return true;
         // The declared size may lie: the data counts, read a block at a time.
         if (entry.Size > 0)
             bytes.reserve(qsizetype(qMin(entry.Size, kImportMaxEntryBytes)));
         char block[64 * 1024];
         for (;;) {
-            const la_ssize_t got = Archives().read_data(FArchive.get(), block, sizeof block);
+            const la_ssize_t got = Archives().archive_read_data(FArchive.get(), block, sizeof block);
             if (got == 0)
                 break;
             if (got < 0) {
@@ -569,15 +558,15 @@ private:
     {
         if (!Archives().Loaded)
             throw Exception(TImportTexts::tr("Cannot import %1: the zip reader (libarchive) cannot be loaded").arg(FFile));
-        TArchive a(Archives().read_new());
-        Archives().read_support_format_zip_seekable(a.get());
-        if (Archives().read_open_filename(a.get(), QFile::encodeName(FFile).constData(), 64 * 1024) != ARCHIVE_OK)
+        TArchive a(Archives().archive_read_new());
+        Archives().archive_read_support_format_zip_seekable(a.get());
+        if (Archives().archive_read_open_filename(a.get(), QFile::encodeName(FFile).constData(), 64 * 1024) != ARCHIVE_OK)
             throw Damaged(a.get());
         return a;
     }
     Exception Damaged(archive* a) const
     {
-        const char* reason = Archives().error_string(a);
+        const char* reason = Archives().archive_error_string(a);
         return Exception(TImportTexts::tr("Cannot import %1: it is not a zip archive, or a damaged or incomplete one (%2)")
                              .arg(FFile, reason ? QString::fromUtf8(reason) : TImportTexts::tr("unreadable")));
     }

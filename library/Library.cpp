@@ -4,20 +4,17 @@
 #include "Ansi.h"
 #include "FileSystem.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <cstring>
-#include <QCoreApplication>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TLibraryTexts {
     Q_DECLARE_TR_FUNCTIONS(TLibraryTexts)
 };
-} // namespace
-
-
-namespace {
 
 const QString kRoot = QStringLiteral("Cheats");
 const QString kCheatExtension = QStringLiteral(".vnt");

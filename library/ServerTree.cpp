@@ -7,6 +7,7 @@
 #include "Cheats.h"
 #include "Platform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,17 +19,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QCoreApplication>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TServerTreeTexts {
     Q_DECLARE_TR_FUNCTIONS(TServerTreeTexts)
 };
-} // namespace
-
-
-namespace {
 
 // The tree's file names are raw bytes (a game's Windows-1252 name), which a
 // QString path cannot carry; these work on bytes throughout.

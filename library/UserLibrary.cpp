@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,17 +14,13 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QCoreApplication>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TUserLibraryTexts {
     Q_DECLARE_TR_FUNCTIONS(TUserLibraryTexts)
 };
-} // namespace
-
-
-namespace {
 
 // mkdtemp makes a folder only the owner may read; the library gets the
 // permissions any new folder of the user gets.

@@ -3,68 +3,50 @@
 
 #include "LateLibrary.h"
 
+#include <QCoreApplication>
+
 #include <curl/curl.h>
 
 #include <cstring>
-#include <QCoreApplication>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TInternetTexts {
     Q_DECLARE_TR_FUNCTIONS(TInternetTexts)
 };
-} // namespace
-
-
-namespace {
 
 // libcurl, loaded when the first request is made.
+#define VANTREL_CURL_FUNCTIONS(F) \
+    F(curl_global_init) \
+    F(curl_easy_cleanup) \
+    F(curl_easy_getinfo) \
+    F(curl_easy_init) \
+    F(curl_easy_pause) \
+    F(curl_easy_setopt) \
+    F(curl_easy_strerror) \
+    F(curl_multi_add_handle) \
+    F(curl_multi_cleanup) \
+    F(curl_multi_info_read) \
+    F(curl_multi_init) \
+    F(curl_multi_perform) \
+    F(curl_multi_poll) \
+    F(curl_multi_remove_handle) \
+    F(curl_multi_strerror) \
+    F(curl_slist_append) \
+    F(curl_slist_free_all)
 struct TCurlFunctions {
-#define VANTREL_CURL_FUNCTION(name) decltype(&curl_##name) name = nullptr;
-    VANTREL_CURL_FUNCTION(global_init)
-    VANTREL_CURL_FUNCTION(easy_cleanup)
-    VANTREL_CURL_FUNCTION(easy_getinfo)
-    VANTREL_CURL_FUNCTION(easy_init)
-    VANTREL_CURL_FUNCTION(easy_pause)
-    VANTREL_CURL_FUNCTION(easy_setopt)
-    VANTREL_CURL_FUNCTION(easy_strerror)
-    VANTREL_CURL_FUNCTION(multi_add_handle)
-    VANTREL_CURL_FUNCTION(multi_cleanup)
-    VANTREL_CURL_FUNCTION(multi_info_read)
-    VANTREL_CURL_FUNCTION(multi_init)
-    VANTREL_CURL_FUNCTION(multi_perform)
-    VANTREL_CURL_FUNCTION(multi_poll)
-    VANTREL_CURL_FUNCTION(multi_remove_handle)
-    VANTREL_CURL_FUNCTION(multi_strerror)
-    VANTREL_CURL_FUNCTION(slist_append)
-    VANTREL_CURL_FUNCTION(slist_free_all)
-#undef VANTREL_CURL_FUNCTION
+    VANTREL_CURL_FUNCTIONS(VANTREL_LATE_FUNCTION)
     bool Loaded = false;
 };
 
 TCurlFunctions LoadCurl()
 {
-    TCurlFunctions f;
-    TLateLibrary library("libcurl.so.4");
-    library.Take(f.global_init, "curl_global_init");
-    library.Take(f.easy_cleanup, "curl_easy_cleanup");
-    library.Take(f.easy_getinfo, "curl_easy_getinfo");
-    library.Take(f.easy_init, "curl_easy_init");
-    library.Take(f.easy_pause, "curl_easy_pause");
-    library.Take(f.easy_setopt, "curl_easy_setopt");
-    library.Take(f.easy_strerror, "curl_easy_strerror");
-    library.Take(f.multi_add_handle, "curl_multi_add_handle");
-    library.Take(f.multi_cleanup, "curl_multi_cleanup");
-    library.Take(f.multi_info_read, "curl_multi_info_read");
-    library.Take(f.multi_init, "curl_multi_init");
-    library.Take(f.multi_perform, "curl_multi_perform");
-    library.Take(f.multi_poll, "curl_multi_poll");
-    library.Take(f.multi_remove_handle, "curl_multi_remove_handle");
-    library.Take(f.multi_strerror, "curl_multi_strerror");
-    library.Take(f.slist_append, "curl_slist_append");
-    library.Take(f.slist_free_all, "curl_slist_free_all");
+    TCurlFunctions f = LoadLate<TCurlFunctions>("libcurl.so.4", [](auto& functions, auto& library) {
+        VANTREL_CURL_FUNCTIONS(VANTREL_TAKE_LATE_FUNCTION)
+    });
     // Its global state is made once, before any request, here.
-    f.Loaded = library.Complete() && f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    f.Loaded = f.Loaded && f.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return f;
 }
 
@@ -202,9 +184,9 @@ int THttpRequest::TState::OnProgress(void* self, curl_off_t, curl_off_t, curl_of
 void THttpRequest::TState::Pump()
 {
     int running = 0;
-    CURLMcode rc = Curl().multi_perform(Multi, &running);
+    CURLMcode rc = Curl().curl_multi_perform(Multi, &running);
     int queued = 0;
-    while (CURLMsg* msg = Curl().multi_info_read(Multi, &queued)) {
+    while (CURLMsg* msg = Curl().curl_multi_info_read(Multi, &queued)) {
         if (msg->msg == CURLMSG_DONE) {
             Done = true;
             Result = msg->data.result;
@@ -213,10 +195,10 @@ void THttpRequest::TState::Pump()
     if (rc != CURLM_OK && !Done) {
         Done = true;
         Result = CURLE_FAILED_INIT;
-        Failure = QString::fromUtf8(Curl().multi_strerror(rc));
+        Failure = QString::fromUtf8(Curl().curl_multi_strerror(rc));
     }
     if (!Done && !ChunkLeft())
-        Curl().multi_poll(Multi, nullptr, 0, kPollMilliseconds, nullptr);
+        Curl().curl_multi_poll(Multi, nullptr, 0, kPollMilliseconds, nullptr);
 }
 
 THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequestOptions& options,
@@ -226,8 +208,8 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
     d->StopRequested = std::move(stopRequested);
     if (!Curl().Loaded)
         return; // Send says that the Internet functions could not start
-    d->Easy = Curl().easy_init();
-    d->Multi = Curl().multi_init();
+    d->Easy = Curl().curl_easy_init();
+    d->Multi = Curl().curl_multi_init();
     if (!d->Easy || !d->Multi)
         return;
 
@@ -239,59 +221,59 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
                          + EscapeUrlPath(options.ObjectPath);
 
     CURL* e = d->Easy;
-    Curl().easy_setopt(e, CURLOPT_URL, url.constData());
-    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveSize);
-    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, d->ErrorBuffer);
-    Curl().easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, scheme.constData());
-    Curl().easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+    Curl().curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    Curl().curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveSize);
+    Curl().curl_easy_setopt(e, CURLOPT_ERRORBUFFER, d->ErrorBuffer);
+    Curl().curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    Curl().curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, scheme.constData());
+    Curl().curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
     // Redirects are followed as the system's Internet functions follow them.
-    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    Curl().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    Curl().curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     // Never from https down to http.
-    Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme.constData());
-    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
-    Curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    Curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));
+    Curl().curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme.constData());
+    Curl().curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+    Curl().curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));
     if (!connection.Session.Agent.isEmpty())
-        Curl().easy_setopt(e, CURLOPT_USERAGENT, connection.Session.Agent.constData());
+        Curl().curl_easy_setopt(e, CURLOPT_USERAGENT, connection.Session.Agent.constData());
     if (!options.Referer.isEmpty())
-        Curl().easy_setopt(e, CURLOPT_REFERER, options.Referer.constData());
+        Curl().curl_easy_setopt(e, CURLOPT_REFERER, options.Referer.constData());
     if (!connection.UserName.isEmpty()) {
         // Credentials go out only in answer to the server's challenge.
-        Curl().easy_setopt(e, CURLOPT_USERNAME, connection.UserName.constData());
-        Curl().easy_setopt(e, CURLOPT_PASSWORD, connection.Password.constData());
-        Curl().easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+        Curl().curl_easy_setopt(e, CURLOPT_USERNAME, connection.UserName.constData());
+        Curl().curl_easy_setopt(e, CURLOPT_PASSWORD, connection.Password.constData());
+        Curl().curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     }
     d->Post = options.Verb == "POST";
 
-    d->Headers = Curl().slist_append(d->Headers, ("Accept: " + options.AcceptTypes).constData());
+    d->Headers = Curl().curl_slist_append(d->Headers, ("Accept: " + options.AcceptTypes).constData());
     if (options.Reload) {
-        d->Headers = Curl().slist_append(d->Headers, "Pragma: no-cache");
-        d->Headers = Curl().slist_append(d->Headers, "Cache-Control: no-cache");
+        d->Headers = Curl().curl_slist_append(d->Headers, "Pragma: no-cache");
+        d->Headers = Curl().curl_slist_append(d->Headers, "Cache-Control: no-cache");
     }
-    d->Headers = Curl().slist_append(d->Headers, "Expect:");
+    d->Headers = Curl().curl_slist_append(d->Headers, "Expect:");
 
-    Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &TState::OnHeader);
-    Curl().easy_setopt(e, CURLOPT_HEADERDATA, d.get());
-    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &TState::OnWrite);
-    Curl().easy_setopt(e, CURLOPT_WRITEDATA, d.get());
-    Curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    Curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
-    Curl().easy_setopt(e, CURLOPT_XFERINFODATA, d.get());
+    Curl().curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &TState::OnHeader);
+    Curl().curl_easy_setopt(e, CURLOPT_HEADERDATA, d.get());
+    Curl().curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &TState::OnWrite);
+    Curl().curl_easy_setopt(e, CURLOPT_WRITEDATA, d.get());
+    Curl().curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    Curl().curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
+    Curl().curl_easy_setopt(e, CURLOPT_XFERINFODATA, d.get());
 }
 
 THttpRequest::~THttpRequest()
 {
     if (d->Multi && d->Easy)
-        Curl().multi_remove_handle(d->Multi, d->Easy);
+        Curl().curl_multi_remove_handle(d->Multi, d->Easy);
     if (d->Easy)
-        Curl().easy_cleanup(d->Easy);
+        Curl().curl_easy_cleanup(d->Easy);
     if (d->Multi)
-        Curl().multi_cleanup(d->Multi);
+        Curl().curl_multi_cleanup(d->Multi);
     if (d->Headers)
-        Curl().slist_free_all(d->Headers);
+        Curl().curl_slist_free_all(d->Headers);
 }
 
 bool THttpRequest::Send(const QByteArray& headerLine, const QByteArray& body)
@@ -301,14 +283,14 @@ bool THttpRequest::Send(const QByteArray& headerLine, const QByteArray& body)
         return false;
     }
     if (!headerLine.isEmpty())
-        d->Headers = Curl().slist_append(d->Headers, headerLine.constData());
-    Curl().easy_setopt(d->Easy, CURLOPT_HTTPHEADER, d->Headers);
+        d->Headers = Curl().curl_slist_append(d->Headers, headerLine.constData());
+    Curl().curl_easy_setopt(d->Easy, CURLOPT_HTTPHEADER, d->Headers);
     if (d->Post) {
         d->Body = body;
-        Curl().easy_setopt(d->Easy, CURLOPT_POSTFIELDS, d->Body.constData());
-        Curl().easy_setopt(d->Easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(d->Body.size()));
+        Curl().curl_easy_setopt(d->Easy, CURLOPT_POSTFIELDS, d->Body.constData());
+        Curl().curl_easy_setopt(d->Easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(d->Body.size()));
     }
-    Curl().multi_add_handle(d->Multi, d->Easy);
+    Curl().curl_multi_add_handle(d->Multi, d->Easy);
     while (!d->BodyStarted && !d->Done) {
         if (d->StopRequested && d->StopRequested())
             return false;
@@ -326,7 +308,7 @@ int THttpRequest::StatusCode() const
 {
     long code = 0;
     if (d->Easy)
-        Curl().easy_getinfo(d->Easy, CURLINFO_RESPONSE_CODE, &code);
+        Curl().curl_easy_getinfo(d->Easy, CURLINFO_RESPONSE_CODE, &code);
     return int(code);
 }
 
@@ -358,7 +340,7 @@ qint64 THttpRequest::Read(char* buffer, qint64 size)
             break;
         if (d->Paused) {
             d->Paused = false;
-            Curl().easy_pause(d->Easy, CURLPAUSE_CONT); // may deliver the held chunk at once
+            Curl().curl_easy_pause(d->Easy, CURLPAUSE_CONT); // may deliver the held chunk at once
             continue;
         }
         d->Pump();
@@ -387,7 +369,7 @@ QString THttpRequest::ErrorText() const
     }
     if (d->ErrorBuffer[0])
         return QString::fromUtf8(d->ErrorBuffer).trimmed();
-    return QString::fromUtf8(Curl().easy_strerror(d->Result));
+    return QString::fromUtf8(Curl().curl_easy_strerror(d->Result));
 }
 
 bool THttpRequest::Unreached() const

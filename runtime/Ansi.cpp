@@ -3,21 +3,18 @@
 
 #include "TextLines.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <array>
 #include <optional>
-#include <QCoreApplication>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TTextTexts {
     Q_DECLARE_TR_FUNCTIONS(TTextTexts)
 };
-} // namespace
-
-
-namespace {
 
 // Code points of the bytes 0x80 to 0x9F; the rest of the page is Latin-1.
 constexpr std::array<char16_t, 32> kHighControls = {

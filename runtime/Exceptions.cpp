@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Exceptions.h"
 
-#include <cerrno>
-#include <cstring>
 #include <QCoreApplication>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TFileTexts {
     Q_DECLARE_TR_FUNCTIONS(TFileTexts)
 };
-} // namespace
 
+} // namespace
 
 Exception::Exception(QString message)
     : FMessage(std::move(message)), FUtf8(FMessage.toUtf8())

@@ -4,6 +4,7 @@
 #include "Ansi.h"
 #include "Exceptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,17 +27,13 @@
 #include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QCoreApplication>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TFileSystemTexts {
     Q_DECLARE_TR_FUNCTIONS(TFileSystemTexts)
 };
-} // namespace
-
-
-namespace {
 
 bool EntryExists(const QString& path)
 {
@@ -412,7 +409,6 @@ bool WriteAll(int fd, const char* data, qint64 size)
     }
     return true;
 }
-
 
 } // namespace
 

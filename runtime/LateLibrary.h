@@ -29,3 +29,29 @@ private:
     void* FHandle;
     bool FComplete;
 };
+
+// A struct of pointers to a late library's functions is written from one
+// list of their names, so that no function is declared without being
+// taken:
+//   #define VANTREL_CUPS_FUNCTIONS(F) F(cupsDoRequest) F(ippDelete) ...
+//   struct TCupsFunctions {
+//       VANTREL_CUPS_FUNCTIONS(VANTREL_LATE_FUNCTION)
+//       bool Loaded = false;
+//   };
+//   LoadLate<TCupsFunctions>("libcups.so.2", [](auto& functions, auto& library) {
+//       VANTREL_CUPS_FUNCTIONS(VANTREL_TAKE_LATE_FUNCTION)
+//   });
+#define VANTREL_LATE_FUNCTION(name) decltype(&::name) name = nullptr;
+#define VANTREL_TAKE_LATE_FUNCTION(name) library.Take(functions.name, #name);
+
+// Loads `soname` and takes its functions into a new T with `take`; T's
+// Loaded says whether the library was there with every one of them.
+template <class T, class Take>
+T LoadLate(const char* soname, Take take)
+{
+    T functions;
+    TLateLibrary library(soname);
+    take(functions, library);
+    functions.Loaded = library.Complete();
+    return functions;
+}

@@ -5,20 +5,17 @@
 #include "Platform.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstring>
-#include <QCoreApplication>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TCommandLineTexts {
     Q_DECLARE_TR_FUNCTIONS(TCommandLineTexts)
 };
-} // namespace
-
-
-namespace {
 
 // Qt's options that take a value, as "-style fusion" or "-style=fusion".
 const char* const kQtOptionsWithValue[] = {

@@ -180,7 +180,7 @@ void TListBox::MeasureRows()
     std::unordered_map<char16_t, qreal> advances;
     const auto estimate = [&](int row) {
         qreal width = 0;
-        for (const QChar c : FModel->Line(row).first(std::min(FModel->Line(row).size(), kShownCharacters))) {
+        for (const QChar c : FModel->Line(row).left(kShownCharacters)) {
             auto [it, added] = advances.try_emplace(c.unicode(), 0);
             if (added)
                 it->second = metrics.horizontalAdvance(c);

@@ -3,55 +3,45 @@
 
 #include "LateLibrary.h"
 
-#include <cups/cups.h>
 #include <QCoreApplication>
 
+#include <cups/cups.h>
+
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TPrintTexts {
     Q_DECLARE_TR_FUNCTIONS(TPrintTexts)
 };
-} // namespace
-
-
-namespace {
 
 // libcups, loaded when a print is first checked: with its TLS, Kerberos and
 // service discovery libraries it would otherwise load at every start.
+#define VANTREL_CUPS_FUNCTIONS(F) \
+    F(cupsLastError) \
+    F(cupsLastErrorString) \
+    F(httpAssembleURIf) \
+    F(ippPort) \
+    F(ippNewRequest) \
+    F(ippAddString) \
+    F(ippAddStrings) \
+    F(cupsDoRequest) \
+    F(ippDelete) \
+    F(ippFindAttribute) \
+    F(ippGetBoolean) \
+    F(ippGetString) \
+    F(cupsGetJobs2) \
+    F(cupsFreeJobs)
 struct TCupsFunctions {
-#define VANTREL_CUPS_FUNCTION(name) decltype(&::name) name = nullptr;
-    VANTREL_CUPS_FUNCTION(cupsLastError)
-    VANTREL_CUPS_FUNCTION(cupsLastErrorString)
-    VANTREL_CUPS_FUNCTION(httpAssembleURIf)
-    VANTREL_CUPS_FUNCTION(ippPort)
-    VANTREL_CUPS_FUNCTION(ippNewRequest)
-    VANTREL_CUPS_FUNCTION(ippAddString)
-    VANTREL_CUPS_FUNCTION(ippAddStrings)
-    VANTREL_CUPS_FUNCTION(cupsDoRequest)
-    VANTREL_CUPS_FUNCTION(ippDelete)
-    VANTREL_CUPS_FUNCTION(ippFindAttribute)
-    VANTREL_CUPS_FUNCTION(ippGetBoolean)
-    VANTREL_CUPS_FUNCTION(ippGetString)
-    VANTREL_CUPS_FUNCTION(cupsGetJobs2)
-    VANTREL_CUPS_FUNCTION(cupsFreeJobs)
-#undef VANTREL_CUPS_FUNCTION
+    VANTREL_CUPS_FUNCTIONS(VANTREL_LATE_FUNCTION)
     bool Loaded = false;
 };
 
 const TCupsFunctions& Cups()
 {
-    static const TCupsFunctions functions = [] {
-        TCupsFunctions f;
-        TLateLibrary library("libcups.so.2");
-#define VANTREL_TAKE(name) library.Take(f.name, #name);
-        VANTREL_TAKE(cupsLastError) VANTREL_TAKE(cupsLastErrorString) VANTREL_TAKE(httpAssembleURIf)
-        VANTREL_TAKE(ippPort) VANTREL_TAKE(ippNewRequest) VANTREL_TAKE(ippAddString) VANTREL_TAKE(ippAddStrings)
-        VANTREL_TAKE(cupsDoRequest) VANTREL_TAKE(ippDelete) VANTREL_TAKE(ippFindAttribute)
-        VANTREL_TAKE(ippGetBoolean) VANTREL_TAKE(ippGetString) VANTREL_TAKE(cupsGetJobs2) VANTREL_TAKE(cupsFreeJobs)
-#undef VANTREL_TAKE
-        f.Loaded = library.Complete();
-        return f;
-    }();
+    static const TCupsFunctions functions =
+        LoadLate<TCupsFunctions>("libcups.so.2", [](auto& functions, auto& library) {
+            VANTREL_CUPS_FUNCTIONS(VANTREL_TAKE_LATE_FUNCTION)
+        });
     return functions;
 }
 

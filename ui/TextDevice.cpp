@@ -13,12 +13,13 @@
 #include <QTextLayout>
 
 namespace {
+
 // The texts of this file that people read, for translation.
 struct TPrintDeviceTexts {
     Q_DECLARE_TR_FUNCTIONS(TPrintDeviceTexts)
 };
-} // namespace
 
+} // namespace
 
 TTextDevice::TTextDevice(QPrinter& printer) : FPrinter(printer)
 {
