@@ -249,17 +249,6 @@ int StartBare(int argc, char** argv, const QString& file)
     return QApplication::exec();
 }
 
-// Mode "barewindow": the reference of a start on a real display, a Qt
-// Widgets window with nothing in it.
-int StartBareWindow(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(672, 423);
-    window.show();
-    return QApplication::exec();
-}
-
 // ---------------------------------------------------------------- handlers
 
 // The main window in `folder`, with its downloads sent to a closed port so
@@ -512,6 +501,13 @@ QString Program()
     return qEnvironmentVariable("VANTREL_BENCH_PROGRAM");
 }
 
+// A program of its own, not this one: this one links all of Vantrel's
+// libraries and libcurl, which would make the reference start slower.
+QString BareWindow()
+{
+    return QFileInfo(gSelf).path() + "/bare_window";
+}
+
 double SortF(const QString& list)
 {
     // In the C locale, its fastest.
@@ -556,7 +552,7 @@ void MeasureDisplayStarts(const QString& root, int rounds)
     TFigures ours, bare;
     for (int i = 0; i < rounds; ++i) {
         ours.Add(StartOnDisplay({Program()}, supplied).Seconds);
-        bare.Add(StartOnDisplay({gSelf, "barewindow"}, supplied).Seconds);
+        bare.Add(StartOnDisplay({BareWindow()}, supplied).Seconds);
     }
     Ratio("start with the supplied lists / a bare Qt Widgets window, both on a real display",
           ours.Median() / bare.Median(), "at most 1.3");
@@ -749,8 +745,6 @@ int main(int argc, char** argv)
     const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
     if (mode == "start")
         return StartVantrel(argc, argv);
-    if (mode == "barewindow")
-        return StartBareWindow(argc, argv);
     if (mode == "firstmiss" && argc > 3)
         return GetMissing(argc, argv, arg(2), arg(3).toInt(), true);
     if (mode == "bare" && argc > 2)

@@ -25,7 +25,7 @@ cleanup() {
 trap cleanup EXIT
 if ! { ./tools/install-deps.sh &&
        cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build build-bench -j"$(nproc)" --target bench_vantrel bench_download bench_import display_start vantrel; } >"$log" 2>&1; then
+       cmake --build build-bench -j"$(nproc)" --target bench_vantrel bare_window bench_download bench_import display_start vantrel; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   exit 1
 fi
