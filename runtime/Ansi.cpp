@@ -61,6 +61,16 @@ QString AnsiToString(QByteArrayView bytes)
     return text;
 }
 
+char16_t AnsiToChar(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char16_t(byte);
+}
+
+std::optional<char> CharToAnsi(char16_t c)
+{
+    return EncodeChar(c);
+}
+
 QByteArray StringToAnsi(const QString& text)
 {
     QByteArray bytes;
@@ -247,7 +257,7 @@ QStringList SplitTextLines(const QByteArray& bytes)
     QStringList out;
     out.reserve(lines.Count());
     for (qsizetype i = 0; i < lines.Count(); ++i)
-        out.append(lines.Line(i).toString());
+        out.append(lines.Line(i));
     return out;
 }
 

@@ -14,6 +14,10 @@
 QString AnsiToString(QByteArrayView bytes);
 // Characters outside the code page become '?', Windows' default character.
 QByteArray StringToAnsi(const QString& text);
+// One byte's character, and one character's byte: nothing outside the
+// code page.
+char16_t AnsiToChar(unsigned char byte);
+std::optional<char> CharToAnsi(char16_t c);
 // The characters of `text` that the code page cannot hold, each once, in
 // order of appearance; empty when it holds them all.
 QStringList UnstorableCharacters(const QString& text);

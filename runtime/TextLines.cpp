@@ -29,10 +29,36 @@ const std::array<char16_t, 0x10000>& FoldTable()
     return *table;
 }
 
+// Each byte of the code page, decoded and folded.
+const std::array<char16_t, 256>& AnsiFoldTable()
+{
+    static const auto table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = QChar::toCaseFolded(AnsiToChar(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    return table;
+}
+
+// Where a line lies in the text: twelve bytes a line, a million of them
+// being sorted at the start.
 struct TSortEntry {
-    const char16_t* Units;
+    quint32 Start;
     quint32 Length;
     quint32 Line;
+};
+
+// The folded unit at a place of the text, in either of its forms.
+struct TWideUnits {
+    const char16_t* Text;
+    const std::array<char16_t, 0x10000>& Fold;
+    char16_t operator()(quint32 at) const { return Fold[Text[at]]; }
+};
+struct TAnsiUnits {
+    const unsigned char* Text;
+    const std::array<char16_t, 256>& Fold;
+    char16_t operator()(quint32 at) const { return Fold[Text[at]]; }
 };
 
 // A three-way radix quicksort (Bentley and Sedgewick) on folded code units:
@@ -40,18 +66,19 @@ struct TSortEntry {
 // comparison sort of names like "Star Wars: ..." cannot do. Lines equal but
 // for letter case end up side by side and are put in file order, which
 // makes the result that of a stable sort.
+template <typename TUnits>
 struct TCaselessSort {
-    const std::array<char16_t, 0x10000>& Fold;
+    TUnits Units;
 
     // The unit at `depth`, folded; 0 past the end, which no line holds, so
     // a line sorts before its own continuations.
-    quint32 At(const TSortEntry& e, quint32 depth) const { return depth < e.Length ? Fold[e.Units[depth]] : 0; }
+    quint32 At(const TSortEntry& e, quint32 depth) const { return depth < e.Length ? Units(e.Start + depth) : 0; }
 
     bool Less(const TSortEntry& a, const TSortEntry& b, quint32 depth) const
     {
         const quint32 common = std::min(a.Length, b.Length);
         for (quint32 k = depth; k < common; ++k) {
-            const char16_t x = Fold[a.Units[k]], y = Fold[b.Units[k]];
+            const char16_t x = Units(a.Start + k), y = Units(b.Start + k);
             if (x != y)
                 return x < y;
         }
@@ -130,11 +157,12 @@ unsigned UsableProcessors()
 // A long list is first put in groups by its first folded unit, and the
 // groups, which then share their first unit, are sorted on the processors
 // at once: the list of a start is its biggest single piece of work.
-void SortInParallel(std::vector<TSortEntry>& entries, const std::array<char16_t, 0x10000>& fold)
+template <typename TUnits>
+void SortInParallel(std::vector<TSortEntry>& entries, const TUnits& units)
 {
     constexpr size_t kParallelFrom = 20000;
     const unsigned threads = std::min(8u, UsableProcessors());
-    const TCaselessSort sort{fold};
+    const TCaselessSort<TUnits> sort{units};
     if (entries.size() < kParallelFrom || threads < 2) {
         sort.Sort(entries.data(), entries.size(), 0);
         return;
@@ -190,35 +218,94 @@ bool HasSurrogates(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
 }
 
+// Line breaks as SplitLines finds them: CR LF, a lone CR or a lone LF.
+template <typename TUnit>
+void FindLines(const TUnit* units, qsizetype size, QList<quint32>& starts, QList<quint32>& lengths)
+{
+    if (quint64(size) > quint64(UINT32_MAX))
+        throw std::length_error("text file too large");
+    starts.reserve(size / 24 + 16);
+    lengths.reserve(size / 24 + 16);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const TUnit c = units[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        starts.append(quint32(start));
+        lengths.append(quint32(i - start));
+        if (c == '\r' && i + 1 < size && units[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size) {
+        starts.append(quint32(start));
+        lengths.append(quint32(size - start));
+    }
+}
+
 } // namespace
 
 TTextLines TextLines(const QByteArray& bytes)
 {
     TTextLines lines;
-    lines.Text = DecodeText(bytes);
-    const QString& text = lines.Text;
-    if (quint64(text.size()) > quint64(UINT32_MAX))
-        throw std::length_error("text file too large");
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    lines.Starts.reserve(size / 24 + 16);
-    lines.Lengths.reserve(size / 24 + 16);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = units[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.Starts.append(quint32(start));
-        lines.Lengths.append(quint32(i - start));
-        if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size) {
-        lines.Starts.append(quint32(start));
-        lines.Lengths.append(quint32(size - start));
+    if (DetectEncoding(bytes) == TTextEncoding::Ansi) {
+        // The file's own bytes, shared rather than copied, up to a NUL.
+        lines.FAnsi = true;
+        const qsizetype nul = bytes.indexOf('\0');
+        lines.FBytes = nul < 0 ? bytes : bytes.first(nul);
+        FindLines(reinterpret_cast<const unsigned char*>(lines.FBytes.constData()), lines.FBytes.size(),
+                  lines.FStarts, lines.FLengths);
+    } else {
+        lines.FText = DecodeText(bytes);
+        FindLines(reinterpret_cast<const char16_t*>(lines.FText.constData()), lines.FText.size(), lines.FStarts,
+                  lines.FLengths);
     }
     return lines;
+}
+
+QString TTextLines::Line(qsizetype i) const
+{
+    if (FAnsi)
+        return AnsiToString(QByteArrayView(FBytes).sliced(FStarts[i], FLengths[i]));
+    return FText.sliced(FStarts[i], FLengths[i]);
+}
+
+QStringView TTextLines::Line(qsizetype i, TBuffer& buffer) const
+{
+    if (!FAnsi)
+        return QStringView(FText).sliced(FStarts[i], FLengths[i]);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(FBytes.constData()) + FStarts[i];
+    const qsizetype length = FLengths[i];
+    buffer.resize(length);
+    for (qsizetype k = 0; k < length; ++k)
+        buffer[k] = AnsiToChar(bytes[k]);
+    return QStringView(buffer.constData(), length);
+}
+
+void TTextLines::Append(QStringView line)
+{
+    if (FAnsi) {
+        QByteArray encoded;
+        encoded.reserve(line.size());
+        for (const QChar c : line) {
+            const std::optional<char> byte = CharToAnsi(c.unicode());
+            if (!byte)
+                break;
+            encoded.append(*byte);
+        }
+        if (encoded.size() == line.size()) {
+            FStarts.append(quint32(FBytes.size()));
+            FLengths.append(quint32(line.size()));
+            FBytes.append(encoded);
+            return;
+        }
+        FText = AnsiToString(FBytes);
+        FBytes = QByteArray();
+        FAnsi = false;
+    }
+    FStarts.append(quint32(FText.size()));
+    FLengths.append(quint32(line.size()));
+    FText.append(line);
 }
 
 QList<quint32> CaselessOrder(const TTextLines& lines)
@@ -227,18 +314,22 @@ QList<quint32> CaselessOrder(const TTextLines& lines)
     QList<quint32> order(count);
     for (qsizetype i = 0; i < count; ++i)
         order[i] = quint32(i);
-    if (HasSurrogates(lines.Text)) {
+    if (!lines.FAnsi && HasSurrogates(lines.FText)) {
         // Pairs fold as whole characters; leave those to Qt.
+        TTextLines::TBuffer first, second;
         std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-            return lines.Line(a).compare(lines.Line(b), Qt::CaseInsensitive) < 0;
+            return lines.Line(a, first).compare(lines.Line(b, second), Qt::CaseInsensitive) < 0;
         });
         return order;
     }
     std::vector<TSortEntry> entries(static_cast<size_t>(count));
-    const char16_t* units = reinterpret_cast<const char16_t*>(lines.Text.constData());
     for (qsizetype i = 0; i < count; ++i)
-        entries[size_t(i)] = {units + lines.Starts[i], lines.Lengths[i], quint32(i)};
-    SortInParallel(entries, FoldTable());
+        entries[size_t(i)] = {lines.FStarts[i], lines.FLengths[i], quint32(i)};
+    if (lines.FAnsi)
+        SortInParallel(entries, TAnsiUnits{reinterpret_cast<const unsigned char*>(lines.FBytes.constData()),
+                                           AnsiFoldTable()});
+    else
+        SortInParallel(entries, TWideUnits{reinterpret_cast<const char16_t*>(lines.FText.constData()), FoldTable()});
     for (qsizetype i = 0; i < count; ++i)
         order[i] = entries[size_t(i)].Line;
     return order;

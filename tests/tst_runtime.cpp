@@ -32,6 +32,8 @@ private slots:
     void caseLookupSurvivesMoreChangesThanTheKernelQueues();
     void caselessOrderIsQtsStableCaseInsensitiveSort_data();
     void caselessOrderIsQtsStableCaseInsensitiveSort();
+    void addedLinesReadBackInEitherForm_data();
+    void addedLinesReadBackInEitherForm();
     void ansiKeepsEveryByteThroughDecodeAndEncode();
     void ansiMapsTheHighBlockAsWindowsDoes_data();
     void ansiMapsTheHighBlockAsWindowsDoes();
@@ -513,7 +515,46 @@ void TestRuntime::caselessOrderIsQtsStableCaseInsensitiveSort()
     const TTextLines lines = TextLines(file);
     QStringList sorted;
     for (const quint32 i : CaselessOrder(lines))
-        sorted.append(lines.Line(i).toString());
+        sorted.append(lines.Line(i));
+    QCOMPARE(sorted, expected);
+}
+
+void TestRuntime::addedLinesReadBackInEitherForm_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("added");
+    // An ANSI list keeps its bytes; a name it cannot hold makes it decode
+    // everything, and the lines before must read as they did.
+    const QByteArray ansi = "\x8Aogun\r\nzelda\r\n\x80uro Racer\r\n\x9Aogun\r\n";
+    QTest::newRow("ANSI, a name of the code page") << ansi << QString::fromUtf8("\u0160\u00e9ance \u20ac");
+    QTest::newRow("ANSI, a name beyond it") << ansi << QString::fromUtf8("\u03a9mega \u0161");
+    QTest::newRow("ANSI, ended by a NUL") << QByteArray("b\r\nA\0c\r\n", 9) << QStringLiteral("a");
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF\xC5\xA0ogun\r\nzelda\r\n") << QString::fromUtf8("\u03a9mega");
+}
+
+void TestRuntime::addedLinesReadBackInEitherForm()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, added);
+    QStringList expected = SplitTextLines(file);
+    TTextLines lines = TextLines(file);
+    lines.Append(added);
+    lines.Append(QStringLiteral("last"));
+    expected << added << QStringLiteral("last");
+    QStringList read, viewed;
+    TTextLines::TBuffer buffer;
+    for (qsizetype i = 0; i < lines.Count(); ++i) {
+        read.append(lines.Line(i));
+        viewed.append(lines.Line(i, buffer).toString());
+        QCOMPARE(lines.Length(i), expected.value(int(i)).size());
+    }
+    QCOMPARE(read, expected);
+    QCOMPARE(viewed, expected);
+    QStringList sorted;
+    for (const quint32 i : CaselessOrder(lines))
+        sorted.append(lines.Line(i));
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     QCOMPARE(sorted, expected);
 }
 

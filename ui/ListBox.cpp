@@ -43,14 +43,14 @@ public:
     void Insert(int row, const QString& line)
     {
         beginInsertRows(QModelIndex(), row, row);
-        FLines.Starts.append(quint32(FLines.Text.size()));
-        FLines.Lengths.append(quint32(line.size()));
-        FLines.Text.append(line);
+        FLines.Append(line);
         FOrder.insert(row, quint32(FLines.Count() - 1));
         endInsertRows();
     }
 
-    QStringView Line(int row) const { return FLines.Line(FOrder[row]); }
+    QString Line(int row) const { return FLines.Line(FOrder[row]); }
+    QStringView Line(int row, TTextLines::TBuffer& buffer) const { return FLines.Line(FOrder[row], buffer); }
+    qsizetype Length(int row) const { return FLines.Length(FOrder[row]); }
     const TTextLines& Lines() const { return FLines; }
     const QList<quint32>& Order() const { return FOrder; }
 
@@ -66,7 +66,7 @@ public:
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return Shown(Line(index.row()));
         if (role == Qt::EditRole)
-            return Line(index.row()).toString();
+            return Line(index.row());
         return {};
     }
 
@@ -83,11 +83,12 @@ public:
         const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
         const int rows = rowCount();
         const int passes = flags & Qt::MatchWrap ? 2 : 1;
+        TTextLines::TBuffer buffer;
         for (int pass = 0; pass < passes; ++pass) {
             const int from = pass == 0 ? start.row() : 0;
             const int to = pass == 0 ? rows : start.row();
             for (int row = from; row < to; ++row) {
-                if (Line(row).startsWith(prefix, cs))
+                if (Line(row, buffer).startsWith(prefix, cs))
                     return {index(row)};
             }
         }
@@ -168,7 +169,7 @@ void TListBox::MeasureRows()
     std::vector<int> candidates(static_cast<size_t>(rows));
     std::iota(candidates.begin(), candidates.end(), 0);
     if (rows > kMeasuredRows) {
-        const auto longer = [this](int a, int b) { return FModel->Line(a).size() > FModel->Line(b).size(); };
+        const auto longer = [this](int a, int b) { return FModel->Length(a) > FModel->Length(b); };
         std::nth_element(candidates.begin(), candidates.begin() + kMeasuredRows, candidates.end(), longer);
         candidates.resize(kMeasuredRows);
     }
@@ -178,9 +179,10 @@ void TListBox::MeasureRows()
     // picks the few widest, and only those are laid out.
     const QFontMetricsF metrics(font());
     std::unordered_map<char16_t, qreal> advances;
+    TTextLines::TBuffer buffer;
     const auto estimate = [&](int row) {
         qreal width = 0;
-        for (const QChar c : FModel->Line(row).left(kShownCharacters)) {
+        for (const QChar c : FModel->Line(row, buffer).left(kShownCharacters)) {
             auto [it, added] = advances.try_emplace(c.unicode(), 0);
             if (added)
                 it->second = metrics.horizontalAdvance(c);
@@ -227,7 +229,7 @@ int TListBox::Count() const
 
 QString TListBox::Text(int row) const
 {
-    return FModel->Line(row).toString();
+    return FModel->Line(row);
 }
 
 int TListBox::CurrentRow() const
@@ -254,8 +256,9 @@ QRect TListBox::RowRect(int row) const
 
 int TListBox::FindRow(const QString& text) const
 {
+    TTextLines::TBuffer buffer;
     for (int row = 0; row < Count(); ++row) {
-        if (FModel->Line(row) == text)
+        if (FModel->Length(row) == text.size() && FModel->Line(row, buffer) == text)
             return row;
     }
     return -1;
