@@ -9,7 +9,11 @@
 // cheat it does not have. With SMALL_PREFIX, it also fetches 200 small
 // cheats (SMALL_PREFIX0.vnt to SMALL_PREFIX199.vnt) one after another
 // against curl fetching the same 200 in one process.
+// Below the figures, the disk's own share: the same bytes written to new
+// files and flushed with no network at all, which no download that flushes
+// can beat.
 // Usage: bench_download URL ROUNDS [SMALL_PREFIX]   (the proxy comes from http_proxy)
+#include "FileSystem.h"
 #include "HTTPGet.h"
 
 #include <QCoreApplication>
@@ -50,6 +54,19 @@ int FetchWithTHTTPGet(int argc, char** argv, const QStringList& urls, const QStr
     return done == urls.size() ? 0 : 1;
 }
 
+// Makes `count` new files of `size` bytes each in `folder`, one after
+// another, each flushed to disk before it is named as a download's is.
+int CommitFiles(const QString& folder, int count, qint64 size)
+{
+    const QByteArray data(size, 'x');
+    for (int i = 0; i < count; ++i) {
+        TAtomicFile file(QStringLiteral("%1/disk %2.vnt").arg(folder).arg(i));
+        if (!file.Open() || !file.Write(data.constData(), data.size()) || !file.CommitNew())
+            return 1;
+    }
+    return 0;
+}
+
 void RemoveAll(const QString& folder)
 {
     QDir dir(folder);
@@ -71,7 +88,8 @@ int main(int argc, char** argv)
     const QString target = dir.filePath("fetched.bin");
     const QByteArray curlTarget = QFile::encodeName(dir.filePath("curl.bin"));
 
-    std::vector<double> ours, theirs, theirsSynced;
+    const QByteArray diskTarget = QFile::encodeName(dir.filePath("disk.bin"));
+    std::vector<double> ours, theirs, theirsSynced, disk;
     long oursPeak = 0, theirsPeak = 0;
     qint64 size = 0;
     for (int i = 0; i < rounds; ++i) {
@@ -94,8 +112,16 @@ int main(int argc, char** argv)
                    curlTarget.constData(), argv[1], nullptr);
             return 127;
         });
+        // The same file copied from memory (it was just downloaded) and flushed.
+        QFile::copy(QFile::decodeName(curlTarget), target);
+        const QByteArray in = "if=" + QFile::encodeName(target), out = "of=" + diskTarget;
+        const TRun d = Measure([&] {
+            execlp("dd", "dd", in.constData(), out.constData(), "bs=1M", "conv=fdatasync", "status=none", nullptr);
+            return 127;
+        });
         ours.push_back(a.Seconds);
         theirs.push_back(b.Seconds);
+        disk.push_back(d.Seconds);
         theirsSynced.push_back(c.Seconds);
         oursPeak = std::max(oursPeak, a.PeakKiB);
         theirsPeak = std::max(theirsPeak, b.PeakKiB);
@@ -109,6 +135,7 @@ int main(int argc, char** argv)
     Figures("THTTPGet, file flushed before it is named", ours);
     Figures("curl -o", theirs);
     Figures("curl -o, then sync -d", theirsSynced);
+    Figures("the disk alone: dd conv=fdatasync", disk);
     std::printf("    peak memory: THTTPGet %.1f MiB, curl %.1f MiB\n", oursPeak / 1024.0, theirsPeak / 1024.0);
     std::fflush(stdout);
 
@@ -128,7 +155,7 @@ int main(int argc, char** argv)
     for (QByteArray& a : curlArgs)
         curlArgv.push_back(a.data());
     curlArgv.push_back(nullptr);
-    std::vector<double> oursSmall, curlSmall;
+    std::vector<double> oursSmall, curlSmall, diskSmall;
     for (int i = 0; i < rounds; ++i) {
         RemoveAll(dir.path());
         oursSmall.push_back(Measure([&] { return FetchWithTHTTPGet(argc, argv, urls, targets); }).Seconds);
@@ -137,11 +164,14 @@ int main(int argc, char** argv)
             execvp("curl", curlArgv.data());
             return 127;
         }).Seconds);
+        RemoveAll(dir.path());
+        diskSmall.push_back(Measure([&] { return CommitFiles(dir.path(), 200, 2048); }).Seconds);
     }
     std::printf("ratio 200 small cheats (2 KiB) downloaded one after the other / curl fetching the same 200 in one "
                 "process: %.2f (target at most 3.0)\n",
                 Median(oursSmall) / Median(curlSmall));
     Figures("THTTPGet, one after the other", oursSmall);
     Figures("curl, one process", curlSmall);
+    Figures("the disk alone: 200 files flushed", diskSmall);
     return 0;
 }
