@@ -549,15 +549,18 @@ void MeasureDisplayStarts(const QString& root, int rounds)
     QDir().mkpath(supplied);
     for (const QString& list : QDir(qEnvironmentVariable("VANTREL_BENCH_DATA")).entryList({"*.txt"}, QDir::Files))
         QFile::copy(qEnvironmentVariable("VANTREL_BENCH_DATA") + "/" + list, supplied + "/" + list);
-    TFigures ours, bare;
+    TFigures ours, bare, bareText;
     for (int i = 0; i < rounds; ++i) {
         ours.Add(StartOnDisplay({Program()}, supplied).Seconds);
         bare.Add(StartOnDisplay({BareWindow()}, supplied).Seconds);
+        bareText.Add(StartOnDisplay({BareWindow(), "text"}, supplied).Seconds);
     }
     Ratio("start with the supplied lists / a bare Qt Widgets window, both on a real display",
           ours.Median() / bare.Median(), "at most 1.3");
     Figures("Vantrel, to its last drawing", ours, "ms", 1e3);
     Figures("a bare Qt Widgets window", bare, "ms", 1e3);
+    // What loading the fonts alone adds to the reference.
+    Figures("the same with one line of text", bareText, "ms", 1e3);
 
     // A big library against none: the start must not read it.
     const QString none = MakeLibrary(root, "display-none", Titles(100, 1));
