@@ -286,6 +286,7 @@ private slots:
     void focusIsVisibleOnTheBlackWindow();
     void everyControlHasAnAccessibleName();
     void artworkIsAsSharpAsTheScreen();
+    void programIconComesOnceTheWindowIsDrawn();
     void userLibraryOpensWithThePcListOfRealGames();
 
     void typedNameIsFetchedInItsListedSpellingAndShown_data();
@@ -1566,6 +1567,22 @@ void TestUi::artworkIsAsSharpAsTheScreen()
     const QList<QSize> iconSizes = ProgramIcon().availableSizes();
     for (const int size : {16, 32, 48, 64, 128, 256})
         QVERIFY2(iconSizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+}
+
+void TestUi::programIconComesOnceTheWindowIsDrawn()
+{
+    QApplication::setWindowIcon(QIcon());
+    TProgram p;
+    UseProgramIconOnceDrawn(&p.Form());
+    QCoreApplication::processEvents();
+    QVERIFY(p.Form().windowIcon().isNull());
+    p.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
+    // Sooner than the second it waits for a window that is never drawn.
+    QTRY_VERIFY_WITH_TIMEOUT(!p.Form().windowIcon().isNull(), 900);
+    const QList<QSize> sizes = p.Form().windowIcon().availableSizes();
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
 void TestUi::userLibraryOpensWithThePcListOfRealGames()

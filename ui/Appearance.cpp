@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTimer>
 
 namespace {
 
@@ -190,6 +191,47 @@ QIcon ProgramIcon()
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1x%1/vantrel.png").arg(size), QSize(size, size));
     return icon;
+}
+
+namespace {
+
+class TIconWhenDrawn : public QObject {
+public:
+    explicit TIconWhenDrawn(QWidget* window) : QObject(window)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { Apply(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // After the drawing this event starts has reached the display.
+        if (event->type() == QEvent::Paint && !FScheduled) {
+            FScheduled = true;
+            QTimer::singleShot(0, this, [this] { Apply(); });
+        }
+        return false;
+    }
+
+private:
+    void Apply()
+    {
+        if (FApplied)
+            return;
+        FApplied = true;
+        QApplication::setWindowIcon(ProgramIcon());
+        deleteLater();
+    }
+    bool FScheduled = false;
+    bool FApplied = false;
+};
+
+} // namespace
+
+void UseProgramIconOnceDrawn(QWidget* window)
+{
+    new TIconWhenDrawn(window);
 }
 
 bool PlacesItsWindows()

@@ -26,6 +26,12 @@ void ShowArtwork(QLabel* image);
 // The program's icon in every size it is drawn in.
 QIcon ProgramIcon();
 
+// Gives the program its icon once `window` has first been drawn, or after a
+// second at the latest. Every size of it is decoded and handed to the
+// display, some milliseconds of work the first picture need not wait for:
+// the icon shows in the task bar, not in the window.
+void UseProgramIconOnceDrawn(QWidget* window);
+
 // False on Wayland, where the compositor places every window and asking for
 // a place, or for a tool window's small border, is ignored.
 bool PlacesItsWindows();

@@ -186,11 +186,11 @@ int main(int argc, char** argv)
         for (const QString& warning : std::as_const(gStartWarnings))
             std::fprintf(stderr, "%s\n", qPrintable(warning));
         QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
-        QApplication::setWindowIcon(ProgramIcon());
         // Lets the desktop match the window to its menu entry and icon.
         QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
         {
             TForms forms = CreateForms();
+            UseProgramIconOnceDrawn(forms.Form1.get());
             forms.Form1->show();
             result = QApplication::exec();
         }
