@@ -96,8 +96,8 @@ QImage PaintIcon(int size)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    bool saved = PaintArtwork(1).save(QStringLiteral("artwork.jpg"), "JPEG", 90)
-                 && PaintArtwork(2).save(QStringLiteral("artwork@2x.jpg"), "JPEG", 90);
+    bool saved = PaintArtwork(1).save(QStringLiteral("artwork.png"), "PNG")
+                 && PaintArtwork(2).save(QStringLiteral("artwork@2x.png"), "PNG");
     // The sizes of the desktop's icon theme folders.
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("icons/%1x%1").arg(size);

@@ -176,7 +176,9 @@ void UseDesignLook(QWidget* window)
 QPixmap Artwork(qreal devicePixelRatio)
 {
     // The file name's "@2x" tells Qt to show it in half as many logical pixels.
-    return QPixmap(devicePixelRatio > 1 ? QStringLiteral(":/artwork@2x.jpg") : QStringLiteral(":/artwork.jpg"));
+    // PNG: lossless, no larger than JPEG for drawn shapes, and read by Qt
+    // itself, where JPEG would load a plugin and its library at the start.
+    return QPixmap(devicePixelRatio > 1 ? QStringLiteral(":/artwork@2x.png") : QStringLiteral(":/artwork.png"));
 }
 
 void ShowArtwork(QLabel* image)
