@@ -444,6 +444,7 @@ QString TAtomicFile::ErrorText() const
 
 TAtomicFile::~TAtomicFile()
 {
+    FinishBackgroundSync();
     if (FFd >= 0)
         ::close(FFd);
     if (!FTemporary.isEmpty())
@@ -525,7 +526,36 @@ bool TAtomicFile::Written(qint64 size)
         ::sync_file_range(FFd, FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
         FStarted = FWritten;
     }
+    if (FDurable && FWritten - FSyncStarted >= kBackgroundSyncStretch && !FSyncRunning)
+        StartBackgroundSync();
     return true;
+}
+
+void TAtomicFile::StartBackgroundSync()
+{
+    // Writing back is not enough: the flush at the end would still wait for
+    // the disk to make all of it durable, a tenth of a second for 100 MiB.
+    // Flushes on another thread as the file grows leave the last one only
+    // the last stretch, and the writing never waits for them.
+    if (FSyncer.joinable())
+        FSyncer.join();
+    FSyncStarted = FWritten;
+    FSyncRunning = true;
+    FSyncer = std::thread([this, fd = FFd] {
+        if (::fdatasync(fd) != 0 && FSyncError == 0)
+            FSyncError = errno;
+        FSyncRunning = false;
+    });
+}
+
+bool TAtomicFile::FinishBackgroundSync()
+{
+    if (FSyncer.joinable())
+        FSyncer.join();
+    if (FSyncError == 0)
+        return true;
+    errno = FSyncError;
+    return false;
 }
 
 bool TAtomicFile::ClaimTemporaryName(const std::function<bool(const QByteArray&)>& take)
@@ -564,7 +594,7 @@ bool TAtomicFile::Commit()
     struct stat old;
     if (::stat(FTarget.constData(), &old) == 0)
         ::fchmod(FFd, old.st_mode & 07777); // the replacement keeps the file's permissions
-    if (!Flush() || (FDurable && ::fdatasync(FFd) != 0))
+    if (!Flush() || !FinishBackgroundSync() || (FDurable && ::fdatasync(FFd) != 0))
         return Fail();
     // Unnamed data gets a name only now, for the moment until the rename.
     if (FUnnamed && !ClaimTemporaryName([this](const QByteArray& name) { return LinkAs(name); }))
@@ -583,7 +613,7 @@ bool TAtomicFile::CommitNew()
         errno = EBADF;
         return Fail();
     }
-    if (!Flush() || (FDurable && ::fdatasync(FFd) != 0))
+    if (!Flush() || !FinishBackgroundSync() || (FDurable && ::fdatasync(FFd) != 0))
         return Fail();
     // A link, unlike a rename, fails when the name is taken.
     if (FUnnamed ? !LinkAs(FTarget) : ::link(FTemporary.constData(), FTarget.constData()) != 0)

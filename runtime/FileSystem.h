@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 // Paths are given the way the program spells them ("Cheats\PC\Doom.vnt"),
 // relative to the working directory, with either separator. Names match
@@ -83,6 +85,7 @@ public:
 private:
     static constexpr qint64 kWriteBuffer = 256 * 1024;
     static constexpr qint64 kWritebackStretch = 2 * 1024 * 1024;
+    static constexpr qint64 kBackgroundSyncStretch = 8 * 1024 * 1024;
 
     bool Fail();
     bool Flush();
@@ -91,6 +94,10 @@ private:
     // with the error, when none could be taken.
     bool ClaimTemporaryName(const std::function<bool(const QByteArray&)>& take);
     bool LinkAs(const QByteArray& name);
+    void StartBackgroundSync();
+    // Waits for the flush started on the way; false, with its error, when
+    // it failed: the system reports a write error to one flush only.
+    bool FinishBackgroundSync();
 
     QByteArray FTarget;
     QByteArray FFolder;
@@ -103,6 +110,10 @@ private:
     QByteArray FBuffer;
     qint64 FWritten = 0; // handed to the system so far
     qint64 FStarted = 0; // of that, the part whose writing to disk has begun
+    qint64 FSyncStarted = 0; // of that, the part a flush on the way covers
+    std::thread FSyncer;
+    std::atomic<bool> FSyncRunning{false};
+    std::atomic<int> FSyncError{0};
 };
 
 // Flushes a folder's entries to disk, so that a file made or renamed in it

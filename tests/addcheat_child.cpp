@@ -5,7 +5,11 @@
 //                               is killed (the kill test's victim)
 //   addcheat_child many N NAME  adds N cheats "NAME 1" ... "NAME N" for PC,
 //                               one after another, and exits
+//   addcheat_child big PATH     writes 20 MiB as a download does, a kilobyte
+//                               at a time, to PATH; exits 0 once it is
+//                               there, 1 when the write failed
 #include "Cheats.h"
+#include "FileSystem.h"
 #include "Platform.h"
 
 #include <QCoreApplication>
@@ -17,6 +21,14 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "big") == 0) {
+        TAtomicFile file(QString::fromLocal8Bit(argv[2]));
+        const QByteArray piece(1025, 'v');
+        bool written = file.Open();
+        for (int i = 0; written && i < 20 * 1024; ++i)
+            written = file.Write(piece.constData(), piece.size());
+        return written && file.CommitNew() ? 0 : 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "many") == 0) {
         const int count = std::atoi(argv[2]);
         const QString name = QString::fromLocal8Bit(argv[3]);

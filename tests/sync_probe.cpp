@@ -5,8 +5,11 @@
      sync <fd>            fdatasync
      fsync <path>         fsync, with the path the descriptor stands for
      link <from> <to>     linkat
-     rename <from> <to>   rename, renameat, renameat2 */
+     rename <from> <to>   rename, renameat, renameat2
+   With SYNC_PROBE_FAIL_FIRST set, the process's first fdatasync fails with
+   EIO without flushing anything, as after a write error on the disk. */
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -36,6 +39,11 @@ int fdatasync(int fd)
     char number[16];
     snprintf(number, sizeof number, "%d", fd);
     note("sync %s%s", number, "");
+    static int calls;
+    if (__atomic_add_fetch(&calls, 1, __ATOMIC_SEQ_CST) == 1 && getenv("SYNC_PROBE_FAIL_FIRST")) {
+        errno = EIO;
+        return -1;
+    }
     return real(fd);
 }
 

@@ -62,6 +62,9 @@ private slots:
     void writeKeepsTheFilesPermissionsAndFollowsLinks();
     void commitOntoAFolderLeavesNoTemporary();
     void eachFileIsOnTheDiskBeforeItHasItsName();
+    void bigFileArrivesWholeThroughItsFlushesOnTheWay_data();
+    void bigFileArrivesWholeThroughItsFlushesOnTheWay();
+    void aFailedFlushOnTheWayFailsTheWrite();
     void writeThroughALinkToNothingStaysInItsFolder_data();
     void writeThroughALinkToNothingStaysInItsFolder();
     void writeRefusesCharactersTheCodePageCannotHold();
@@ -356,6 +359,66 @@ void TestRuntime::eachFileIsOnTheDiskBeforeItHasItsName()
         QVERIFY2(calls.mid(named + 1).contains("fsync " + folder),
                  qPrintable(target + ": its folder was not flushed after:\n" + calls.join('\n')));
     }
+#endif
+}
+
+void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replacing a file") << true;
+    QTest::newRow("new") << false;
+}
+
+void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
+{
+    // Larger than the write buffer, the stretches handed to the disk and
+    // those flushed on the way, in pieces of every size around them.
+    QFETCH(bool, replace);
+    TWorkDir dir;
+    if (replace)
+        dir.Write("big.vnt", "old");
+    QByteArray data(3 * 8 * 1024 * 1024 + 12345, Qt::Uninitialized);
+    QRandomGenerator random(20);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char(random.bounded(256));
+    {
+        TAtomicFile file(dir.Path() + "/big.vnt");
+        QVERIFY(file.Open());
+        const qsizetype pieces[] = {1025, 1, 256 * 1024, 256 * 1024 + 1, 3 * 1024 * 1024, 77};
+        for (qsizetype at = 0, k = 0; at < data.size(); ++k) {
+            const qsizetype n = qMin(pieces[k % 6], data.size() - at);
+            QVERIFY(file.Write(data.constData() + at, n));
+            at += n;
+        }
+        QVERIFY(replace ? file.Commit() : file.CommitNew());
+    }
+    QCOMPARE(dir.Entries(), QStringList{"big.vnt"});
+    QVERIFY(dir.Read("big.vnt") == data);
+}
+
+void TestRuntime::aFailedFlushOnTheWayFailsTheWrite()
+{
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
+    // The system reports a write error to one flush only; the one made on
+    // the way got it, and the flush at the end would find nothing wrong.
+    TWorkDir dir;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", SYNC_PROBE);
+    environment.insert("SYNC_PROBE_LOG", dir.Path() + "/calls.log");
+    environment.insert("SYNC_PROBE_FAIL_FIRST", "1");
+    child.setProcessEnvironment(environment);
+    child.start(ADDCHEAT_CHILD, {"big", dir.Path() + "/big.vnt"});
+    QVERIFY(child.waitForFinished(30000));
+    const QStringList calls = QString::fromLocal8Bit(dir.Read("calls.log")).split('\n', Qt::SkipEmptyParts);
+    // Flushed on the way, the first of them failing, and never named.
+    QVERIFY2(calls.size() >= 2, qPrintable(calls.join('\n')));
+    for (const QString& call : calls)
+        QVERIFY2(call.startsWith("sync "), qPrintable(calls.join('\n')));
+    QCOMPARE(child.exitCode(), 1);
+    QCOMPARE(dir.Entries(), QStringList{"calls.log"});
 #endif
 }
 
