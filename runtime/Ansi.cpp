@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -137,21 +138,48 @@ QByteArray ToCrLf(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+// The code page's characters of `n` bytes. The loop is one the compiler
+// makes wide, bytes sixteen or more at a time; the 32 bytes that are not
+// Latin-1 are put right after, where there are any.
+void Widen(const unsigned char* __restrict in, qsizetype n, char16_t* __restrict out)
+{
+    unsigned high = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        out[i] = in[i];
+        high |= static_cast<unsigned char>(in[i] - 0x80) < 0x20;
+    }
+    if (!high)
+        return;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] >= 0x80 && in[i] < 0xA0)
+            out[i] = kHighControls[in[i] - 0x80];
+    }
+}
+
+} // namespace
+
 QString ToViewText(const QByteArray& bytes)
 {
-    QString text = AnsiToString(QByteArrayView(bytes).first(TextEnd(bytes)));
-    // Breaks become a lone LF in place: the text only gets shorter.
-    char16_t* units = reinterpret_cast<char16_t*>(text.data());
-    const qsizetype size = text.size();
+    // Line by line, from one CR to the next: a cheat of megabytes is a
+    // hundred thousand lines, each found by memchr and widened at once.
+    const qsizetype size = TextEnd(bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     qsizetype kept = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        char16_t c = units[i];
-        if (c == u'\r') {
-            if (i + 1 < size && units[i + 1] == u'\n')
-                ++i;
-            c = u'\n';
-        }
-        units[kept++] = c;
+    for (qsizetype at = 0; at < size;) {
+        const void* cr = std::memchr(in + at, '\r', size_t(size - at));
+        const qsizetype end = cr ? static_cast<const unsigned char*>(cr) - in : size;
+        Widen(in + at, end - at, out + kept);
+        kept += end - at;
+        if (!cr)
+            break;
+        out[kept++] = u'\n';
+        at = end + 1;
+        if (at < size && in[at] == '\n')
+            ++at;
     }
     text.truncate(kept);
     return text;

@@ -689,13 +689,23 @@ void TestRuntime::viewTextIsTheTextWithLoneLineFeeds_data()
     QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\n", 8) << "a\nb";
     QTest::newRow("high block") << QByteArray("\x80\x81\x9f\xa0\xff") << QString::fromUtf8("\u20ac\u0081\u0178\u00a0\u00ff");
     QTest::newRow("empty") << QByteArray() << "";
+    // Every byte but NUL, in lines long and short, broken every way.
+    QByteArray every;
+    const char* const breaks[] = {"\r\n", "\r", "\n", "\r\r\n", "\n\r"};
+    for (int line = 0; line < 300; ++line) {
+        for (int k = 0; k < line % 97; ++k)
+            every.append(char(1 + (line * 31 + k * 7) % 255));
+        every.append(breaks[line % 5]);
+    }
+    QTest::newRow("every byte, long lines") << every << QString();
 }
 
 void TestRuntime::viewTextIsTheTextWithLoneLineFeeds()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, view);
-    QCOMPARE(ToViewText(bytes), view);
+    if (!view.isNull())
+        QCOMPARE(ToViewText(bytes), view);
     QCOMPARE(ToViewText(bytes), CrLfToViewText(AnsiToString(ToCrLf(bytes))));
 }
 
