@@ -520,14 +520,17 @@ bool TAtomicFile::Written(qint64 size)
 {
     FWritten += size;
     // A big file is handed to the disk while it is written, not all at the
-    // flush before the rename: each finished stretch starts going out at
-    // once, so little is left for the end.
-    if (FWritten - FStarted >= kWritebackStretch) {
+    // flush before the rename, so little is left for the end: a durable one
+    // by flushes on another thread, which start the writing too, any other
+    // by starting each finished stretch's writing at once. Both at a time
+    // only slowed a download on two processors.
+    if (FDurable) {
+        if (FWritten - FSyncStarted >= kBackgroundSyncStretch && !FSyncRunning)
+            StartBackgroundSync();
+    } else if (FWritten - FStarted >= kWritebackStretch) {
         ::sync_file_range(FFd, FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
         FStarted = FWritten;
     }
-    if (FDurable && FWritten - FSyncStarted >= kBackgroundSyncStretch && !FSyncRunning)
-        StartBackgroundSync();
     return true;
 }
 

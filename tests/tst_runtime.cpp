@@ -365,8 +365,10 @@ void TestRuntime::eachFileIsOnTheDiskBeforeItHasItsName()
 void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay_data()
 {
     QTest::addColumn<bool>("replace");
-    QTest::newRow("replacing a file") << true;
-    QTest::newRow("new") << false;
+    QTest::addColumn<bool>("durable");
+    QTest::newRow("replacing a file") << true << true;
+    QTest::newRow("new") << false << true;
+    QTest::newRow("new, of a batch flushed afterwards") << false << false;
 }
 
 void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
@@ -374,6 +376,7 @@ void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
     // Larger than the write buffer, the stretches handed to the disk and
     // those flushed on the way, in pieces of every size around them.
     QFETCH(bool, replace);
+    QFETCH(bool, durable);
     TWorkDir dir;
     if (replace)
         dir.Write("big.vnt", "old");
@@ -383,6 +386,7 @@ void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
         data[i] = char(random.bounded(256));
     {
         TAtomicFile file(dir.Path() + "/big.vnt");
+        file.SetDurable(durable);
         QVERIFY(file.Open());
         const qsizetype pieces[] = {1025, 1, 256 * 1024, 256 * 1024 + 1, 3 * 1024 * 1024, 77};
         for (qsizetype at = 0, k = 0; at < data.size(); ++k) {
