@@ -85,7 +85,7 @@ public:
 private:
     static constexpr qint64 kWriteBuffer = 256 * 1024;
     static constexpr qint64 kWritebackStretch = 2 * 1024 * 1024;
-    static constexpr qint64 kBackgroundSyncStretch = 8 * 1024 * 1024;
+    static constexpr qint64 kBackgroundSyncStretch = 4 * 1024 * 1024;
 
     bool Fail();
     bool Flush();
