@@ -45,20 +45,32 @@ qsizetype TextEnd(const QByteArray& bytes)
 
 } // namespace
 
+void AnsiToUnits(QByteArrayView bytes, char16_t* __restrict out)
+{
+    // Latin-1 but for 32 bytes: a loop the compiler makes wide, sixteen
+    // bytes or more at a time, and those 32 put right after, where there
+    // are any.
+    const auto* __restrict in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    unsigned high = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        out[i] = in[i];
+        high |= static_cast<unsigned char>(in[i] - 0x80) < 0x20;
+    }
+    if (!high)
+        return;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] >= 0x80 && in[i] < 0xA0)
+            out[i] = kHighControls[in[i] - 0x80];
+    }
+}
+
 QString AnsiToString(QByteArrayView bytes)
 {
-    // Latin-1 but for 32 bytes; Qt's Latin-1 conversion is the fast part.
-    QString text = QString::fromLatin1(bytes);
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    QChar* out = nullptr;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = in[i];
-        if (b >= 0x80 && b < 0xA0) {
-            if (!out)
-                out = text.data();
-            out[i] = QChar(kHighControls[b - 0x80]);
-        }
-    }
+    if (bytes.isNull())
+        return QString(); // as Qt's own conversions give
+    QString text(bytes.size(), Qt::Uninitialized);
+    AnsiToUnits(bytes, reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 
@@ -138,28 +150,6 @@ QByteArray ToCrLf(const QByteArray& bytes)
     return out;
 }
 
-namespace {
-
-// The code page's characters of `n` bytes. The loop is one the compiler
-// makes wide, bytes sixteen or more at a time; the 32 bytes that are not
-// Latin-1 are put right after, where there are any.
-void Widen(const unsigned char* __restrict in, qsizetype n, char16_t* __restrict out)
-{
-    unsigned high = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        out[i] = in[i];
-        high |= static_cast<unsigned char>(in[i] - 0x80) < 0x20;
-    }
-    if (!high)
-        return;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (in[i] >= 0x80 && in[i] < 0xA0)
-            out[i] = kHighControls[in[i] - 0x80];
-    }
-}
-
-} // namespace
-
 QString ToViewText(const QByteArray& bytes)
 {
     // Line by line, from one CR to the next: a cheat of megabytes is a
@@ -172,7 +162,7 @@ QString ToViewText(const QByteArray& bytes)
     for (qsizetype at = 0; at < size;) {
         const void* cr = std::memchr(in + at, '\r', size_t(size - at));
         const qsizetype end = cr ? static_cast<const unsigned char*>(cr) - in : size;
-        Widen(in + at, end - at, out + kept);
+        AnsiToUnits(QByteArrayView(in + at, end - at), out + kept);
         kept += end - at;
         if (!cr)
             break;

@@ -12,6 +12,8 @@
 // page leaves undefined map to the C1 controls of the same value, as Windows
 // does, so every byte survives a decode and encode unchanged.
 QString AnsiToString(QByteArrayView bytes);
+// The same into `out`, which has room for bytes.size() units.
+void AnsiToUnits(QByteArrayView bytes, char16_t* out);
 // Characters outside the code page become '?', Windows' default character.
 QByteArray StringToAnsi(const QString& text);
 // One byte's character, and one character's byte: nothing outside the

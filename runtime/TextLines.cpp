@@ -274,11 +274,9 @@ QStringView TTextLines::Line(qsizetype i, TBuffer& buffer) const
 {
     if (!FAnsi)
         return QStringView(FText).sliced(FStarts[i], FLengths[i]);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(FBytes.constData()) + FStarts[i];
     const qsizetype length = FLengths[i];
     buffer.resize(length);
-    for (qsizetype k = 0; k < length; ++k)
-        buffer[k] = AnsiToChar(bytes[k]);
+    AnsiToUnits(QByteArrayView(FBytes).sliced(FStarts[i], length), buffer.data());
     return QStringView(buffer.constData(), length);
 }
 
