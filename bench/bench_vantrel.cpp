@@ -765,22 +765,19 @@ int main(int argc, char** argv)
     if (mode == "barecheat" && argc > 2)
         return BareCheat(argc, argv, arg(2));
 
-    // The starts on a real display alone: "display ROUNDS", with the
-    // environment bench/run.sh sets.
-    if (mode == "display" && argc > 2) {
-        QCoreApplication app(argc, argv);
-        gSelf = QCoreApplication::applicationFilePath();
-        QTemporaryDir root;
-        MeasureDisplayStarts(root.path(), std::max(3, arg(2).toInt()));
-        return 0;
-    }
-    // One measure alone: "afterimport ROUNDS".
-    if (mode == "afterimport" && argc > 2) {
-        QCoreApplication app(argc, argv);
-        gSelf = QCoreApplication::applicationFilePath();
-        QTemporaryDir root;
-        MeasureFirstGetAfterImport(root.path(), std::max(3, arg(2).toInt()));
-        return 0;
+    // One part of the run alone: "display ROUNDS", the starts on a real
+    // display (with the environment bench/run.sh sets), or "afterimport
+    // ROUNDS".
+    const std::pair<const char*, void (*)(const QString&, int)> parts[] = {
+        {"display", MeasureDisplayStarts}, {"afterimport", MeasureFirstGetAfterImport}};
+    for (const auto& [name, measure] : parts) {
+        if (mode == QLatin1String(name) && argc > 2) {
+            QCoreApplication app(argc, argv);
+            gSelf = QCoreApplication::applicationFilePath();
+            QTemporaryDir root;
+            measure(root.path(), std::max(3, arg(2).toInt()));
+            return 0;
+        }
     }
     const int rounds = std::max(3, argc > 1 ? atoi(argv[1]) : 7);
     QCoreApplication app(argc, argv);
