@@ -2,7 +2,12 @@
 // Importing emulators' cheat collections: the formats, the names, and the
 // library afterwards, from real folders and real zip archives.
 #include "FileSystem.h"
-#include "Import.h"
+#include "import/ChtReader.h"
+#include "import/CollectionText.h"
+#include "import/GameNames.h"
+#include "import/Importer.h"
+#include "import/PnachReader.h"
+#include "import/TxtReader.h"
 #include "Processes.h"
 #include "ServerTree.h"
 #include "Library.h"
