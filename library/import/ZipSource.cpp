@@ -19,6 +19,8 @@ struct TArchiveFree {
 };
 using TArchive = std::unique_ptr<archive, TArchiveFree>;
 
+// A zip read through its central directory: a truncated or damaged archive
+// is refused when it is opened, before any entry is read.
 class TZipSource : public TSource {
 public:
     explicit TZipSource(const QString& file) : FFile(file)
