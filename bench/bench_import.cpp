@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "Platform.h"
 #include "Rounds.h"
 
 #include <archive.h>
@@ -30,8 +31,10 @@ namespace {
 
 void MakeCollection(const QString& zipFile)
 {
-    const char* systems[] = {"Sony - PlayStation", "Nintendo - Nintendo 64", "Sega - Dreamcast",
-                             "Nintendo - Game Boy", "DOS", "Sony - PlayStation 2"};
+    // One RetroArch system folder for each machine type, in turn.
+    QStringList systems;
+    for (const TPlatform& platform : Platforms())
+        systems.append(platform.CollectionFolders.constFirst());
     QRandomGenerator random(2026);
     archive* zip = archive_write_new();
     archive_write_set_format_zip(zip);
@@ -49,7 +52,7 @@ void MakeCollection(const QString& zipFile)
             ++k;
         }
         const QByteArray text = "cheats = " + QByteArray::number(k) + "\n\n" + cheats;
-        const QByteArray path = QStringLiteral("cheats/%1/Game %2 (USA).cht").arg(systems[i % 6]).arg(i).toUtf8();
+        const QByteArray path = QStringLiteral("cheats/%1/Game %2 (USA).cht").arg(systems[i % systems.size()]).arg(i).toUtf8();
         archive_entry* entry = archive_entry_new();
         archive_entry_set_pathname(entry, path.constData());
         archive_entry_set_filetype(entry, AE_IFREG);
@@ -63,13 +66,13 @@ void MakeCollection(const QString& zipFile)
     archive_write_free(zip);
 }
 
-// A library with the six (empty) lists, as a fresh installation has.
+// A library with every (empty) list, as a fresh installation has.
 QString FreshLibrary(const QTemporaryDir& dir, int round)
 {
     const QString folder = dir.filePath(QStringLiteral("library%1").arg(round));
     QDir().mkpath(folder);
-    for (const char* list : {"pclist.txt", "N64list.txt", "psx2list.txt", "psxlist.txt", "DClist.txt", "GBList.txt"})
-        QFile(folder + QLatin1Char('/') + QLatin1String(list)).open(QIODevice::WriteOnly);
+    for (const TPlatform& platform : Platforms())
+        QFile(folder + QLatin1Char('/') + platform.ListFile).open(QIODevice::WriteOnly);
     return folder;
 }
 
@@ -89,8 +92,9 @@ int main(int argc, char** argv)
     MakeCollection(QFile::decodeName(zip));
     // The smallest import there is, as the base for memory.
     const QByteArray empty = QFile::encodeName(dir.filePath(QStringLiteral("one")));
-    QDir().mkpath(QFile::decodeName(empty) + QStringLiteral("/DOS"));
-    QFile one(QFile::decodeName(empty) + QStringLiteral("/DOS/One (USA).cht"));
+    const QString system = QFile::decodeName(empty) + QLatin1Char('/') + Platforms()[0].CollectionFolders.constFirst();
+    QDir().mkpath(system);
+    QFile one(system + QStringLiteral("/One (USA).cht"));
     one.open(QIODevice::WriteOnly);
     one.write("cheats = 1\ncheat0_desc = \"x\"\ncheat0_code = \"x\"\n");
     one.close();

@@ -13,7 +13,7 @@
 #include "Ansi.h"
 #include "Forms.h"
 #include "HTTPGet.h"
-#include "Import.h"
+#include "import/Importer.h"
 #include "ListBox.h"
 #include "Platform.h"
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -13,6 +14,9 @@ struct TPlatform {
     QString ListFile;      // "pclist.txt", beside the library, not in it
     QString ServerFolder;  // "Cheats/PC/"
     int CreationRank;      // when its library folder is made, among the six
+    // RetroArch's names of the systems whose cheat folders import into it
+    // ("Sony - PlayStation"), matched without regard to letter case.
+    QStringList CollectionFolders;
 };
 
 constexpr int PlatformCount = 6;

@@ -2,7 +2,12 @@
 // Importing emulators' cheat collections: the formats, the names, and the
 // library afterwards, from real folders and real zip archives.
 #include "FileSystem.h"
-#include "Import.h"
+#include "import/ChtReader.h"
+#include "import/CollectionText.h"
+#include "import/GameNames.h"
+#include "import/Importer.h"
+#include "import/PnachReader.h"
+#include "import/TxtReader.h"
 #include "Processes.h"
 #include "ServerTree.h"
 #include "Library.h"
@@ -15,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
+#include <QTranslator>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -162,6 +168,12 @@ private slots:
     void pnachFilesGiveTheirGameAndCheats();
     void collectionTextIsDecoded_data();
     void collectionTextIsDecoded();
+    void txtFilesAreTakenAsTheyAre_data();
+    void txtFilesAreTakenAsTheyAre();
+    void systemFoldersNameTheirMachineType_data();
+    void systemFoldersNameTheirMachineType();
+    void summarySaysEachCountInItsNumber_data();
+    void summarySaysEachCountInItsNumber();
     void collectionIsImportedAndASecondImportChangesNothing_data();
     void collectionIsImportedAndASecondImportChangesNothing();
     void faultOfTheWholeArchiveChangesNothing_data();
@@ -299,6 +311,109 @@ void TestImport::collectionTextIsDecoded()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(DecodeCollectionText(bytes), text);
+}
+
+void TestImport::txtFilesAreTakenAsTheyAre_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // "<none>": not a cheat file
+    QTest::newRow("LF lines") << QByteArray("Type on the console:\nMPKFA for god mode\n")
+                              << "Type on the console:\r\nMPKFA for god mode\r\n";
+    QTest::newRow("CR LF kept, no final break") << QByteArray("IDDQD\r\nIDKFA") << "IDDQD\r\nIDKFA";
+    QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon\n") << QString::fromUtf8("Pok\xc3\xa9mon\r\n");
+    QTest::newRow("a NUL byte: not text") << QByteArray("MZ\x90\x00\x03", 5) << "<none>";
+}
+
+void TestImport::txtFilesAreTakenAsTheyAre()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(ParseTxt(bytes).value_or("<none>"), text);
+}
+
+void TestImport::systemFoldersNameTheirMachineType_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("platform"); // its caption, or empty for none
+    QTest::newRow("PlayStation") << "Sony - PlayStation" << "PSX";
+    QTest::newRow("in other letter case") << "sony - playstation" << "PSX";
+    QTest::newRow("PlayStation 2") << "Sony - PlayStation 2" << "PSX2";
+    QTest::newRow("Nintendo 64") << "Nintendo - Nintendo 64" << "N64";
+    QTest::newRow("Game Boy") << "Nintendo - Game Boy" << "GB";
+    QTest::newRow("Game Boy Color, in capitals") << "NINTENDO - GAME BOY COLOR" << "GB";
+    QTest::newRow("Dreamcast") << "Sega - Dreamcast" << "DC";
+    QTest::newRow("DOS") << "DOS" << "PC";
+    QTest::newRow("a system without a list") << "Nintendo - Super Nintendo Entertainment System" << "";
+    QTest::newRow("a machine type is no system folder") << "PSX" << "";
+    QTest::newRow("part of a name") << "Sony - PlayStation Portable" << "";
+}
+
+void TestImport::systemFoldersNameTheirMachineType()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, platform);
+    const TPlatform* found = PlatformOfSystemFolder(folder);
+    QCOMPARE(found ? found->Caption : QString(), platform);
+}
+
+void TestImport::summarySaysEachCountInItsNumber_data()
+{
+    QTest::addColumn<QString>("count"); // what is counted: a reason, "imported" or "kept"
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("line");
+    const QList<QPair<QString, QString>> reasons = {
+        {ImportSkip::UnknownSystem, "file of a system without a list here"},
+        {ImportSkip::NotACheatFile, "file that is not a cheat file"},
+        {ImportSkip::Unreadable, "file that could not be read"},
+        {ImportSkip::TooLarge, "file larger than any cheat (64 MiB)"},
+        {ImportSkip::OutsidePath, "archive entry with a path outside the archive"},
+        {ImportSkip::SymbolicLink, "symbolic link in the archive"},
+        {ImportSkip::UnsafeName, "game whose name cannot be a file name"},
+        {ImportSkip::Unstorable, "cheat holding characters the library cannot store"},
+    };
+    for (const auto& [many, one] : reasons) {
+        QTest::addRow("%s, 1", qPrintable(one)) << many << 1 << "en" << "  1 " + one;
+        QTest::addRow("%s, 2", qPrintable(one)) << many << 2 << "en" << "  2 " + many;
+    }
+    for (const int n : {1, 2}) {
+        const QString listed = ImportSkip::NotListed("N64list.txt", "it is not a text file", n);
+        QTest::addRow("not listed, %d", n) << listed << n << "en"
+                                           << QString("  %1 %2 not listed, as N64list.txt cannot take %3 (it is not a text file)")
+                                                  .arg(n).arg(n == 1 ? "game" : "games", n == 1 ? "it" : "them");
+    }
+    QTest::newRow("imported, 0") << "imported" << 0 << "en" << "Imported 0 cheats for 0 games (0 new in the lists).";
+    QTest::newRow("imported, 1") << "imported" << 1 << "en" << "Imported 1 cheat for 1 game (1 new in the lists).";
+    QTest::newRow("imported, 2") << "imported" << 2 << "en" << "Imported 2 cheats for 2 games (2 new in the lists).";
+    QTest::newRow("kept, 1") << "kept" << 1 << "en" << "1 game was already in the library, kept as it is.";
+    QTest::newRow("kept, 2") << "kept" << 2 << "en" << "2 games were already in the library, kept as they are.";
+    QTest::newRow("German, 1") << ImportSkip::Unreadable << 1 << "de" << "  1 Datei, die nicht gelesen werden konnte";
+    QTest::newRow("German, 2") << ImportSkip::Unreadable << 2 << "de" << "  2 Dateien, die nicht gelesen werden konnten";
+}
+
+void TestImport::summarySaysEachCountInItsNumber()
+{
+    QFETCH(QString, count);
+    QFETCH(int, n);
+    QFETCH(QString, language);
+    QFETCH(QString, line);
+    QTranslator german;
+    if (language == "de") {
+        // The build's translation, beside the program it was made for.
+        const QString folder = QFileInfo(VANTREL_BINARY).absolutePath() + "/../translations";
+        QVERIFY2(german.load("vantrel_de", folder), qPrintable(folder));
+        QVERIFY(QCoreApplication::installTranslator(&german));
+    }
+    TImportSummary summary;
+    if (count == "imported")
+        summary.CheatsImported = summary.GamesWritten = summary.GamesAdded = n;
+    else if (count == "kept")
+        summary.AlreadyInLibrary = n;
+    else
+        summary.Skipped[count] = n;
+    const QStringList lines = summary.Text().split('\n');
+    QCoreApplication::removeTranslator(&german);
+    QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
 }
 
 void TestImport::collectionIsImportedAndASecondImportChangesNothing_data()

@@ -733,8 +733,40 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <translation>Cheats mit Zeichen, die die Bibliothek nicht speichern kann</translation>
     </message>
     <message>
-        <source>Cannot import %1: the zip reader (libarchive) cannot be loaded</source>
-        <translation>%1 kann nicht importiert werden: das Lesemodul für Zip-Archive (libarchive) kann nicht geladen werden</translation>
+        <source>game not listed, as %1 cannot take it (%2)</source>
+        <translation>Spiel nicht eingetragen, da %1 es nicht aufnehmen kann (%2)</translation>
+    </message>
+    <message>
+        <source>file of a system without a list here</source>
+        <translation>Datei eines Systems, für das es hier keine Liste gibt</translation>
+    </message>
+    <message>
+        <source>file that is not a cheat file</source>
+        <translation>Datei, die keine Cheat-Datei ist</translation>
+    </message>
+    <message>
+        <source>file that could not be read</source>
+        <translation>Datei, die nicht gelesen werden konnte</translation>
+    </message>
+    <message>
+        <source>file larger than any cheat (64 MiB)</source>
+        <translation>Datei, größer als jeder Cheat (64 MiB)</translation>
+    </message>
+    <message>
+        <source>archive entry with a path outside the archive</source>
+        <translation>Archiveintrag mit einem Pfad außerhalb des Archivs</translation>
+    </message>
+    <message>
+        <source>symbolic link in the archive</source>
+        <translation>symbolische Verknüpfung im Archiv</translation>
+    </message>
+    <message>
+        <source>game whose name cannot be a file name</source>
+        <translation>Spiel, dessen Name kein Dateiname sein kann</translation>
+    </message>
+    <message>
+        <source>cheat holding characters the library cannot store</source>
+        <translation>Cheat mit Zeichen, die die Bibliothek nicht speichern kann</translation>
     </message>
 </context>
 <context>

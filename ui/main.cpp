@@ -4,7 +4,7 @@
 #include "Exceptions.h"
 #include "Forms.h"
 #include "HTTPGet.h"
-#include "Import.h"
+#include "import/Importer.h"
 #include "Library.h"
 #include "ServerTree.h"
 #include "Settings.h"

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/ChtReader.h"
+
+#include <vector>
+
+namespace {
+
+// "801AC4AC+0032;813AD894 42C8" -> "801AC4AC 0032", "813AD894 42C8"
+bool AllOf(QStringView token, qsizetype length, bool placeholders)
+{
+    if (token.size() != length)
+        return false;
+    for (const QChar c : token) {
+        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+                      || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        const bool placeholder = c == QLatin1Char('?') || c == QLatin1Char('x') || c == QLatin1Char('X');
+        if (!hex && !(placeholders && placeholder))
+            return false;
+    }
+    return true;
+}
+
+QStringList SplitCodes(const QString& codes)
+{
+    QList<QStringView> tokens;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= codes.size(); ++i) {
+        if (i < codes.size() && codes[i] != QLatin1Char('+') && codes[i] != QLatin1Char(';'))
+            continue;
+        const QStringView token = QStringView(codes).mid(start, i - start).trimmed();
+        if (!token.isEmpty())
+            tokens.append(token);
+        start = i + 1;
+    }
+    QStringList result;
+    result.reserve(tokens.size());
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (i + 1 < tokens.size() && AllOf(tokens[i], 8, false) && AllOf(tokens[i + 1], 4, true)) {
+            result.append(tokens[i].toString() + QLatin1Char(' ') + tokens[i + 1].toString());
+            ++i;
+        } else {
+            result.append(tokens[i].toString());
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+namespace {
+
+// The fields of cheat k, as views into the file's text.
+struct TChtFields {
+    QStringView Desc, Code, Address, Value;
+};
+
+// "cheat12_desc" -> 12 and "desc"; false for any other key.
+bool CheatKey(QStringView key, qsizetype& index, QStringView& field)
+{
+    if (!key.startsWith(QLatin1String("cheat"), Qt::CaseInsensitive))
+        return false;
+    qsizetype at = 5;
+    index = 0;
+    while (at < key.size() && key[at].isDigit() && at < 14)
+        index = index * 10 + key[at++].digitValue();
+    if (at == 5 || at >= key.size() || key[at] != QLatin1Char('_'))
+        return false;
+    field = key.mid(at + 1);
+    return true;
+}
+
+} // namespace
+
+std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
+{
+    // One pass over the lines; nothing is copied until a cheat is made.
+    std::optional<qsizetype> count;
+    std::vector<TChtFields> fields;
+    qsizetype lines = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        ++lines;
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QStringView key = line.left(equals).trimmed();
+        QStringView value = line.mid(equals + 1).trimmed();
+        if (value.startsWith(QLatin1Char('"'))) {
+            const qsizetype end = value.lastIndexOf(QLatin1Char('"'));
+            value = end > 0 ? value.mid(1, end - 1) : value.mid(1);
+        }
+        if (key.compare(QLatin1String("cheats"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qsizetype n = value.toLongLong(&ok);
+            if (ok && n >= 0)
+                count = n;
+            continue;
+        }
+        qsizetype index = 0;
+        QStringView field;
+        if (!CheatKey(key, index, field) || index > lines) // no more cheats than lines
+            continue;
+        if (qsizetype(fields.size()) <= index)
+            fields.resize(size_t(index + 1));
+        TChtFields& cheat = fields[size_t(index)];
+        if (field.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+            cheat.Desc = value;
+        else if (field.compare(QLatin1String("code"), Qt::CaseInsensitive) == 0)
+            cheat.Code = value;
+        else if (field.compare(QLatin1String("address"), Qt::CaseInsensitive) == 0)
+            cheat.Address = value;
+        else if (field.compare(QLatin1String("value"), Qt::CaseInsensitive) == 0)
+            cheat.Value = value;
+    }
+    if (!count || *count > lines)
+        return std::nullopt;
+    QList<TImportedCheat> cheats;
+    cheats.reserve(qMin<qsizetype>(*count, qsizetype(fields.size())));
+    for (qsizetype k = 0; k < *count && k < qsizetype(fields.size()); ++k) {
+        const TChtFields& raw = fields[size_t(k)];
+        TImportedCheat cheat;
+        cheat.Description = raw.Desc.trimmed().toString();
+        cheat.Codes = SplitCodes(raw.Code.toString());
+        if (cheat.Codes.isEmpty() && !raw.Address.isEmpty()) {
+            // A memory cheat: RetroArch keeps the address and value in decimal.
+            bool ok = false;
+            const qulonglong at = raw.Address.toULongLong(&ok, 0);
+            const QString shown = ok ? QStringLiteral("0x") + QString::number(at, 16).toUpper() : raw.Address.toString();
+            cheat.Codes.append(QStringLiteral("Address %1, value %2")
+                                   .arg(shown, raw.Value.isEmpty() ? QStringLiteral("0") : raw.Value.toString()));
+        }
+        if (cheat.Description.isEmpty() && cheat.Codes.isEmpty())
+            continue;
+        if (cheat.Description.isEmpty())
+            cheat.Description = QStringLiteral("Cheat %1").arg(k + 1);
+        cheats.append(std::move(cheat));
+    }
+    return cheats;
+}

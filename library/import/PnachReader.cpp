@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/PnachReader.h"
+
+#include "import/GameNames.h"
+
+#include <QRegularExpression>
+
+std::optional<TImportedGame> ParsePnach(const QString& text)
+{
+    thread_local const QRegularExpression patch(QStringLiteral("^patch\\s*=\\s*[^,]*,[^,]*,([0-9A-Fa-f]+),[^,]*,([0-9A-Fa-f]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    TImportedGame game;
+    game.Platform = PlatformByCaption(QStringLiteral("PSX2")); // PCSX2 patches are for the PlayStation 2
+    QString fileComment;
+    TImportedCheat* current = nullptr;
+    QList<TImportedCheat> cheats;
+    TImportedCheat loose; // codes before any heading
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("//")))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            cheats.append(TImportedCheat{line.mid(1, line.size() - 2).trimmed().toString(), {}});
+            current = &cheats.last();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString key = equals > 0 ? line.left(equals).trimmed().toString().toLower() : QString();
+        const QString value = equals > 0 ? line.mid(equals + 1).trimmed().toString() : QString();
+        if (key == QLatin1String("gametitle")) {
+            game.Variant = value;
+        } else if (key == QLatin1String("comment") || key == QLatin1String("description")) {
+            TImportedCheat& target = current ? *current : loose;
+            if (current || !loose.Codes.isEmpty())
+                target.Description += (target.Description.isEmpty() ? QString() : QStringLiteral(" ")) + value;
+            else
+                fileComment += (fileComment.isEmpty() ? QString() : QStringLiteral(" ")) + value;
+        } else if (const QRegularExpressionMatch match = patch.match(line); match.hasMatch()) {
+            (current ? *current : loose).Codes.append(match.captured(1).toUpper() + QLatin1Char(' ') + match.captured(2).toUpper());
+        }
+    }
+    if (!loose.Codes.isEmpty()) {
+        if (loose.Description.isEmpty())
+            loose.Description = fileComment.isEmpty() ? QStringLiteral("Codes") : fileComment;
+        cheats.prepend(loose);
+    }
+    if (game.Variant.isEmpty() || cheats.isEmpty())
+        return std::nullopt;
+    game.Title = GameTitleFromFileName(game.Variant);
+    game.Cheats = cheats;
+    return game;
+}

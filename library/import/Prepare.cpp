@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/Prepare.h"
+
+#include "import/ChtReader.h"
+#include "import/CollectionText.h"
+#include "import/GameNames.h"
+#include "import/ImportSummary.h"
+#include "import/PnachReader.h"
+#include "import/TxtReader.h"
+
+#include "Ansi.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The cheat file's text (without its name and the empty lines after it)
+// for the variants of one game.
+QString CheatText(const QList<TImportedGame>& variants)
+{
+    QString text;
+    for (const TImportedGame& variant : variants) {
+        if (!text.isEmpty())
+            text += kCrLf;
+        if (!variant.PlainText.isNull()) {
+            text += variant.PlainText;
+            if (!text.endsWith(kCrLf))
+                text += kCrLf;
+            continue;
+        }
+        // A heading names the variant: its region, its device.
+        text += variant.Variant + kCrLf + QString(variant.Variant.size(), QLatin1Char('=')) + kCrLf;
+        for (const TImportedCheat& cheat : variant.Cheats) {
+            text += kCrLf + cheat.Description + kCrLf;
+            for (const QString& code : cheat.Codes)
+                text += code + kCrLf;
+        }
+    }
+    if (text.endsWith(kCrLf))
+        text.chop(2); // the cheat file adds the last one
+    return text;
+}
+
+QString BaseName(const QString& path)
+{
+    const QString file = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? file.left(dot) : file;
+}
+
+// The folders above the entry, nearest first.
+QStringList Folders(const QString& path)
+{
+    QStringList folders = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    folders.removeLast();
+    std::reverse(folders.begin(), folders.end());
+    return folders;
+}
+
+// The game the entry holds, or why it was left out.
+std::optional<TImportedGame> ReadEntry(const TEntry& entry, const QByteArray& bytes, QString& skip)
+{
+    const QString lower = entry.Path.toLower();
+    if (lower.endsWith(QLatin1String(".pnach"))) {
+        std::optional<TImportedGame> game = ParsePnach(DecodeCollectionText(bytes));
+        if (!game)
+            skip = ImportSkip::NotACheatFile;
+        return game;
+    }
+    if (lower.endsWith(QLatin1String(".txt"))) {
+        const QStringList folders = Folders(entry.Path);
+        const TPlatform* platform = folders.isEmpty() ? nullptr : PlatformOfTypeFolder(folders.first());
+        std::optional<QString> text = platform ? ParseTxt(bytes) : std::nullopt;
+        if (!text) {
+            skip = ImportSkip::NotACheatFile;
+            return std::nullopt;
+        }
+        TImportedGame game;
+        game.Platform = platform;
+        game.Title = BaseName(entry.Path).trimmed();
+        game.Variant = game.Title;
+        game.PlainText = std::move(*text);
+        return game;
+    }
+    if (!lower.endsWith(QLatin1String(".cht"))) {
+        skip = ImportSkip::NotACheatFile;
+        return std::nullopt;
+    }
+    const TPlatform* platform = nullptr;
+    for (const QString& folder : Folders(entry.Path)) {
+        if ((platform = PlatformOfSystemFolder(folder)))
+            break;
+    }
+    std::optional<QList<TImportedCheat>> cheats = ParseCht(DecodeCollectionText(bytes));
+    if (!cheats || cheats->isEmpty()) {
+        skip = ImportSkip::NotACheatFile;
+        return std::nullopt;
+    }
+    if (!platform) {
+        skip = ImportSkip::UnknownSystem;
+        return std::nullopt;
+    }
+    TImportedGame game;
+    game.Platform = platform;
+    game.Variant = BaseName(entry.Path).trimmed();
+    game.Title = GameTitleFromFileName(game.Variant);
+    game.Cheats = *cheats;
+    return game;
+}
+
+// Below U+0100 every character but a few C1 places is in the code page;
+// nearly every cheat is, and needs no closer look.
+bool StorableFast(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 && (c.unicode() < 0xA0 || c.unicode() > 0xFF))
+            return false;
+    }
+    return true;
+}
+
+// Leaves out the cheats the code page cannot hold, noting them.
+void LeaveOutUnstorable(TImportedGame& game, TPrepared& prepared)
+{
+    const auto note = [&prepared](const QStringList& characters) {
+        ++prepared.UnstorableCheats;
+        for (const QString& c : characters) {
+            if (!prepared.Unstorable.contains(c))
+                prepared.Unstorable.append(c);
+        }
+    };
+    if (!game.PlainText.isNull()) {
+        const QStringList characters = UnstorableCharacters(game.PlainText);
+        if (!characters.isEmpty()) {
+            note(characters);
+            game.PlainText = QString();
+        }
+        return;
+    }
+    bool allStorable = StorableFast(game.Variant);
+    for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
+        allStorable = allStorable && StorableFast(cheat.Description);
+        for (const QString& code : cheat.Codes)
+            allStorable = allStorable && StorableFast(code);
+    }
+    if (allStorable)
+        return;
+    QList<TImportedCheat> kept;
+    for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
+        const QStringList characters = UnstorableCharacters(cheat.Description + cheat.Codes.join(QLatin1Char('\n')));
+        if (characters.isEmpty())
+            kept.append(cheat);
+        else
+            note(characters);
+    }
+    game.Cheats = kept;
+    if (!UnstorableCharacters(game.Variant).isEmpty())
+        game.Variant = game.Title; // the heading only; the cheats are fine
+}
+
+} // namespace
+
+TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& skip)
+{
+    TPrepared prepared;
+    prepared.InputSize = bytes.size();
+    prepared.Skip = skip;
+    if (!skip.isEmpty())
+        return prepared;
+    prepared.Game = ReadEntry(entry, bytes, prepared.Skip);
+    if (!prepared.Game)
+        return prepared;
+    TImportedGame& game = *prepared.Game;
+    LeaveOutUnstorable(game, prepared);
+    prepared.CheatCount = game.PlainText.isNull() ? int(game.Cheats.size()) : 1;
+    if (game.Cheats.isEmpty() && game.PlainText.isNull())
+        prepared.CheatCount = 0;
+    if (prepared.CheatCount > 0)
+        prepared.BlockBytes = StringToAnsi(CheatText({game}));
+    game.Cheats.clear();
+    game.PlainText = QString();
+    return prepared;
+}

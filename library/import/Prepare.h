@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "import/ImportedGame.h"
+#include "import/Source.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a worker thread makes of one entry, away from the library: the game
+// and its cheat text in the code page, ready to be written.
+struct TPrepared {
+    qsizetype InputSize = 0;
+    QString Skip;
+    std::optional<TImportedGame> Game; // its cheats dropped once in BlockBytes
+    int CheatCount = 0;
+    QStringList Unstorable; // the characters of the cheats left out
+    int UnstorableCheats = 0;
+    QByteArray BlockBytes; // CheatText of the game alone
+};
+
+// Reads one entry with the reader its name calls for; safe on any thread.
+TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& skip);

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/TxtReader.h"
+
+#include "import/CollectionText.h"
+
+#include "Ansi.h"
+
+std::optional<QString> ParseTxt(const QByteArray& bytes)
+{
+    if (bytes.contains('\0'))
+        return std::nullopt;
+    return DecodeCollectionText(ToCrLf(bytes));
+}
