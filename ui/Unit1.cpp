@@ -9,7 +9,7 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
-#include "Import.h"
+#include "import/Importer.h"
 #include "ServerTree.h"
 #include "FileSystem.h"
 #include "HTTPGet.h"
