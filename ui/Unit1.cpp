@@ -136,8 +136,6 @@ TForm1::~TForm1() = default;
 QLineEdit* TForm1::Edit1() const { return ui->Edit1; }
 QPlainTextEdit* TForm1::Memo1() const { return ui->Memo1; }
 TListBox* TForm1::ListBox1() const { return ui->ListBox1; }
-QLabel* TForm1::StatusLine() const { return FStatusLine; }
-int TForm1::TextScale() const { return FTextScale->Percent(); }
 
 void TForm1::showEvent(QShowEvent* event)
 {
@@ -317,11 +315,6 @@ void TForm1::UpdateGameLists1Click()
 void TForm1::ImportCheats1Click()
 {
     FImport->AskAndImport();
-}
-
-void TForm1::ImportFrom(const QString& source)
-{
-    FImport->ImportFrom(source);
 }
 
 void TForm1::OfferFoundCollection()

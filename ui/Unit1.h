@@ -58,18 +58,6 @@ public:
     // Called once Add Cheat has written a game's cheat and listed it.
     void CheatAdded(const TPlatform& platform, const QString& gameName);
 
-    // Imports a cheat collection (a folder or a zip) with a progress
-    // dialog, then says what it did in one box.
-    void ImportFrom(const QString& source);
-    // At a start with an empty library: offers RetroArch's cheat folder once.
-    void OfferFoundCollection();
-
-    // The line below the design area that says what is happening; its
-    // accessible name is the message, for screen readers.
-    QLabel* StatusLine() const;
-    // The list's and the text view's text size, in percent of the design's.
-    int TextScale() const;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -97,6 +85,8 @@ private:
     void CheatServer1Click();
     void ExportServerTree1Click();
     void UpdateGameLists1Click();
+    // At a start with an empty library: offers RetroArch's cheat folder once.
+    void OfferFoundCollection();
 
     // The entry of the shown list that is `name` without regard to case,
     // when the list is the machine type's; else the name as typed.
