@@ -336,6 +336,11 @@ private slots:
     void strayFilesGoAfterTheStartAndFreshOnesStay();
     void everyTextGoesThroughTheTranslation();
     void windowsInGermanShowNoEnglishText();
+
+private:
+    // Installed for every function of the run, and removed with this object,
+    // while the application is still there to remove it from.
+    std::unique_ptr<TTranslations> FTranslations;
 };
 
 void TestUi::initTestCase()
@@ -343,12 +348,11 @@ void TestUi::initTestCase()
     curl_global_init(CURL_GLOBAL_DEFAULT);
     // VANTREL_TEST_LANGUAGE=de runs the functions named with the windows in
     // that translation.
-    static std::unique_ptr<TTranslations> translations;
     const QString language = qEnvironmentVariable("VANTREL_TEST_LANGUAGE");
-    if (!language.isEmpty() && !translations) {
-        translations = std::make_unique<TTranslations>(QLocale(language),
-                                                       QStringList{QStringLiteral(VANTREL_BINARY_DIR "/translations")});
-        QVERIFY(translations->Installed());
+    if (!language.isEmpty() && !FTranslations) {
+        FTranslations = std::make_unique<TTranslations>(QLocale(language),
+                                                        QStringList{QStringLiteral(VANTREL_BINARY_DIR "/translations")});
+        QVERIFY(FTranslations->Installed());
     }
 }
 
