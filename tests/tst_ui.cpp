@@ -10,12 +10,15 @@
 
 #include <QFileDialog>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include "Appearance.h"
+#include "CollectionImport.h"
+#include "StatusLine.h"
 #include "Translations.h"
 #include "Settings.h"
 #include "Dialogs.h"
@@ -331,6 +334,7 @@ private slots:
     void importFromTheMenuEndsWithASummaryAndTheList();
     void foundCollectionIsOfferedOnce_data();
     void foundCollectionIsOfferedOnce();
+    void enterInTheImportsProgressLetsItGoOn();
     void cheatServerIsTheUsersToChoose();
     void serverGivenOnTheCommandLineIsCheckedAndNotSaved();
     void strayFilesGoAfterTheStartAndFreshOnesStay();
@@ -2258,6 +2262,38 @@ void TestUi::foundCollectionIsOfferedOnce()
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
     QCOMPARE(summaries, answer == "Import" ? 1 : 0);
     QCOMPARE(p.Dir.Exists("Cheats/PSX/Crash Bandicoot.vnt"), answer == "Import");
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+// Enter pressed while an import runs, as one meant for the window behind
+// easily is, must not stop it half-way: only Cancel itself does.
+void TestUi::enterInTheImportsProgressLetsItGoOn()
+{
+    TProgram p;
+    // Enough games that the progress shows before the end, as it only does
+    // once the import has run for a moment.
+    constexpr int kGames = 800;
+    for (int i = 0; i < kGames; ++i)
+        p.Dir.Write(QString("collection/DOS/Game %1 (USA).cht").arg(i),
+                    "cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"god\"\n");
+    int pressedAt = -1;
+    int total = 0;
+    QString summary;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* progress = qobject_cast<QProgressDialog*>(modal);
+        if (progress && pressedAt < 0 && progress->value() >= 0 && progress->value() < progress->maximum()) {
+            pressedAt = progress->value();
+            total = progress->maximum();
+            QTest::keyClick(progress->focusWidget() ? progress->focusWidget() : progress, Qt::Key_Return);
+        } else if (modal->objectName() == "ImportSummaryBox") {
+            summary = static_cast<QMessageBox*>(modal)->text();
+            static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+        }
+    });
+    TCollectionImport import(&p.Form(), p.Form().findChild<TStatusLine*>(), [] {});
+    import.ImportFrom(p.Dir.Path() + "/collection");
+    QVERIFY2(pressedAt >= 0 && pressedAt < total, "the import ended before its progress showed");
+    QCOMPARE(summary, QString("Imported %1 cheats for %1 games (%1 new in the lists).").arg(kGames));
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
 

@@ -82,7 +82,12 @@ void TCollectionImport::AskAndImport()
 
 void TCollectionImport::ImportFrom(const QString& source)
 {
-    QProgressDialog progress(TForm1Texts::tr("Importing cheats..."), TForm1Texts::tr("Cancel"), 0, 0, FWindow);
+    QProgressDialog progress(TForm1Texts::tr("Importing cheats..."), QString(), 0, 0, FWindow);
+    // Only Cancel itself stops an import: an Enter meant for the window
+    // behind, pressed as the dialog comes up, must not end it half-way.
+    auto* cancel = new QPushButton(TForm1Texts::tr("Cancel"), &progress);
+    cancel->setAutoDefault(false);
+    progress.setCancelButton(cancel);
     progress.setObjectName(QStringLiteral("ImportProgress"));
     progress.setWindowTitle(TForm1Texts::tr("Import Cheats"));
     progress.setWindowModality(Qt::WindowModal);
