@@ -144,7 +144,7 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     FShownOnce = true;
     // Once the window is there to be seen behind the question.
-    QTimer::singleShot(0, this, Guarded([this] { OfferFoundCollection(); }));
+    QTimer::singleShot(0, this, Guarded([this] { FImport->OfferFoundCollection(); }));
     if (FPlaceRestored)
         return;
     if (const QScreen* s = screen())
@@ -315,11 +315,6 @@ void TForm1::UpdateGameLists1Click()
 void TForm1::ImportCheats1Click()
 {
     FImport->AskAndImport();
-}
-
-void TForm1::OfferFoundCollection()
-{
-    FImport->OfferFoundCollection();
 }
 
 void TForm1::CopyCheat1Click()

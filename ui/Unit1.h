@@ -12,7 +12,6 @@ namespace Ui {
 class TForm1;
 }
 
-class QLabel;
 class QLineEdit;
 class TListBox;
 class QPlainTextEdit;
@@ -85,8 +84,6 @@ private:
     void CheatServer1Click();
     void ExportServerTree1Click();
     void UpdateGameLists1Click();
-    // At a start with an empty library: offers RetroArch's cheat folder once.
-    void OfferFoundCollection();
 
     // The entry of the shown list that is `name` without regard to case,
     // when the list is the machine type's; else the name as typed.
