@@ -10,16 +10,20 @@
 
 #include <QFileDialog>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include "Appearance.h"
+#include "CollectionImport.h"
+#include "StatusLine.h"
 #include "Translations.h"
 #include "Settings.h"
 #include "Dialogs.h"
 #include "TextDevice.h"
+#include "TextScale.h"
 #include "UserLibrary.h"
 #include "Unit2.h"
 
@@ -64,10 +68,32 @@ QStringList Entries(const TForm1& form)
     return entries;
 }
 
+// The line below the window that says what is happening.
+QLabel* StatusLine(const TForm1& form)
+{
+    return form.findChild<QLabel*>("StatusLine");
+}
+
+int TextScale(const TForm1& form)
+{
+    return form.findChild<TTextScale*>()->Percent();
+}
+
+QRect RowRect(const TListBox& list, int row)
+{
+    return list.visualRect(list.model()->index(row, 0));
+}
+
+QString CurrentText(const TListBox& list)
+{
+    const int row = list.CurrentRow();
+    return row < 0 ? QString() : list.Text(row);
+}
+
 void Pick(TForm1& form, int row)
 {
     TListBox* list = form.ListBox1();
-    const QRect rect = list->RowRect(row);
+    const QRect rect = RowRect(*list, row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
@@ -308,11 +334,17 @@ private slots:
     void importFromTheMenuEndsWithASummaryAndTheList();
     void foundCollectionIsOfferedOnce_data();
     void foundCollectionIsOfferedOnce();
+    void enterInTheImportsProgressLetsItGoOn();
     void cheatServerIsTheUsersToChoose();
     void serverGivenOnTheCommandLineIsCheckedAndNotSaved();
     void strayFilesGoAfterTheStartAndFreshOnesStay();
     void everyTextGoesThroughTheTranslation();
     void windowsInGermanShowNoEnglishText();
+
+private:
+    // Installed for every function of the run, and removed with this object,
+    // while the application is still there to remove it from.
+    std::unique_ptr<TTranslations> FTranslations;
 };
 
 void TestUi::initTestCase()
@@ -320,12 +352,11 @@ void TestUi::initTestCase()
     curl_global_init(CURL_GLOBAL_DEFAULT);
     // VANTREL_TEST_LANGUAGE=de runs the functions named with the windows in
     // that translation.
-    static std::unique_ptr<TTranslations> translations;
     const QString language = qEnvironmentVariable("VANTREL_TEST_LANGUAGE");
-    if (!language.isEmpty() && !translations) {
-        translations = std::make_unique<TTranslations>(QLocale(language),
-                                                       QStringList{QStringLiteral(VANTREL_BINARY_DIR "/translations")});
-        QVERIFY(translations->Installed());
+    if (!language.isEmpty() && !FTranslations) {
+        FTranslations = std::make_unique<TTranslations>(QLocale(language),
+                                                        QStringList{QStringLiteral(VANTREL_BINARY_DIR "/translations")});
+        QVERIFY(FTranslations->Installed());
     }
 }
 
@@ -449,7 +480,7 @@ void TestUi::failedDownloadIsReportedAndNothingStored()
     QCOMPARE(p.Shown(), QString("before"));
     QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{});
     QCOMPARE(p.Form().cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(p.Form().StatusLine()->text(), QString("Download failed"));
+    QCOMPARE(StatusLine(p.Form())->text(), QString("Download failed"));
 
     // Nothing was kept, so the next Get Cheat asks the server again.
     fixed = true;
@@ -852,7 +883,7 @@ void TestUi::pickingAGameCopiesItAndShowsTheTextView()
     // Typing after a pick changes only the name field.
     QTest::keyClicks(form.Edit1(), " II");
     QCOMPARE(form.Edit1()->text(), QString("Quake II"));
-    QCOMPARE(form.ListBox1()->CurrentText(), QString("Quake"));
+    QCOMPARE(CurrentText(*form.ListBox1()), QString("Quake"));
     // Picking the current entry again copies it again.
     Pick(form, 1);
     QCOMPARE(form.Edit1()->text(), QString("Quake"));
@@ -1304,7 +1335,7 @@ void TestUi::enterAndDoubleClickGetTheCheat()
         QTest::keyClicks(form.Edit1(), "Quake II");
         QTest::keyClick(form.Edit1(), Qt::Key_Return);
     } else if (how == "double-click") {
-        const QRect rect = list->RowRect(2); // Doom, Myst, Quake
+        const QRect rect = RowRect(*list, 2); // Doom, Myst, Quake
         // A person's double-click: the first click picks, the second fetches.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -1314,7 +1345,7 @@ void TestUi::enterAndDoubleClickGetTheCheat()
             QTest::keyClick(list, Qt::Key_Home);
         } else {
             QTest::keyClicks(list, "qu"); // typing finds the entry, as in any list
-            QCOMPARE(list->CurrentText(), QString("Quake"));
+            QCOMPARE(CurrentText(*list), QString("Quake"));
         }
         form.Edit1()->setText("typed over");
         QTest::keyClick(list, how == "Enter" ? Qt::Key_Enter : Qt::Key_Return,
@@ -1648,7 +1679,7 @@ void TestUi::typedNameIsFetchedInItsListedSpellingAndShown()
     QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{kept});
     QTRY_COMPARE(p.Shown(), QString("the cheat"));
     QVERIFY(form.Memo1()->isVisible());
-    QCOMPARE(form.StatusLine()->text(), QString("Downloaded and kept"));
+    QCOMPARE(StatusLine(form)->text(), QString("Downloaded and kept"));
     QCOMPARE(form.Edit1()->text(), typed);
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
@@ -1754,7 +1785,7 @@ void TestUi::statusLineSaysWhatHappensInItsAccessibleName()
     TProgram p;
     TForm1& form = p.Form();
     QVERIFY(ShowActive(form));
-    QLabel* status = form.StatusLine();
+    QLabel* status = StatusLine(form);
     // Below the design area: the window grew by the line's height.
     QCOMPARE(form.size(), QSize(717, 433 + form.statusBar()->height()));
     QVERIFY(status->mapTo(&form, QPoint(0, 0)).y() >= 433 - 2);
@@ -1792,7 +1823,7 @@ void TestUi::unreachableServerIsSaidInPlainWords()
     p.GetCheat("Doom");
     QVERIFY(QTest::qWaitFor([&] { return !p.Boxes.Messages.isEmpty(); }, 10000));
     QCOMPARE(p.Boxes.Messages, QStringList{"Cannot reach the cheat server " + CheatHost() + ": connection refused."});
-    QCOMPARE(p.Form().StatusLine()->text(), QString("Download failed"));
+    QCOMPARE(StatusLine(p.Form())->text(), QString("Download failed"));
     QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{});
 }
 
@@ -1809,11 +1840,11 @@ void TestUi::addedGameIsListedAtOnceAndConfirmed()
     };
     add(0, "Blood");
     QCOMPARE(Entries(form), (QStringList{"Blood", "Doom", "Space Race"}));
-    QCOMPARE(form.StatusLine()->text(), QString("Added \"Blood\" to PC"));
+    QCOMPARE(StatusLine(form)->text(), QString("Added \"Blood\" to PC"));
     // Another machine type's list is not the one shown: it stays as it is.
     add(1, "Banjo");
     QCOMPARE(Entries(form), (QStringList{"Blood", "Doom", "Space Race"}));
-    QCOMPARE(form.StatusLine()->text(), QString("Added \"Banjo\" to N64"));
+    QCOMPARE(StatusLine(form)->text(), QString("Added \"Banjo\" to N64"));
     // An equal name goes after the one listed first, as a full sort puts it.
     add(0, "space race");
     QCOMPARE(Entries(form), (QStringList{"Blood", "Doom", "Space Race", "space race"}));
@@ -1871,7 +1902,7 @@ void TestUi::sizePlaceAndTextSizeAreRemembered()
     p.Form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
     QCOMPARE(p.Form().size(), design + QSize(37, 29));
-    QCOMPARE(p.Form().TextScale(), 125);
+    QCOMPARE(TextScale(p.Form()), 125);
     if (!PlacesItsWindows()) {
         // Where the compositor places windows, a place is neither kept nor
         // asked for.
@@ -1934,27 +1965,27 @@ void TestUi::textSizeScalesTheListAndTheView()
     TListBox* list = form.ListBox1();
     const int listPixels = list->font().pixelSize();
     const int memoPixels = form.Memo1()->font().pixelSize();
-    const int rowHeight = list->RowRect(0).height();
+    const int rowHeight = RowRect(*list, 0).height();
     QTest::keyClick(form.Edit1(), Qt::Key_Plus, Qt::ControlModifier);
     QTest::keyClick(form.Edit1(), Qt::Key_Equal, Qt::ControlModifier);
-    QCOMPARE(form.TextScale(), 150);
+    QCOMPARE(TextScale(form), 150);
     QCOMPARE(list->font().pixelSize(), qRound(listPixels * 1.5));
     QCOMPARE(form.Memo1()->font().pixelSize(), qRound(memoPixels * 1.5));
     QCoreApplication::processEvents();
-    QVERIFY(list->RowRect(0).height() > rowHeight);
-    QVERIFY(list->RowRect(0).height() >= QFontMetrics(list->font()).height());
+    QVERIFY(RowRect(*list, 0).height() > rowHeight);
+    QVERIFY(RowRect(*list, 0).height() >= QFontMetrics(list->font()).height());
     QTest::keyClick(form.Edit1(), Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(form.TextScale(), 125);
+    QCOMPARE(TextScale(form), 125);
     QTest::keyClick(form.Edit1(), Qt::Key_0, Qt::ControlModifier);
-    QCOMPARE(form.TextScale(), 100);
+    QCOMPARE(TextScale(form), 100);
     QCOMPARE(list->font().pixelSize(), listPixels);
     QCOMPARE(form.Memo1()->font().pixelSize(), memoPixels);
     QCoreApplication::processEvents();
-    QCOMPARE(list->RowRect(0).height(), rowHeight);
+    QCOMPARE(RowRect(*list, 0).height(), rowHeight);
     // The steps end somewhere.
     for (int i = 0; i < 20; ++i)
         form.findChild<QAction*>("SmallerText1")->trigger();
-    QCOMPARE(form.TextScale(), 75);
+    QCOMPARE(TextScale(form), 75);
     QVERIFY(!form.findChild<QAction*>("SmallerText1")->isEnabled());
 }
 
@@ -1976,7 +2007,7 @@ void TestUi::tooltipsCopyCheatAndTabStops()
     QApplication::clipboard()->clear();
     QTest::keyClick(form.Edit1(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QApplication::clipboard()->text(), text);
-    QCOMPARE(form.StatusLine()->text(), QString("Copied the cheat"));
+    QCOMPARE(StatusLine(form)->text(), QString("Copied the cheat"));
 
     // Tabs stop where print puts them: every eight average character widths.
     const qreal stop = 8 * QFontMetricsF(form.Memo1()->font()).averageCharWidth();
@@ -2136,7 +2167,7 @@ void TestUi::printCheatGoesThroughAPrintQueue()
         return;
     }
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join('\n')));
-    QCOMPARE(form.StatusLine()->text(), QString("Printed \"Doom\" on VantrelPDF"));
+    QCOMPARE(StatusLine(form)->text(), QString("Printed \"Doom\" on VantrelPDF"));
     // The queue names the job after the game.
     QVERIFY2(QTest::qWaitFor([&] { return !cups.CompletedJobs().isEmpty(); }, 60000),
              qPrintable(cups.LogText()));
@@ -2179,7 +2210,7 @@ void TestUi::importFromTheMenuEndsWithASummaryAndTheList()
     QCOMPARE(seen, (QStringList{"ImportSourceBox", "QFileDialog", "ImportSummaryBox"}));
     QCOMPARE(summary, QString("Imported 1 cheat for 1 game (1 new in the lists)."));
     QCOMPARE(Entries(form), (QStringList{"Doom", "Quake", "Space Race"}));
-    QCOMPARE(form.StatusLine()->text(), QString("Imported 1 cheat for 1 game"));
+    QCOMPARE(StatusLine(form)->text(), QString("Imported 1 cheat for 1 game"));
     p.GetCheat("Quake");
     QCOMPARE(p.Shown(), QString("Quake\n\n\n\n\nQuake (USA)\n===========\n\nGod mode\ngod\n"));
     QCOMPARE(p.Server.Requests.size(), 0);
@@ -2234,6 +2265,38 @@ void TestUi::foundCollectionIsOfferedOnce()
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
+// Enter pressed while an import runs, as one meant for the window behind
+// easily is, must not stop it half-way: only Cancel itself does.
+void TestUi::enterInTheImportsProgressLetsItGoOn()
+{
+    TProgram p;
+    // Enough games that the progress shows before the end, as it only does
+    // once the import has run for a moment.
+    constexpr int kGames = 800;
+    for (int i = 0; i < kGames; ++i)
+        p.Dir.Write(QString("collection/DOS/Game %1 (USA).cht").arg(i),
+                    "cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"god\"\n");
+    int pressedAt = -1;
+    int total = 0;
+    QString summary;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* progress = qobject_cast<QProgressDialog*>(modal);
+        if (progress && pressedAt < 0 && progress->value() >= 0 && progress->value() < progress->maximum()) {
+            pressedAt = progress->value();
+            total = progress->maximum();
+            QTest::keyClick(progress->focusWidget() ? progress->focusWidget() : progress, Qt::Key_Return);
+        } else if (modal->objectName() == "ImportSummaryBox") {
+            summary = static_cast<QMessageBox*>(modal)->text();
+            static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+        }
+    });
+    TCollectionImport import(&p.Form(), p.Form().findChild<TStatusLine*>(), [] {});
+    import.ImportFrom(p.Dir.Path() + "/collection");
+    QVERIFY2(pressedAt >= 0 && pressedAt < total, "the import ended before its progress showed");
+    QCOMPARE(summary, QString("Imported %1 cheats for %1 games (%1 new in the lists).").arg(kGames));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
 void TestUi::cheatServerIsTheUsersToChoose()
 {
     TProgram p;
@@ -2255,7 +2318,7 @@ void TestUi::cheatServerIsTheUsersToChoose()
     server->trigger();
     QCOMPARE(shown, "http://" + CheatHost());
     const QString address = QStringLiteral("http://127.0.0.1:%1/mirror").arg(p.Server.Port());
-    QCOMPARE(p.Form().StatusLine()->text(), "Cheats now come from " + address);
+    QCOMPARE(StatusLine(p.Form())->text(), "Cheats now come from " + address);
     p.GetCheat("Doom");
     QVERIFY(p.WaitIdle());
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));

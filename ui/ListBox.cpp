@@ -238,17 +238,6 @@ int TListBox::CurrentRow() const
     return current.isValid() ? current.row() : -1;
 }
 
-QString TListBox::CurrentText() const
-{
-    const int row = CurrentRow();
-    return row < 0 ? QString() : Text(row);
-}
-
-void TListBox::SetCurrentRow(int row)
-{
-    setCurrentIndex(FModel->index(row));
-}
-
 QRect TListBox::RowRect(int row) const
 {
     return visualRect(FModel->index(row));

@@ -28,8 +28,6 @@ public:
     int Count() const;
     QString Text(int row) const;
     int CurrentRow() const; // -1 when no entry is current
-    QString CurrentText() const;
-    void SetCurrentRow(int row);
     QRect RowRect(int row) const;
     // The first entry that is exactly `text`, or -1.
     int FindRow(const QString& text) const;

@@ -12,7 +12,6 @@ namespace Ui {
 class TForm1;
 }
 
-class QLabel;
 class QLineEdit;
 class TListBox;
 class QPlainTextEdit;
@@ -21,6 +20,12 @@ class TPrintDialog;
 class TSaveDialog;
 class TForm2;
 class TForm3;
+class TStatusLine;
+class TCheatView;
+class TCheatDownload;
+class TListUpdate;
+class TCollectionImport;
+class TTextScale;
 
 // The main window: the game lists by machine type, the name field, the text
 // view and the commands.
@@ -52,20 +57,7 @@ public:
     // Called once Add Cheat has written a game's cheat and listed it.
     void CheatAdded(const TPlatform& platform, const QString& gameName);
 
-    // Imports a cheat collection (a folder or a zip) with a progress
-    // dialog, then says what it did in one box.
-    void ImportFrom(const QString& source);
-    // At a start with an empty library: offers RetroArch's cheat folder once.
-    void OfferFoundCollection();
-
-    // The line below the design area that says what is happening; its
-    // accessible name is the message, for screen readers.
-    QLabel* StatusLine() const { return FStatusLine; }
-    // The list's and the text view's text size, in percent of the design's.
-    int TextScale() const { return FTextScale; }
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -92,58 +84,31 @@ private:
     void CheatServer1Click();
     void ExportServerTree1Click();
     void UpdateGameLists1Click();
-    void FetchNextList();
-    void ListFetched(bool ok);
-    void FinishListUpdate();
 
-    void SetStatus(const QString& message);
     // The entry of the shown list that is `name` without regard to case,
     // when the list is the machine type's; else the name as typed.
     QString ListedSpelling(const TPlatform& platform, const QString& name) const;
-    void SetTextScale(int percent);
-    void StepTextScale(int direction);
     // The controls that belong to the right or bottom edge follow it.
     void LayOut();
-    void RestoreWindow();
-    void SaveWindow() const;
-    void CentreOverThis(QWidget* dialog) const;
-
-    // A stop the program or the user asked for: no box, nothing stored.
-    void StopDownload();
     void LoadList(const TPlatform& platform);
-    void ShowCheat(const QString& viewText); // breaks are lone LFs
     // Shows a game's cheat that Get Cheat found, and says how it came.
     void ShowFound(const QString& viewText, const QString& game, const QString& status);
-    qsizetype NextPiece(qsizetype from) const;
-    void ShowNextPiece();
-    // The whole of a cheat still being shown in pieces, at once.
-    void FinishShowing();
-    void ShowPendingUpTo(qsizetype end);
     // Enter on an entry or a double-click: pick it, then get its cheat.
     void PickAndGetCheat();
 
     std::unique_ptr<Ui::TForm1> ui;
     TPlatformSelector FSelector;
-    QString FDownloadAddress; // of the transfer running now
-    QString FDownloadFile;    // its target on disk
-    bool FStopAsked = false;  // the program stopped it on purpose
-    QString FPendingText;     // a huge cheat being shown piece by piece
-    qsizetype FPendingAt = 0; // how much of it is shown
+    TStatusLine* FStatusLine = nullptr;
+    TTextScale* FTextScale = nullptr;
+    TCheatView* FCheatView = nullptr;
+    TCheatDownload* FDownload = nullptr;
+    TListUpdate* FListUpdate = nullptr;
+    std::unique_ptr<TCollectionImport> FImport;
     bool FLoadingList = false;
     bool FShownOnce = false;
     bool FPlaceRestored = false; // a saved place, so no centring
-    QLabel* FStatusLine = nullptr;
     const TPlatform* FListPlatform = nullptr; // whose entries the list shows
-    QString FDownloadGame;                    // the running download's game
     QString FShownGame;                       // whose cheat the view shows
-    const TPlatform* FDownloadPlatform = nullptr;
     QSize FDesignSize;
     QRect FDesignLabel1, FDesignMemo1, FDesignListBox1, FDesignButton1;
-    QFont FDesignListFont, FDesignMemoFont;
-    int FTextScale = 100;
-    // Update Game Lists: where the server's lists arrive, and what came.
-    std::unique_ptr<class QTemporaryDir> FListsFolder;
-    int FListIndex = 0;
-    QStringList FListOutcomes;
-    int FListsGained = 0;
 };

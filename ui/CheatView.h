@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+
+// Puts a cheat into the text view: at once, or a huge one in pieces between
+// events, so the window never stops answering for seconds.
+class TCheatView : public QObject {
+    Q_OBJECT
+
+public:
+    TCheatView(QPlainTextEdit* view, QObject* parent);
+
+    // Breaks in `viewText` are lone LFs.
+    void Show(const QString& viewText);
+    // The view with the whole of a cheat still being shown in pieces, at
+    // once: for what reads its text.
+    QPlainTextEdit& Finished();
+
+private:
+    qsizetype NextPiece(qsizetype from) const;
+    void ShowNextPiece();
+    void ShowPendingUpTo(qsizetype end);
+
+    QPlainTextEdit* FView;
+    QString FPendingText;     // a huge cheat being shown piece by piece
+    qsizetype FPendingAt = 0; // how much of it is shown
+};

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CollectionImport.h"
+
+#include "FileSystem.h"
+#include "Form1Texts.h"
+#include "import/Importer.h"
+#include "Library.h"
+#include "Settings.h"
+#include "StatusLine.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+
+namespace {
+
+const QString kCollectionOffered = QStringLiteral("Import/RetroArchOffered");
+
+// RetroArch's cheat folder, as installed from Debian or as a Flatpak.
+QString FoundCollection()
+{
+    QStringList candidates;
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    candidates << config + QStringLiteral("/retroarch/cheats")
+               << QDir::homePath() + QStringLiteral("/.var/app/org.libretro.RetroArch/config/retroarch/cheats");
+    for (const QString& folder : std::as_const(candidates)) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return {};
+}
+
+bool LibraryHoldsACheat()
+{
+    for (const TPlatform& platform : Platforms()) {
+        QDirIterator it(NativePath(QString(platform.LibraryFolder).replace(QLatin1Char('\\'), QLatin1Char('/'))),
+                        QDir::Files | QDir::NoDotAndDotDot);
+        if (it.hasNext())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TCollectionImport::TCollectionImport(QWidget* window, TStatusLine* status, std::function<void()> reloadList)
+    : FWindow(window), FStatus(status), FReloadList(std::move(reloadList))
+{
+}
+
+void TCollectionImport::AskAndImport()
+{
+    QMessageBox which(QMessageBox::Question, TForm1Texts::tr("Import Cheats"),
+                      TForm1Texts::tr("Import the cheats of a folder (RetroArch's \"cheats\" folder, say) or of a zip archive?"),
+                      QMessageBox::Cancel, FWindow);
+    which.setObjectName(QStringLiteral("ImportSourceBox"));
+    QPushButton* folder = which.addButton(TForm1Texts::tr("&Folder..."), QMessageBox::AcceptRole);
+    QPushButton* zip = which.addButton(TForm1Texts::tr("&Zip Archive..."), QMessageBox::AcceptRole);
+    which.setDefaultButton(folder);
+    which.exec();
+    if (which.clickedButton() != folder && which.clickedButton() != zip)
+        return;
+    QFileDialog dialog(FWindow, TForm1Texts::tr("Import Cheats"));
+    if (which.clickedButton() == folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({TForm1Texts::tr("Zip archives (*.zip)"), TForm1Texts::tr("All files (*)")});
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ImportFrom(dialog.selectedFiles().constFirst());
+}
+
+void TCollectionImport::ImportFrom(const QString& source)
+{
+    QProgressDialog progress(TForm1Texts::tr("Importing cheats..."), QString(), 0, 0, FWindow);
+    // Only Cancel itself stops an import: an Enter meant for the window
+    // behind, pressed as the dialog comes up, must not end it half-way.
+    auto* cancel = new QPushButton(TForm1Texts::tr("Cancel"), &progress);
+    cancel->setAutoDefault(false);
+    progress.setCancelButton(cancel);
+    progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowTitle(TForm1Texts::tr("Import Cheats"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    FStatus->Say(TForm1Texts::tr("Importing cheats from %1...").arg(source));
+    QElapsedTimer shown;
+    shown.start();
+    TImportSummary summary;
+    try {
+        summary = ImportCheats(source, [&](int done, int total) {
+            // Showing costs more than importing a file; a few times a second is plenty.
+            if (done == total || shown.elapsed() >= 50) {
+                shown.restart();
+                progress.setMaximum(total);
+                progress.setLabelText(TForm1Texts::tr("Importing cheats... %1 of %2 files")
+                                          .arg(QLocale::c().toString(done), QLocale::c().toString(total)));
+                progress.setValue(done); // lets the window answer, Cancel included
+            }
+            return !progress.wasCanceled();
+        });
+    } catch (...) {
+        progress.close();
+        FStatus->Say(TForm1Texts::tr("Import failed"));
+        FReloadList();
+        throw;
+    }
+    progress.close();
+    FReloadList();
+    FStatus->Say(TForm1Texts::tr("Imported %1").arg(summary.ImportedText()));
+    QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok, FWindow);
+    done.setObjectName(QStringLiteral("ImportSummaryBox"));
+    done.exec();
+}
+
+void TCollectionImport::OfferFoundCollection()
+{
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    if (settings->value(kCollectionOffered, false).toBool() || LibraryHoldsACheat())
+        return;
+    const QString folder = FoundCollection();
+    if (folder.isEmpty())
+        return;
+    int files = 0;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++files;
+    QMessageBox offer(QMessageBox::Question, TForm1Texts::tr("Import Cheats"),
+                      files == 1 ? TForm1Texts::tr("RetroArch's cheat collection is in %1 (1 file). Import its cheats into your library?")
+                                       .arg(folder)
+                                 : TForm1Texts::tr("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
+                                       .arg(folder, QLocale::c().toString(files)),
+                      QMessageBox::NoButton, FWindow);
+    offer.setObjectName(QStringLiteral("ImportOfferBox"));
+    QPushButton* import = offer.addButton(TForm1Texts::tr("&Import"), QMessageBox::AcceptRole);
+    offer.addButton(TForm1Texts::tr("&Not Now"), QMessageBox::RejectRole);
+    offer.setDefaultButton(import);
+    offer.exec();
+    // Asked once, whatever the answer.
+    settings->setValue(kCollectionOffered, true);
+    settings->sync();
+    if (offer.clickedButton() == import)
+        ImportFrom(folder);
+}
