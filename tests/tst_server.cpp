@@ -219,6 +219,16 @@ void TestServer::linksPlantedInTheTreeAreNeverWrittenThrough()
     QCOMPARE(dir.Read("victim"), QByteArray("not the export's"));
     QCOMPARE(dir.Read("tree/Cheats/PC/Doom.vnt"), QByteArray("IDKFA\r\n"));
     QVERIFY(QFileInfo(dir.Path() + "/tree/Cheats/PC/Doom.vnt.vantrel-export").isSymLink());
+
+    // A machine type's folder that is a link to another folder.
+    dir.MakeDir("elsewhere");
+    QCOMPARE(::rmdir(QFile::encodeName(dir.Path() + "/tree/Cheats/GB").constData()), 0);
+    QCOMPARE(::symlink(QFile::encodeName(dir.Path() + "/elsewhere").constData(),
+                       QFile::encodeName(dir.Path() + "/tree/Cheats/GB").constData()),
+             0);
+    QCOMPARE(ThrownMessage([&] { ExportServerTree(dir.Path() + "/tree"); }),
+             "Cannot export to " + dir.Path() + "/tree/Cheats/GB (Not a directory)");
+    QCOMPARE(dir.Entries("elsewhere"), QStringList());
 }
 
 void TestServer::servedFilesAreReplacedNeverRewritten()
