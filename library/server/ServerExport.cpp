@@ -79,8 +79,9 @@ TRead ReadRegularFile(const QByteArray& path)
 }
 
 // A file of the library: a link is followed only to a regular file inside
-// `home` (the library's folder, as the system names it), so an export
-// serves nothing from elsewhere on the machine.
+// `home` (the Cheats folder for a cheat, the working directory for a list,
+// as the system names it), so an export serves nothing from elsewhere on
+// the machine.
 TRead ReadLibraryFile(const QString& path, const QString& home)
 {
     TRead read = ReadRegularFile(QFile::encodeName(path));
@@ -181,11 +182,13 @@ TOutcome Export(const QByteArray& root, const QByteArray& path, const QByteArray
     return TOutcome::Written;
 }
 
+// A folder of the tree, never a link to one: that would put the export's
+// files wherever it points.
 void MakeFolder(const QByteArray& path)
 {
     if (::mkdir(path.constData(), 0755) == 0 || errno == EEXIST) {
         struct stat info;
-        if (::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
             return;
         errno = ENOTDIR;
     }
@@ -309,7 +312,7 @@ TExportSummary ExportServerTree(const QString& folder)
                 continue;
             }
             const QString source = library + QLatin1Char('/') + name;
-            const TRead cheat = ReadLibraryFile(source, home);
+            const TRead cheat = ReadLibraryFile(source, cheats);
             if (!cheat.Problem.isEmpty()) {
                 summary.Failed.append(QStringLiteral("%1 (%2)").arg(source, cheat.Problem));
                 continue;
