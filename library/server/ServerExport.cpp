@@ -165,7 +165,9 @@ TOutcome Export(const QByteArray& root, const QByteArray& path, const QByteArray
     const QByteArray key = path.mid(root.size() + 1);
     struct stat info;
     if (::lstat(path.constData(), &info) == 0) {
-        const TRead there = S_ISREG(info.st_mode) ? ReadRegularFile(path) : TRead{{}, QStringLiteral("-")};
+        if (!S_ISREG(info.st_mode))
+            return TOutcome::LeftAlone;
+        const TRead there = ReadRegularFile(path);
         if (!there.Problem.isEmpty())
             return TOutcome::LeftAlone;
         if (there.Bytes == bytes) {
