@@ -4,17 +4,9 @@
 #include "Ansi.h"
 #include "FileSystem.h"
 
-#include <QCoreApplication>
-#include <QUrl>
-
 #include <cstring>
 
 namespace {
-
-// The texts of this file that people read, for translation.
-struct TLibraryTexts {
-    Q_DECLARE_TR_FUNCTIONS(TLibraryTexts)
-};
 
 const QString kRoot = QStringLiteral("Cheats");
 const QString kCheatExtension = QStringLiteral(".vnt");
@@ -79,61 +71,4 @@ QString LocalCheatPath(const TPlatform& platform, const QString& gameName)
 QString DownloadAddress(const TPlatform& platform, const QString& gameName)
 {
     return ServerAddress() + QLatin1Char('/') + platform.ServerFolder + EscapePathSegment(gameName) + kCheatExtension;
-}
-
-QString CheatHost()
-{
-    return QStringLiteral(VANTREL_CHEAT_HOST);
-}
-
-namespace {
-
-QString& ChosenServer()
-{
-    static QString chosen;
-    return chosen;
-}
-
-} // namespace
-
-QString DefaultServerAddress()
-{
-    return QStringLiteral("http://") + CheatHost();
-}
-
-QString ServerAddress()
-{
-    return ChosenServer().isEmpty() ? DefaultServerAddress() : ChosenServer();
-}
-
-void SetServerAddress(const QString& address)
-{
-    ChosenServer() = address;
-}
-
-std::optional<QString> CanonicalServerAddress(const QString& text, QString* problem)
-{
-    const auto refuse = [problem](const QString& why) -> std::optional<QString> {
-        if (problem)
-            *problem = why;
-        return std::nullopt;
-    };
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.contains(QLatin1Char(' ')) || trimmed.contains(QLatin1Char('\t')))
-        return refuse(trimmed.isEmpty() ? TLibraryTexts::tr("The cheat server's address is empty.")
-                                        : TLibraryTexts::tr("The cheat server's address cannot hold spaces."));
-    const QUrl url(trimmed, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return refuse(TLibraryTexts::tr("The cheat server's address must start with http:// or https://."));
-    if (url.host().isEmpty())
-        return refuse(TLibraryTexts::tr("The cheat server's address must name a host."));
-    if (!url.userInfo().isEmpty())
-        return refuse(TLibraryTexts::tr("The cheat server's address cannot hold a user name or password."));
-    if (url.hasQuery() || url.hasFragment())
-        return refuse(TLibraryTexts::tr("The cheat server's address cannot hold \"?\" or \"#\"."));
-    QString address = url.toString(QUrl::FullyEncoded);
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    return address;
 }

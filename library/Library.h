@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+// The cheat server's address, for the callers that know it from here.
+#include "server/ServerAddress.h"
 
 // The library lives in the working directory: the folder "Cheats" with one
 // folder per machine type, and the list files beside it.
@@ -35,18 +36,3 @@ QString LocalCheatPath(const TPlatform& platform, const QString& gameName);
 // bytes with each one that a path segment cannot hold as it is written %XX,
 // so that a server decodes it back to exactly those bytes.
 QString DownloadAddress(const TPlatform& platform, const QString& gameName);
-
-// The built-in cheat server's host name, fixed when the program is built.
-QString CheatHost();
-
-// The cheat server in use, "http://host[:port][/prefix]" without a final
-// "/": the built-in "http://<CheatHost()>" until another is set.
-QString ServerAddress();
-QString DefaultServerAddress();
-// Sets the server for this run; an empty address brings back the built-in one.
-void SetServerAddress(const QString& address);
-
-// The address in the form ServerAddress() uses, or nothing with the reason
-// in `problem`: http or https, a host, no user name or password, no spaces,
-// no query or fragment.
-std::optional<QString> CanonicalServerAddress(const QString& text, QString* problem = nullptr);

@@ -826,6 +826,22 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>The cheat server&apos;s address cannot hold &quot;?&quot; or &quot;#&quot;.</source>
         <translation>Die Adresse des Cheat-Servers darf kein „?“ und kein „#“ enthalten.</translation>
     </message>
+    <message>
+        <source>The cheat server&apos;s address holds a &quot;%&quot; that is not followed by two hexadecimal digits.</source>
+        <translation>Die Adresse des Cheat-Servers enthält ein „%“, auf das keine zwei Hexadezimalziffern folgen.</translation>
+    </message>
+    <message>
+        <source>The cheat server&apos;s port must be a number from 1 to 65535.</source>
+        <translation>Der Port des Cheat-Servers muss eine Zahl von 1 bis 65535 sein.</translation>
+    </message>
+    <message>
+        <source>The cheat server&apos;s address cannot hold control characters.</source>
+        <translation>Die Adresse des Cheat-Servers darf keine Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>The cheat server&apos;s address is not a valid address.</source>
+        <translation>Die Adresse des Cheat-Servers ist keine gültige Adresse.</translation>
+    </message>
 </context>
 <context>
     <name>TPrintDeviceTexts</name>
@@ -898,6 +914,65 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>it holds characters the list cannot store: %1</source>
         <translation>sie enthält Zeichen, die die Liste nicht speichern kann: %1</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>sie ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is a link that leads to no file inside the library</source>
+        <translation>sie ist ein Link, der zu keiner Datei in der Bibliothek führt</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1 (an nginx site file cannot name a folder whose path holds %2)</source>
+        <translation>Export nach %1 nicht möglich (eine nginx-Site-Datei kann keinen Ordner nennen, dessen Pfad %2 enthält)</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1 (it is the library itself)</source>
+        <translation>Export nach %1 nicht möglich (das ist die Bibliothek selbst)</translation>
+    </message>
+    <message>
+        <source>Exported %1 cheat (%2 already there unchanged) and %3 list.</source>
+        <translation>%1 Cheat (davon %2 schon unverändert vorhanden) und %3 Liste exportiert.</translation>
+    </message>
+    <message>
+        <source>Exported %1 cheat (%2 already there unchanged) and %3 lists.</source>
+        <translation>%1 Cheat (davon %2 schon unverändert vorhanden) und %3 Listen exportiert.</translation>
+    </message>
+    <message>
+        <source>Exported %1 cheats (%2 already there unchanged) and %3 list.</source>
+        <translation>%1 Cheats (davon %2 schon unverändert vorhanden) und %3 Liste exportiert.</translation>
+    </message>
+    <message>
+        <source>Left out %1 game whose name a server request cannot carry: %2</source>
+        <translation>%1 Spiel ausgelassen, dessen Namen eine Serveranfrage nicht tragen kann: %2</translation>
+    </message>
+    <message>
+        <source>Failed to export %1 file, which could not be read whole: %2</source>
+        <translation>%1 Datei nicht exportiert, da sie nicht ganz gelesen werden konnte: %2</translation>
+    </message>
+    <message>
+        <source>Failed to export %1 files, which could not be read whole: %2</source>
+        <translation>%1 Dateien nicht exportiert, da sie nicht ganz gelesen werden konnten: %2</translation>
+    </message>
+    <message>
+        <source>Left %1 file as it is, which the export did not write: %2</source>
+        <translation>%1 Datei unverändert gelassen, die nicht der Export geschrieben hat: %2</translation>
+    </message>
+    <message>
+        <source>Left %1 files as they are, which the export did not write: %2</source>
+        <translation>%1 Dateien unverändert gelassen, die nicht der Export geschrieben hat: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TSettingsTexts</name>
+    <message>
+        <source>vantrel: the saved cheat server %1 is not used: %2 Using %3.</source>
+        <translation>vantrel: der gespeicherte Cheat-Server %1 wird nicht verwendet: %2 Verwendet wird %3.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 
 #include "Library.h"
 #include "Platform.h"
+#include "PrintableText.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -77,18 +78,20 @@ TCommandLine ParseCommandLine(int argc, char** argv)
             const std::optional<QString> address = CanonicalServerAddress(given, &problem);
             if (!address) {
                 line.Action = TCommandLine::Refuse;
-                line.Problem = QStringLiteral("--server %1: %2").arg(given, problem);
+                line.Problem = QStringLiteral("--server %1: %2").arg(PrintableText(given), problem);
                 return line;
             }
             line.Server = *address;
-        } else if (std::strcmp(argument, "--export-server") == 0) {
-            if (++i >= argc || argv[i][0] == '\0') {
+        } else if (std::strcmp(argument, "--export-server") == 0 || std::strncmp(argument, "--export-server=", 16) == 0) {
+            const bool attached = argument[15] == '=';
+            const char* folder = attached ? argument + 16 : (++i < argc ? argv[i] : nullptr);
+            if (folder == nullptr || folder[0] == '\0') {
                 line.Action = TCommandLine::Refuse;
                 line.Problem = TCommandLineTexts::tr("option --export-server needs a folder");
                 return line;
             }
             line.Action = TCommandLine::ExportServer;
-            line.ExportFolder = QString::fromLocal8Bit(argv[i]);
+            line.ExportFolder = QString::fromLocal8Bit(folder);
         } else if (std::strcmp(argument, "--import") == 0 || std::strncmp(argument, "--import=", 9) == 0) {
             const bool attached = argument[8] == '=';
             if ((!attached && ++i >= argc) || (attached && argument[9] == '\0') || (!attached && argv[i][0] == '\0')) {

@@ -2,8 +2,12 @@
 #include "Settings.h"
 
 #include "Library.h"
+#include "PrintableText.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 std::unique_ptr<QSettings> UserSettings()
 {
@@ -13,6 +17,11 @@ std::unique_ptr<QSettings> UserSettings()
 }
 
 namespace {
+
+// The texts of this file that people read, for translation.
+struct TSettingsTexts {
+    Q_DECLARE_TR_FUNCTIONS(TSettingsTexts)
+};
 
 const QString kServerAddress = QStringLiteral("Server/Address");
 bool gServerForThisRun = false;
@@ -24,7 +33,15 @@ void UseServerSetting()
     if (gServerForThisRun)
         return;
     const QString saved = UserSettings()->value(kServerAddress).toString();
-    SetServerAddress(CanonicalServerAddress(saved).value_or(QString()));
+    QString problem;
+    const std::optional<QString> address = saved.isEmpty() ? std::nullopt : CanonicalServerAddress(saved, &problem);
+    // A hand-edited file is never used as it is: what is not an address
+    // gives way to the built-in server, and the user is told why.
+    if (!saved.isEmpty() && !address)
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(TSettingsTexts::tr("vantrel: the saved cheat server %1 is not used: %2 Using %3.")
+                                    .arg(PrintableText(saved), problem, DefaultServerAddress())));
+    SetServerAddress(address.value_or(QString()));
 }
 
 void UseServerForThisRun(const QString& address)

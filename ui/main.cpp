@@ -105,7 +105,7 @@ int ExportWithoutWindow(const QString& folder)
     try {
         const TExportSummary summary = ExportServerTree(folder);
         std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
-        return 0;
+        return summary.Complete() ? 0 : 1;
     } catch (const Exception& e) {
         Complain(e.Message());
         return 1;

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PrintableText.h"
+
+#include <QList>
+
+namespace {
+
+bool Hidden(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return true;
+    // Format characters (Cf) are the bidirectional and zero-width ones;
+    // U+2028 and U+2029 break lines.
+    return QChar::category(c) == QChar::Other_Format || c == 0x2028 || c == 0x2029;
+}
+
+} // namespace
+
+QString PrintableText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (!Hidden(c)) {
+            out.append(QString::fromUcs4(&c, 1));
+        } else if (c == '\r') {
+            out.append(QLatin1String("\\r"));
+        } else if (c == '\n') {
+            out.append(QLatin1String("\\n"));
+        } else if (c == '\t') {
+            out.append(QLatin1String("\\t"));
+        } else {
+            out.append(QLatin1String("\\u") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        }
+    }
+    return out;
+}
