@@ -2,7 +2,10 @@
 #include "Library.h"
 
 #include "Ansi.h"
+#include "Cheats.h"
 #include "FileSystem.h"
+#include "lists/ListFile.h"
+#include "lists/ServerList.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -69,6 +72,11 @@ QStringList ReadList(const TPlatform& platform)
 TTextLines ReadListLines(const TPlatform& platform)
 {
     return TextLines(ReadFileBytes(platform.ListFile));
+}
+
+int MergeServerList(const TPlatform& platform, const QByteArray& serverList)
+{
+    return MergeServerList(platform.ListFile, serverList, IsSafeGameName);
 }
 
 QString LocalCheatPath(const TPlatform& platform, const QString& gameName)

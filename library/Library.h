@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "TextLines.h"
+#include "lists/TextLines.h"
 
 #include "Platform.h"
 
+// The rest of the list module, for the code that reaches it through here.
+#include "lists/ListFile.h"
+#include "lists/ListLock.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +32,9 @@ void RemoveStrayFiles(qint64 changedBefore = -1);
 QStringList ReadList(const TPlatform& platform);
 // The same lines in one block of text, for lists of any length.
 TTextLines ReadListLines(const TPlatform& platform);
+// Update Game Lists' merge of the server's list into the machine type's
+// (see lists/ServerList.h), with the names a game may have.
+int MergeServerList(const TPlatform& platform, const QByteArray& serverList);
 
 // "Cheats\<type>\<name>.vnt"; the name is used unchanged.
 QString LocalCheatPath(const TPlatform& platform, const QString& gameName);

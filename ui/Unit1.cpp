@@ -15,6 +15,7 @@
 #include "HTTPGet.h"
 #include "Library.h"
 #include "ListBox.h"
+#include "lists/ListLock.h"
 #include "PrintSystem.h"
 #include "Settings.h"
 #include "TextDevice.h"
@@ -551,7 +552,7 @@ void TForm1::Button1Click()
     }
     HTTPGetFile->URL = DownloadAddress(platform, name);
     HTTPGetFile->FileName = NativePath(LocalCheatPath(platform, name));
-    HTTPGetFile->LockFile = platform.ListFile;
+    HTTPGetFile->LockFile = ListLockPath(platform.ListFile);
     HTTPGetFile->StartFetch();
     if (HTTPGetFile->Busy()) {
         FDownloadAddress = HTTPGetFile->URL;
