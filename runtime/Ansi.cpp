@@ -124,8 +124,8 @@ QByteArray ToCrLf(const QByteArray& bytes)
 
 QString ToViewText(const QByteArray& bytes)
 {
-    // Line by line: a cheat of megabytes is a hundred thousand lines, each
-    // widened at once.
+    // From one CR to the next: a lone LF is already the view's break, so a
+    // cheat of megabytes is widened in as many pieces as it has CRs.
     const qsizetype size = TextEnd(bytes);
     const char* in = bytes.constData();
     QString text(size, Qt::Uninitialized);
@@ -133,7 +133,7 @@ QString ToViewText(const QByteArray& bytes)
     qsizetype kept = 0;
     TLineBreaks breaks(in, size);
     for (qsizetype at = 0; at < size;) {
-        const TLineBreak next = breaks.After(at);
+        const TLineBreak next = breaks.AfterCr(at);
         AnsiToUnits(QByteArrayView(in + at, next.At - at), out + kept);
         kept += next.At - at;
         if (next.Length > 0)

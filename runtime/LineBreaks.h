@@ -36,12 +36,31 @@ public:
             while (at < FSize && Unit(at) != u'\r' && Unit(at) != u'\n')
                 ++at;
         }
+        return BreakAt(at);
+    }
+
+    // The same, passing over lone LFs: the breaks a text that keeps lone
+    // LFs (a text view) must change.
+    TLineBreak AfterCr(qsizetype from)
+    {
+        qsizetype at = from;
+        if constexpr (kBytes) {
+            at = Found(FNextCr, '\r', from);
+        } else {
+            while (at < FSize && Unit(at) != u'\r')
+                ++at;
+        }
+        return BreakAt(at);
+    }
+
+private:
+    TLineBreak BreakAt(qsizetype at) const
+    {
         if (at >= FSize)
             return {FSize, 0};
         return {at, Unit(at) == u'\r' && at + 1 < FSize && Unit(at + 1) == u'\n' ? 2 : 1};
     }
 
-private:
     static constexpr bool kBytes = std::is_pointer_v<TUnits> && sizeof(std::remove_pointer_t<TUnits>) == 1;
 
     char16_t Unit(qsizetype i) const
