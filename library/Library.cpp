@@ -64,11 +64,6 @@ void RemoveStrayFiles(qint64 changedBefore)
         RemoveStrayTemporaries(NativePath(platform.LibraryFolder), changedBefore); // a missing folder has nothing to remove
 }
 
-QStringList ReadList(const TPlatform& platform)
-{
-    return ReadLines(platform.ListFile);
-}
-
 TTextLines ReadListLines(const TPlatform& platform)
 {
     return TextLines(ReadFileBytes(platform.ListFile));

@@ -28,9 +28,8 @@ void PrepareLibrary();
 // before then.
 void RemoveStrayFiles(qint64 changedBefore = -1);
 
-// The machine type's list file, in file order. Throws EFOpenError.
-QStringList ReadList(const TPlatform& platform);
-// The same lines in one block of text, for lists of any length.
+// The machine type's list file, in file order, in one block of text for
+// lists of any length. Throws EFOpenError.
 TTextLines ReadListLines(const TPlatform& platform);
 // Update Game Lists' merge of the server's list into the machine type's
 // (see lists/ServerList.h), with the names a game may have.

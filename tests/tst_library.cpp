@@ -30,6 +30,20 @@
 
 #include "TestMain.h"
 
+namespace {
+
+// The list's entries as the main window reads them.
+QStringList ReadList(const TPlatform& platform)
+{
+    const TTextLines lines = ReadListLines(platform);
+    QStringList entries;
+    for (qsizetype i = 0; i < lines.Count(); ++i)
+        entries.append(lines.Line(i));
+    return entries;
+}
+
+} // namespace
+
 class TestLibrary : public QObject {
     Q_OBJECT
 

@@ -2,7 +2,6 @@
 #include "lists/ListFile.h"
 
 #include "runtime/Ansi.h"
-#include "runtime/FileReads.h"
 #include "runtime/LineBreaks.h"
 #include "lists/TextLines.h"
 
@@ -127,11 +126,6 @@ QStringList SplitTextLines(const QByteArray& bytes)
     for (qsizetype i = 0; i < lines.Count(); ++i)
         out.append(lines.Line(i));
     return out;
-}
-
-QStringList ReadLines(const QString& path)
-{
-    return SplitTextLines(ReadFileBytes(path));
 }
 
 QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)

@@ -21,8 +21,6 @@ QString DecodeText(const QByteArray& bytes);
 
 // The list's entries.
 QStringList SplitTextLines(const QByteArray& bytes);
-// The same of the file; throws EFOpenError naming `path` as given.
-QStringList ReadLines(const QString& path);
 
 // The list with every line break made CR LF and `line` added as its new
 // last line, in the list's encoding; every other byte is kept, NULs
