@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Cheats.h"
 
-#include "Ansi.h"
 #include "Exceptions.h"
-#include "FileSystem.h"
 #include "Library.h"
+#include "lists/AppendNames.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/FileReads.h"
 
 #include <QCoreApplication>
 
@@ -70,28 +72,24 @@ QString ComposeCheatFile(const QString& gameName, const QString& cheatText)
     return gameName + kCrLf.repeated(5) + cheatText + kCrLf;
 }
 
-QByteArray ExtendList(const QByteArray& listBytes, const QString& gameName)
-{
-    return AppendTextLine(listBytes, gameName);
-}
-
 void AddCheat(const TPlatform& platform, const QString& gameName, const QString& cheatText,
               const std::function<void(const QString&)>& beforeWrite)
 {
     const QString path = LocalCheatPath(platform, gameName);
-    // Another Vantrel may extend the same list at this moment.
-    const TListLock lock(platform.ListFile);
-    const QByteArray list = ReadFileBytes(platform.ListFile);
     CheckGameName(gameName);
-    if (const std::optional<QString> problem = ListCannotBeExtended(list))
-        throw Exception(TCheatTexts::tr("Cannot add \"%1\" to %2 (%3)").arg(gameName, platform.ListFile, *problem));
-    // Everything is encoded before anything is written, so a name or text
-    // the files cannot hold leaves both files as they were. The cheat file
-    // holds the name too, so an ANSI list can always take it afterwards.
-    const QByteArray cheat = EncodeForFile(path, ComposeCheatFile(gameName, cheatText));
-    const QByteArray extended = ExtendList(list, gameName);
-    if (beforeWrite)
-        beforeWrite(NativePath(path));
-    WriteFileBytes(path, cheat);
-    WriteFileBytes(platform.ListFile, extended);
+    TListAppend append;
+    append.Names = QStringList{gameName};
+    append.BeforeWrite = [&](const QStringList&, TTextEncoding) {
+        // Everything is encoded before anything is written, so a name or
+        // text the files cannot hold leaves both files as they were. The
+        // cheat file holds the name too, so an ANSI list can always take it.
+        const QByteArray cheat = EncodeForFile(path, ComposeCheatFile(gameName, cheatText));
+        if (beforeWrite)
+            beforeWrite(NativePath(path));
+        WriteFileBytes(path, cheat);
+    };
+    const TListAppended appended = AppendMissingNames(platform.ListFile, append);
+    if (appended.Refused)
+        throw Exception(
+            TCheatTexts::tr("Cannot add \"%1\" to %2 (%3)").arg(gameName, platform.ListFile, *appended.Refused));
 }

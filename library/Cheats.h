@@ -3,7 +3,6 @@
 
 #include "Platform.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -28,11 +27,9 @@ std::optional<QString> ReadLocalCheatForView(const TPlatform& platform, const QS
 // a final CR LF.
 QString ComposeCheatFile(const QString& gameName, const QString& cheatText);
 
-// The list file's bytes with the name as its new last line, in the list's
-// encoding; its line breaks become CR LF and every other byte is kept.
-QByteArray ExtendList(const QByteArray& listBytes, const QString& gameName);
-
-// Writes the cheat file, then the extended list file. A failure throws and
+// Writes the cheat file, then the list file with the name as its new last
+// line, in the list's encoding (its line breaks become CR LF, every other
+// byte is kept; a name already listed is listed again). A failure throws and
 // leaves what was written before it: nothing when the list cannot be read
 // or the name or text holds characters the files cannot store, the list
 // unchanged when the cheat file cannot be created. `beforeWrite` is called

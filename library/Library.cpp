@@ -2,7 +2,10 @@
 #include "Library.h"
 
 #include "Ansi.h"
+#include "Cheats.h"
 #include "FileSystem.h"
+#include "lists/ListFile.h"
+#include "lists/ServerList.h"
 
 #include <cstring>
 
@@ -53,14 +56,14 @@ void RemoveStrayFiles(qint64 changedBefore)
         RemoveStrayTemporaries(NativePath(platform.LibraryFolder), changedBefore); // a missing folder has nothing to remove
 }
 
-QStringList ReadList(const TPlatform& platform)
-{
-    return ReadLines(platform.ListFile);
-}
-
 TTextLines ReadListLines(const TPlatform& platform)
 {
     return TextLines(ReadFileBytes(platform.ListFile));
+}
+
+int MergeServerList(const TPlatform& platform, const QByteArray& serverList)
+{
+    return MergeServerList(platform.ListFile, serverList, IsSafeGameName);
 }
 
 QString LocalCheatPath(const TPlatform& platform, const QString& gameName)

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "TextLines.h"
+#include "lists/TextLines.h"
 
 #include "Platform.h"
 
+// The rest of the list module, for the code that reaches it through here.
+#include "lists/ListFile.h"
+#include "lists/ListLock.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,10 +29,12 @@ void PrepareLibrary();
 // before then.
 void RemoveStrayFiles(qint64 changedBefore = -1);
 
-// The machine type's list file, in file order. Throws EFOpenError.
-QStringList ReadList(const TPlatform& platform);
-// The same lines in one block of text, for lists of any length.
+// The machine type's list file, in file order, in one block of text for
+// lists of any length. Throws EFOpenError.
 TTextLines ReadListLines(const TPlatform& platform);
+// Update Game Lists' merge of the server's list into the machine type's
+// (see lists/ServerList.h), with the names a game may have.
+int MergeServerList(const TPlatform& platform, const QByteArray& serverList);
 
 // "Cheats\<type>\<name>.vnt"; the name is used unchanged.
 QString LocalCheatPath(const TPlatform& platform, const QString& gameName);

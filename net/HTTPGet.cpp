@@ -370,9 +370,9 @@ bool THTTPGetThread::Execute()
         return Fail(*reason);
     if (FKeepExisting) {
         // Another Vantrel may have added this cheat while it downloaded.
-        std::optional<TListLock> listLock;
+        std::optional<TFileLock> lock;
         if (!FLockFile.isEmpty())
-            listLock.emplace(FLockFile);
+            lock.emplace(FLockFile);
         const QString appeared = THTTPGet::tr("a cheat file of that name appeared meanwhile, and is kept");
         if (QFileInfo::exists(NativePath(FFileName)))
             return Fail(appeared);

@@ -57,8 +57,8 @@ public:
     bool AcceptEmpty = true;
     // True: the file is put in place only if none has appeared under its
     // name (in any letter case) since the transfer began; otherwise the
-    // transfer fails and what appeared is kept. Checked while LockFile (a
-    // list file, see TListLock), when set, is locked.
+    // transfer fails and what appeared is kept. Checked while LockFile (the
+    // path of a lock file, see TFileLock), when set, is locked.
     bool KeepExisting = false;
     QString LockFile;
     int TimeLimit = 0;

@@ -3,7 +3,7 @@
 // on a loopback port, serving the sample cheat tree and reached as the proxy.
 #include "Forms.h"
 #include "HTTPGet.h"
-#include "ServerTree.h"
+#include "server/ServerExport.h"
 #include "Settings.h"
 #include "ModalAnswerer.h"
 #include "WorkDir.h"

@@ -9,7 +9,7 @@
 #include "import/PnachReader.h"
 #include "import/TxtReader.h"
 #include "Processes.h"
-#include "ServerTree.h"
+#include "server/ServerExport.h"
 #include "Library.h"
 #include "Throws.h"
 #include "WorkDir.h"

@@ -6,12 +6,21 @@
 #include "Throws.h"
 #include "UserLibrary.h"
 #include "WorkDir.h"
+#include "lists/AppendNames.h"
+#include "lists/ListFile.h"
+#include "lists/ListLock.h"
+#include "lists/TextLines.h"
+#include "runtime/Ansi.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+
+#include <atomic>
+#include <sys/file.h>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +29,20 @@
 #include <QtTest>
 
 #include "TestMain.h"
+
+namespace {
+
+// The list's entries as the main window reads them.
+QStringList ReadList(const TPlatform& platform)
+{
+    const TTextLines lines = ReadListLines(platform);
+    QStringList entries;
+    for (qsizetype i = 0; i < lines.Count(); ++i)
+        entries.append(lines.Line(i));
+    return entries;
+}
+
+} // namespace
 
 class TestLibrary : public QObject {
     Q_OBJECT
@@ -46,6 +69,13 @@ private slots:
     void composedCheatFileHasNameFourEmptyLinesAndText();
     void listGetsTheNameAsItsNewLastLine_data();
     void listGetsTheNameAsItsNewLastLine();
+    void appendAddsOnlyTheNamesTheListLacksAndKeepsItsBytes_data();
+    void appendAddsOnlyTheNamesTheListLacksAndKeepsItsBytes();
+    void appendWaitsForTheLockFileBesideTheList();
+    void caselessOrderIsQtsStableCaseInsensitiveSort_data();
+    void caselessOrderIsQtsStableCaseInsensitiveSort();
+    void addedLinesReadBackInEitherForm_data();
+    void addedLinesReadBackInEitherForm();
     void addCheatWritesCheatThenList();
     void addCheatKeepsEveryByteOfTheListInItsEncoding_data();
     void addCheatKeepsEveryByteOfTheListInItsEncoding();
@@ -326,7 +356,163 @@ void TestLibrary::listGetsTheNameAsItsNewLastLine()
     QFETCH(QByteArray, list);
     QFETCH(QString, name);
     QFETCH(QByteArray, extended);
-    QCOMPARE(ExtendList(list, name), extended);
+    QCOMPARE(AppendTextLine(list, name), extended);
+}
+
+void TestLibrary::appendAddsOnlyTheNamesTheListLacksAndKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("ANSI, one listed in another case")
+        << QByteArray("Doom\nPok\xe9mon\n") << QStringList{"POK\u00c9MON", "Myst", "doom"}
+        << QByteArray("Doom\r\nPok\xe9mon\r\nMyst\r\n") << QStringList{"Myst"};
+    QTest::newRow("twice among the names") << QByteArray("Doom") << QStringList{"Myst", "MYST", "Zork"}
+                                           << QByteArray("Doom\r\nMyst\r\nZork") << QStringList{"Myst", "Zork"};
+    QTest::newRow("all listed: the list is not written")
+        << QByteArray("Doom\rMyst") << QStringList{"myst"} << QByteArray("Doom\rMyst") << QStringList{};
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBF\xC3\x89t\xC3\xA9\n") << QStringList{"\u00e9T\u00c9", "\u2192"}
+        << QByteArray("\xEF\xBB\xBF\xC3\x89t\xC3\xA9\r\n\xE2\x86\x92\r\n") << QStringList{"\u2192"};
+    QTest::newRow("UTF-16 BE with its mark")
+        << QByteArray("\xFE\xFF\0D\0\n\0\r\0Q", 10) << QStringList{"d", "\u0416"}
+        << QByteArray("\xFE\xFF\0D\0\r\0\n\0\r\0\n\0Q\0\r\0\n\x04\x16", 20) << QStringList{"\u0416"};
+}
+
+void TestLibrary::appendAddsOnlyTheNamesTheListLacksAndKeepsItsBytes()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, appended);
+    QFETCH(QStringList, missing);
+    TWorkDir dir;
+    dir.Write("pclist.txt", list);
+    QStringList written;
+    TListAppend append;
+    append.Names = names;
+    append.Key = [](const QString& name) { return name.toCaseFolded(); };
+    append.BeforeWrite = [&](const QStringList& adding, TTextEncoding) { written = adding; };
+    const TListAppended result = AppendMissingNames("PCLIST.TXT", append);
+    QCOMPARE(result.Missing, missing);
+    QVERIFY(!result.Refused);
+    QCOMPARE(written, missing);
+    QCOMPARE(dir.Read("pclist.txt"), appended);
+    QCOMPARE(ReadList(Platforms()[0]), SplitTextLines(list) + missing);
+}
+
+void TestLibrary::appendWaitsForTheLockFileBesideTheList()
+{
+    TWorkDir dir;
+    dir.Write("PCList.txt", "Doom\r\n");
+    // The file an older Vantrel locks: hidden, beside the list as it is spelled on disk.
+    QCOMPARE(ListLockPath("pclist.txt"), QString("./.PCList.txt.lock"));
+    const int held = ::open(QFile::encodeName(dir.Path() + "/.PCList.txt.lock").constData(), O_RDWR | O_CREAT, 0666);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    std::atomic<bool> done{false};
+    std::thread adding([&] {
+        AppendMissingNames("pclist.txt", {{"Myst"}, {}, {}});
+        done = true;
+    });
+    // However long it waits, it waits: nothing is read or written meanwhile.
+    QThread::msleep(300);
+    QVERIFY(!done);
+    QCOMPARE(dir.Read("PCList.txt"), QByteArray("Doom\r\n"));
+    ::close(held);
+    adding.join();
+    QCOMPARE(dir.Read("PCList.txt"), QByteArray("Doom\r\nMyst\r\n"));
+}
+
+
+namespace {
+
+// A list of `count` names drawn from `alphabet`, 1 to 7 characters long, so
+// that many share their first four characters or differ only in case.
+QString RandomList(const QString& alphabet, int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        const int length = random.bounded(1, 8);
+        for (int k = 0; k < length; ++k)
+            text.append(alphabet[random.bounded(int(alphabet.size()))]);
+        text.append(QStringLiteral("\r\n"));
+    }
+    return text;
+}
+
+} // namespace
+
+void TestLibrary::caselessOrderIsQtsStableCaseInsensitiveSort_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QString ansiLetters = QString::fromUtf8("aAbBzZ eE\u00e9\u00c9\u00df\u00ff\u0178\u00b5'0\u2019\u0160\u0161");
+    QTest::newRow("ANSI") << StringToAnsi(RandomList(ansiLetters, 4000, 1));
+    // Long enough to be sorted on several processors at once.
+    QTest::newRow("ANSI, long") << StringToAnsi(RandomList(ansiLetters, 60000, 4));
+    QTest::newRow("long, with empty lines and repeats")
+        << StringToAnsi(RandomList(ansiLetters, 30000, 5) + "\r\n\r\n\r\n\r\n\r\n" + RandomList(QStringLiteral("aA"), 30000, 6));
+    // Beyond the code page: a capital sharp s, Greek sigmas and mu, which
+    // fold onto other letters.
+    const QString unicodeLetters = QString::fromUtf8("aA\u00df\u1e9e\u03c3\u03c2\u03a3\u00b5\u03bc\u039c\u0416\u0436 ");
+    QTest::newRow("UTF-8") << "\xEF\xBB\xBF" + RandomList(unicodeLetters, 4000, 2).toUtf8();
+    // Characters of two halves take Qt's own comparison.
+    QTest::newRow("UTF-8 with pairs") << "\xEF\xBB\xBF" + RandomList(unicodeLetters + QString::fromUtf8("\U0001F3AE\U00010400\U00010428"), 3000, 3).toUtf8();
+    QTest::newRow("a few") << QByteArray("Zebra\r\napple\r\nMango\r\ndoom\r\nDOOM\r\nDoom\r\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestLibrary::caselessOrderIsQtsStableCaseInsensitiveSort()
+{
+    QFETCH(QByteArray, file);
+    QStringList expected = SplitTextLines(file);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    const TTextLines lines = TextLines(file);
+    QStringList sorted;
+    for (const quint32 i : CaselessOrder(lines))
+        sorted.append(lines.Line(i));
+    QCOMPARE(sorted, expected);
+}
+
+void TestLibrary::addedLinesReadBackInEitherForm_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("added");
+    // An ANSI list keeps its bytes; a name it cannot hold makes it decode
+    // everything, and the lines before must read as they did.
+    const QByteArray ansi = "\x8Aogun\r\nzelda\r\n\x80uro Racer\r\n\x9Aogun\r\n";
+    QTest::newRow("ANSI, a name of the code page") << ansi << QString::fromUtf8("\u0160\u00e9ance \u20ac");
+    QTest::newRow("ANSI, a name beyond it") << ansi << QString::fromUtf8("\u03a9mega \u0161");
+    QTest::newRow("ANSI, ended by a NUL") << QByteArray("b\r\nA\0c\r\n", 9) << QStringLiteral("a");
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF\xC5\xA0ogun\r\nzelda\r\n") << QString::fromUtf8("\u03a9mega");
+}
+
+void TestLibrary::addedLinesReadBackInEitherForm()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, added);
+    QStringList expected = SplitTextLines(file);
+    TTextLines lines = TextLines(file);
+    lines.Append(added);
+    lines.Append(QStringLiteral("last"));
+    expected << added << QStringLiteral("last");
+    QStringList read, viewed;
+    TTextLines::TBuffer buffer;
+    for (qsizetype i = 0; i < lines.Count(); ++i) {
+        read.append(lines.Line(i));
+        viewed.append(lines.Line(i, buffer).toString());
+        QCOMPARE(lines.Length(i), expected.value(int(i)).size());
+    }
+    QCOMPARE(read, expected);
+    QCOMPARE(viewed, expected);
+    QStringList sorted;
+    for (const quint32 i : CaselessOrder(lines))
+        sorted.append(lines.Line(i));
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QCOMPARE(sorted, expected);
 }
 
 void TestLibrary::addCheatWritesCheatThenList()

@@ -4,7 +4,7 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "ModalAnswerer.h"
-#include "TextLines.h"
+#include "runtime/LineBreaks.h"
 #include "Throws.h"
 #include "WorkDir.h"
 
@@ -21,6 +21,41 @@
 
 using Lines = QList<QByteArray>;
 
+namespace {
+
+// The lines of a text up to its first NUL, as every reader of the program
+// finds them.
+Lines SplitLines(const QByteArray& bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    const QByteArray text = nul < 0 ? bytes : bytes.first(nul);
+    Lines lines;
+    ForEachLine(text.constData(), text.size(),
+                [&](qsizetype start, qsizetype length) { lines.append(text.mid(start, length)); });
+    return lines;
+}
+
+// The same of the text as UTF-16 code units, given one at a time.
+Lines SplitWideLines(const QByteArray& bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    const QString text = QString::fromLatin1(nul < 0 ? bytes : bytes.first(nul));
+    const auto unitAt = [&text](qsizetype i) { return text[i].unicode(); };
+    Lines lines;
+    ForEachLine(unitAt, text.size(),
+                [&](qsizetype start, qsizetype length) { lines.append(text.mid(start, length).toLatin1()); });
+    return lines;
+}
+
+QString CrLfToViewText(const QString& text)
+{
+    QString view = text;
+    view.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return view;
+}
+
+} // namespace
+
 class TestRuntime : public QObject {
     Q_OBJECT
 
@@ -30,10 +65,6 @@ private slots:
     void caseLookupSeesEntriesMadeAndRemovedMeanwhile_data();
     void caseLookupSeesEntriesMadeAndRemovedMeanwhile();
     void caseLookupSurvivesMoreChangesThanTheKernelQueues();
-    void caselessOrderIsQtsStableCaseInsensitiveSort_data();
-    void caselessOrderIsQtsStableCaseInsensitiveSort();
-    void addedLinesReadBackInEitherForm_data();
-    void addedLinesReadBackInEitherForm();
     void ansiKeepsEveryByteThroughDecodeAndEncode();
     void ansiMapsTheHighBlockAsWindowsDoes_data();
     void ansiMapsTheHighBlockAsWindowsDoes();
@@ -136,6 +167,7 @@ void TestRuntime::splitLinesBreaksAtCrLfCrLfAndStopsAtNul()
     QFETCH(QByteArray, bytes);
     QFETCH(Lines, lines);
     QCOMPARE(SplitLines(bytes), lines);
+    QCOMPARE(SplitWideLines(bytes), lines);
 }
 
 void TestRuntime::toCrLfNormalisesBreaksAndStopsAtNul_data()
@@ -533,96 +565,6 @@ void TestRuntime::createDirBelowMissingFolderIsError3()
     TWorkDir dir;
     QVERIFY_THROWS_EXCEPTION(EInOutError, CreateDir("Cheats\\PC"));
     QCOMPARE(ThrownMessage<EInOutError>([] { CreateDir("Cheats\\PC"); }), QString("Invalid filename"));
-}
-
-namespace {
-
-// A list of `count` names drawn from `alphabet`, 1 to 7 characters long, so
-// that many share their first four characters or differ only in case.
-QString RandomList(const QString& alphabet, int count, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QString text;
-    for (int i = 0; i < count; ++i) {
-        const int length = random.bounded(1, 8);
-        for (int k = 0; k < length; ++k)
-            text.append(alphabet[random.bounded(int(alphabet.size()))]);
-        text.append(QStringLiteral("\r\n"));
-    }
-    return text;
-}
-
-} // namespace
-
-void TestRuntime::caselessOrderIsQtsStableCaseInsensitiveSort_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    const QString ansiLetters = QString::fromUtf8("aAbBzZ eE\u00e9\u00c9\u00df\u00ff\u0178\u00b5'0\u2019\u0160\u0161");
-    QTest::newRow("ANSI") << StringToAnsi(RandomList(ansiLetters, 4000, 1));
-    // Long enough to be sorted on several processors at once.
-    QTest::newRow("ANSI, long") << StringToAnsi(RandomList(ansiLetters, 60000, 4));
-    QTest::newRow("long, with empty lines and repeats")
-        << StringToAnsi(RandomList(ansiLetters, 30000, 5) + "\r\n\r\n\r\n\r\n\r\n" + RandomList(QStringLiteral("aA"), 30000, 6));
-    // Beyond the code page: a capital sharp s, Greek sigmas and mu, which
-    // fold onto other letters.
-    const QString unicodeLetters = QString::fromUtf8("aA\u00df\u1e9e\u03c3\u03c2\u03a3\u00b5\u03bc\u039c\u0416\u0436 ");
-    QTest::newRow("UTF-8") << "\xEF\xBB\xBF" + RandomList(unicodeLetters, 4000, 2).toUtf8();
-    // Characters of two halves take Qt's own comparison.
-    QTest::newRow("UTF-8 with pairs") << "\xEF\xBB\xBF" + RandomList(unicodeLetters + QString::fromUtf8("\U0001F3AE\U00010400\U00010428"), 3000, 3).toUtf8();
-    QTest::newRow("a few") << QByteArray("Zebra\r\napple\r\nMango\r\ndoom\r\nDOOM\r\nDoom\r\n");
-    QTest::newRow("empty") << QByteArray();
-}
-
-void TestRuntime::caselessOrderIsQtsStableCaseInsensitiveSort()
-{
-    QFETCH(QByteArray, file);
-    QStringList expected = SplitTextLines(file);
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    const TTextLines lines = TextLines(file);
-    QStringList sorted;
-    for (const quint32 i : CaselessOrder(lines))
-        sorted.append(lines.Line(i));
-    QCOMPARE(sorted, expected);
-}
-
-void TestRuntime::addedLinesReadBackInEitherForm_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("added");
-    // An ANSI list keeps its bytes; a name it cannot hold makes it decode
-    // everything, and the lines before must read as they did.
-    const QByteArray ansi = "\x8Aogun\r\nzelda\r\n\x80uro Racer\r\n\x9Aogun\r\n";
-    QTest::newRow("ANSI, a name of the code page") << ansi << QString::fromUtf8("\u0160\u00e9ance \u20ac");
-    QTest::newRow("ANSI, a name beyond it") << ansi << QString::fromUtf8("\u03a9mega \u0161");
-    QTest::newRow("ANSI, ended by a NUL") << QByteArray("b\r\nA\0c\r\n", 9) << QStringLiteral("a");
-    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF\xC5\xA0ogun\r\nzelda\r\n") << QString::fromUtf8("\u03a9mega");
-}
-
-void TestRuntime::addedLinesReadBackInEitherForm()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(QString, added);
-    QStringList expected = SplitTextLines(file);
-    TTextLines lines = TextLines(file);
-    lines.Append(added);
-    lines.Append(QStringLiteral("last"));
-    expected << added << QStringLiteral("last");
-    QStringList read, viewed;
-    TTextLines::TBuffer buffer;
-    for (qsizetype i = 0; i < lines.Count(); ++i) {
-        read.append(lines.Line(i));
-        viewed.append(lines.Line(i, buffer).toString());
-        QCOMPARE(lines.Length(i), expected.value(int(i)).size());
-    }
-    QCOMPARE(read, expected);
-    QCOMPARE(viewed, expected);
-    QStringList sorted;
-    for (const quint32 i : CaselessOrder(lines))
-        sorted.append(lines.Line(i));
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QCOMPARE(sorted, expected);
 }
 
 void TestRuntime::caseLookupSeesEntriesMadeAndRemovedMeanwhile_data()

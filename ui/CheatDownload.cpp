@@ -7,6 +7,7 @@
 #include "Form1Texts.h"
 #include "HTTPGet.h"
 #include "Library.h"
+#include "lists/ListLock.h"
 #include "StatusLine.h"
 
 #include <QUrl>
@@ -52,7 +53,7 @@ bool TCheatDownload::Start(const TPlatform& platform, const QString& name)
     }
     FFetcher->URL = DownloadAddress(platform, name);
     FFetcher->FileName = NativePath(LocalCheatPath(platform, name));
-    FFetcher->LockFile = platform.ListFile;
+    FFetcher->LockFile = ListLockPath(platform.ListFile);
     FFetcher->StartFetch();
     if (!FFetcher->Busy())
         return false;

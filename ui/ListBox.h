@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "TextLines.h"
+#include "lists/TextLines.h"
 
 #include <QListView>
 

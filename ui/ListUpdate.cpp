@@ -6,7 +6,6 @@
 #include "Form1Texts.h"
 #include "HTTPGet.h"
 #include "Library.h"
-#include "ServerTree.h"
 #include "StatusLine.h"
 
 #include <QFile>

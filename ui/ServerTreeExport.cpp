@@ -2,7 +2,7 @@
 #include "ServerTreeExport.h"
 
 #include "Form1Texts.h"
-#include "ServerTree.h"
+#include "server/ServerExport.h"
 #include "StatusLine.h"
 
 #include <QFileDialog>

@@ -6,7 +6,7 @@
 #include "HTTPGet.h"
 #include "import/Importer.h"
 #include "Library.h"
-#include "ServerTree.h"
+#include "server/ServerExport.h"
 #include "Settings.h"
 #include "Translations.h"
 #include "UserLibrary.h"

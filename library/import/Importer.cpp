@@ -4,6 +4,7 @@
 #include "import/GameNames.h"
 #include "import/Prepare.h"
 #include "import/Source.h"
+#include "lists/AppendNames.h"
 
 #include "Ansi.h"
 #include "Cheats.h"
@@ -145,33 +146,23 @@ public:
             TListState& list = FLists[&platform];
             if (list.New.isEmpty() || !list.Readable)
                 continue;
-            // Read again under the lock: another Vantrel may have added to
-            // the list since the import began, and keeps what it added.
-            const TListLock lock(platform.ListFile);
-            const QByteArray current = ReadFileBytes(platform.ListFile);
-            QSet<QString> present;
-            for (const QString& entry : SplitTextLines(current))
-                present.insert(GameMatchKey(entry));
-            QStringList missing;
-            for (const QString& name : std::as_const(list.New)) {
-                if (!present.contains(GameMatchKey(name)))
-                    missing.append(name);
-            }
-            list.New = missing;
-            if (list.New.isEmpty())
+            // Another Vantrel may have added to the list since the import
+            // began: the append reads it again under the lock and keeps that.
+            TListAppend append;
+            append.Names = list.New;
+            append.Key = GameMatchKey;
+            const TListAppended appended = AppendMissingNames(platform.ListFile, append);
+            list.New.clear();
+            if (appended.Missing.isEmpty())
                 continue;
-            if (const std::optional<QString> problem = ListCannotBeExtended(current)) {
+            if (appended.Refused) {
                 // The cheats are there; once the list is mended, importing
                 // again lists them.
-                Skip(ImportSkip::NotListed(platform.ListFile, *problem, list.New.size()), {}, list.New.size());
-                list.New.clear();
+                Skip(ImportSkip::NotListed(platform.ListFile, *appended.Refused, appended.Missing.size()), {},
+                     appended.Missing.size());
                 continue;
             }
-            // All the new lines in one append, as one block of lines.
-            const QByteArray bytes = AppendTextLine(current, list.New.join(kCrLf));
-            WriteFileBytes(platform.ListFile, bytes);
-            FSummary.GamesAdded += int(list.New.size());
-            list.New.clear();
+            FSummary.GamesAdded += int(appended.Missing.size());
         }
     }
 

@@ -3,6 +3,7 @@
 // and the name reads back as the last entry.
 #include "Ansi.h"
 #include "FuzzInput.h"
+#include "lists/ListFile.h"
 
 #include <QStringList>
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextLines.h"
+#include "lists/TextLines.h"
 
-#include "Ansi.h"
+#include "lists/ListFile.h"
+#include "runtime/Ansi.h"
+#include "runtime/LineBreaks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -218,7 +220,6 @@ bool HasSurrogates(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
 }
 
-// Line breaks as SplitLines finds them: CR LF, a lone CR or a lone LF.
 template <typename TUnit>
 void FindLines(const TUnit* units, qsizetype size, QList<quint32>& starts, QList<quint32>& lengths)
 {
@@ -226,21 +227,10 @@ void FindLines(const TUnit* units, qsizetype size, QList<quint32>& starts, QList
         throw std::length_error("text file too large");
     starts.reserve(size / 24 + 16);
     lengths.reserve(size / 24 + 16);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const TUnit c = units[i];
-        if (c != '\r' && c != '\n')
-            continue;
+    ForEachLine(units, size, [&](qsizetype start, qsizetype length) {
         starts.append(quint32(start));
-        lengths.append(quint32(i - start));
-        if (c == '\r' && i + 1 < size && units[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size) {
-        starts.append(quint32(start));
-        lengths.append(quint32(size - start));
-    }
+        lengths.append(quint32(length));
+    });
 }
 
 } // namespace
@@ -253,7 +243,7 @@ TTextLines TextLines(const QByteArray& bytes)
         lines.FAnsi = true;
         const qsizetype nul = bytes.indexOf('\0');
         lines.FBytes = nul < 0 ? bytes : bytes.first(nul);
-        FindLines(reinterpret_cast<const unsigned char*>(lines.FBytes.constData()), lines.FBytes.size(),
+        FindLines(lines.FBytes.constData(), lines.FBytes.size(),
                   lines.FStarts, lines.FLengths);
     } else {
         lines.FText = DecodeText(bytes);

@@ -41,8 +41,8 @@ private:
     QList<quint32> FLengths;
 };
 
-// The file's lines in its encoding, with the rules of SplitTextLines (see
-// Ansi.h).
+// The list's lines in its encoding, with the rules of SplitTextLines (see
+// lists/ListFile.h).
 TTextLines TextLines(const QByteArray& bytes);
 
 // The lines' indices in the order of a stable sort without regard to letter

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileReads.h"
+
+#include "Ansi.h"
+#include "CaselessPaths.h"
+#include "Exceptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QByteArray ReadFileBytes(const QString& path)
+{
+    QFile file(NativePath(path));
+    if (QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly))
+        throw EFOpenError(path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError(path);
+    return bytes;
+}
+
+QString ReadTextFile(const QString& path)
+{
+    return AnsiToString(ToCrLf(ReadFileBytes(path)));
+}
+
+QString ReadViewText(const QString& path)
+{
+    return ToViewText(ReadFileBytes(path));
+}
