@@ -7,6 +7,7 @@
 #include "Cheats.h"
 #include "Platform.h"
 #include "PrintableText.h"
+#include "lists/ListFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
