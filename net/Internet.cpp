@@ -2,6 +2,7 @@
 #include "Internet.h"
 
 #include "LateLibrary.h"
+#include "Url.h"
 
 #include <QCoreApplication>
 
@@ -66,29 +67,7 @@ constexpr int kPollMilliseconds = 50;
 constexpr long kReceiveSize = 256 * 1024;
 constexpr qsizetype kBufferLimit = 2 * kReceiveSize;
 
-bool NeedsEscape(unsigned char c)
-{
-    return c <= 0x20 || c >= 0x7F || std::strchr("\"#<>\\^`{|}", c) != nullptr;
-}
-
 } // namespace
-
-QByteArray EscapeUrlPath(const QByteArray& path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(path.size());
-    for (unsigned char c : path) {
-        if (NeedsEscape(c)) {
-            out.append('%');
-            out.append(hex[c >> 4]);
-            out.append(hex[c & 0xF]);
-        } else {
-            out.append(char(c));
-        }
-    }
-    return out;
-}
 
 // One libcurl easy handle driven through a multi handle, so the body can be
 // pulled piece by piece: the write callback buffers what arrives, up to a

@@ -78,7 +78,3 @@ private:
     struct TState;
     std::unique_ptr<TState> d;
 };
-
-// Escapes what a URL path may not hold, byte by byte; '%' is left alone so
-// that an address already escaped stays as it is.
-QByteArray EscapeUrlPath(const QByteArray& path);

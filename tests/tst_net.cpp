@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HTTPGet.h"
 #include "HttpTestServer.h"
+#include "Url.h"
 #include "WorkDir.h"
 
 #include <QElapsedTimer>
