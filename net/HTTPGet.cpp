@@ -376,10 +376,10 @@ void THTTPGet::WorkerDone(THTTPGetThread* worker)
 {
     if (worker != FThread)
         return;
-    FResult = worker->Outcome();
-    FErrorMessage = FResult ? QString() : worker->Failure();
+    const bool succeeded = worker->Outcome();
+    FErrorMessage = succeeded ? QString() : worker->Failure();
     FStatusCode = worker->Status();
-    FUnreached = !FResult && worker->Unreached();
+    FUnreached = !succeeded && worker->Unreached();
     // Forget the worker after the event, even if a handler throws, so that
     // a start from inside the event is ignored but later ones are not.
     struct TForget {
@@ -391,7 +391,7 @@ void THTTPGet::WorkerDone(THTTPGetThread* worker)
                 Self->FWaitLoop->quit();
         }
     } forget{this};
-    if (FResult) {
+    if (succeeded) {
         if (OnDoneFile)
             OnDoneFile(this, worker->FileName(), worker->DeclaredSize());
     } else if (OnError) {

@@ -61,7 +61,6 @@ public:
     void AbortFetch();
 
     bool Busy() const { return FThread != nullptr; }
-    bool Succeeded() const { return FResult; }
     // Why the last transfer failed, in a few words; empty after a success.
     QString ErrorMessage() const { return FErrorMessage; }
     // The HTTP status of the last transfer's answer, 0 when none came.
@@ -81,7 +80,6 @@ private:
     struct TLink;
     std::shared_ptr<TLink> FLink;
     THTTPGetThread* FThread = nullptr;
-    bool FResult = false;
     QString FErrorMessage;
     int FStatusCode = 0;
     bool FUnreached = false;

@@ -364,7 +364,6 @@ void TestNet::transferEndsAsTheServerAnswers()
         QCOMPARE(f.Outcome.DoneCount, succeeds ? 1 : 0);
         QCOMPARE(f.Outcome.ErrorCount, succeeds ? 0 : 1);
         QCOMPARE(f.Outcome.Sender, &f.Get);
-        QCOMPARE(f.Get.Succeeded(), succeeds);
         if (succeeds) {
             QCOMPARE(f.Outcome.FileName, kTarget);
             QCOMPARE(f.Outcome.FileSize, fileSize);
