@@ -172,7 +172,7 @@ bool THTTPGetThread::Execute()
     const bool post = !FPostQuery.isEmpty();
     const TInternetSession session{Ansi(FAgent)};
     const TInternetConnection connection{session, Ansi(url.Host), Ansi(FUserName), Ansi(FPassword), url.Port,
-                                         url.Secure};
+                                         url.Secure ? "https" : "http"};
     const TRequestOptions options{post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer),
                                   Ansi(FAcceptTypes), !FUseCache, FStallLimit};
     THttpRequest request(connection, options, [this] { return MustEnd(); });
