@@ -27,7 +27,15 @@ public:
         FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         FStream.avail_in = uInt(size);
         char piece[64 * 1024];
-        while (FStream.avail_in > 0 && !FEnded) {
+        while (FStream.avail_in > 0) {
+            if (FEnded) {
+                // A gzip file may be several members one after another;
+                // nothing may follow a zlib or raw deflate stream, and a
+                // body cut at the first end would be stored as a whole one.
+                if (FDeflate || inflateReset(&FStream) != Z_OK)
+                    return false;
+                FEnded = false;
+            }
             FStream.next_out = reinterpret_cast<Bytef*>(piece);
             FStream.avail_out = sizeof piece;
             const int rc = inflate(&FStream, Z_NO_FLUSH);

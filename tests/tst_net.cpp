@@ -216,6 +216,17 @@ void TestNet::answersThatAreNotTheFileAreNotStored_data()
     QByteArray damaged = Packed(text, 31);
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
     QTest::newRow("gzip damaged") << Encoded("gzip", damaged) << QByteArray() << "the server's compressed file is damaged";
+    // A gzip file may hold several members one after another; nothing may
+    // follow a zlib or raw deflate stream, nor a gzip member but another.
+    const QByteArray half = text.left(text.size() / 2);
+    QTest::newRow("gzip in two members")
+        << Encoded("gzip", Packed(half, 31) + Packed(text.mid(half.size()), 31)) << text << "";
+    QTest::newRow("gzip with bytes after its end")
+        << Encoded("gzip", Packed(text, 31) + "trailing") << QByteArray() << "the server's compressed file is damaged";
+    for (const int windowBits : {15, -15})
+        QTest::addRow("deflate (%d) with a second stream after it", windowBits)
+            << Encoded("deflate", Packed(text, windowBits) + Packed("trailing", windowBits)) << QByteArray()
+            << "the server's compressed file is damaged";
     // 64 MiB of zeros pack into some 64 KiB: the limit is on what they unpack to.
     QTest::newRow("gzip bomb") << Encoded("gzip", Packed(QByteArray(65 << 20, '\0'), 31)) << QByteArray()
                                << "the answer is larger than 67108864 bytes";
