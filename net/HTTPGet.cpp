@@ -3,15 +3,14 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
-#include <zlib.h>
-
 #include "Ansi.h"
+#include "ContentDecoder.h"
 #include "FileSystem.h"
 #include "Internet.h"
+#include "Url.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,7 +22,6 @@
 #include <climits>
 #include <mutex>
 #include <semaphore>
-#include <optional>
 
 // The component and its workers share this link. A worker reaches the UI
 // thread only through the owner it names, and the component clears the owner
@@ -66,57 +64,6 @@ bool ParseLength(const QByteArray& text, int& length)
     return true;
 }
 
-// Unpacks a gzip or deflate body as it arrives.
-class TInflater {
-public:
-    explicit TInflater(bool deflate) : FDeflate(deflate) {}
-    ~TInflater()
-    {
-        if (FStarted)
-            inflateEnd(&FStream);
-    }
-    TInflater(const TInflater&) = delete;
-    TInflater& operator=(const TInflater&) = delete;
-
-    // Hands each unpacked piece to `out`; false on damaged data or when
-    // `out` says stop.
-    bool Feed(const char* data, qint64 size, const std::function<bool(const char*, qint64)>& out)
-    {
-        if (!FStarted) {
-            // "deflate" is meant as zlib's format, but some servers send it raw.
-            const auto* first = reinterpret_cast<const unsigned char*>(data);
-            const bool zlib = size >= 2 && (first[0] & 0x0F) == 8 && ((first[0] << 8) | first[1]) % 31 == 0;
-            if (inflateInit2(&FStream, FDeflate ? (zlib ? 15 : -15) : 15 + 16) != Z_OK)
-                return false;
-            FStarted = true;
-        }
-        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        FStream.avail_in = uInt(size);
-        char piece[64 * 1024];
-        while (FStream.avail_in > 0 && !FEnded) {
-            FStream.next_out = reinterpret_cast<Bytef*>(piece);
-            FStream.avail_out = sizeof piece;
-            const int rc = inflate(&FStream, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-                return false;
-            const qint64 produced = qint64(sizeof piece - FStream.avail_out);
-            if (produced > 0 && !out(piece, produced))
-                return false;
-            FEnded = rc == Z_STREAM_END;
-            if (rc == Z_BUF_ERROR && produced == 0)
-                break;
-        }
-        return true;
-    }
-    bool Ended() const { return FEnded; }
-
-private:
-    bool FDeflate;
-    bool FStarted = false;
-    bool FEnded = false;
-    z_stream FStream{};
-};
-
 QString Duration(int seconds)
 {
     if (seconds % 60 == 0)
@@ -125,36 +72,6 @@ QString Duration(int seconds)
 }
 
 } // namespace
-
-TUrlParts SplitUrl(const QString& url)
-{
-    QString rest = url;
-    TUrlParts parts;
-    if (rest.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
-        parts.Secure = true;
-        rest.remove(0, 8);
-    } else if (rest.toLower().contains(QLatin1String("http://"))) {
-        rest.remove(0, 7);
-    }
-    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-    if (slash < 0) {
-        parts.Path = rest;
-        return parts;
-    }
-    parts.Host = rest.left(slash);
-    parts.Path = rest.mid(slash);
-    // "host:8080"; anything else after a colon stays part of the host and
-    // makes it one that cannot be reached.
-    const qsizetype colon = parts.Host.lastIndexOf(QLatin1Char(':'));
-    bool number = false;
-    const int port = colon > 0 ? parts.Host.mid(colon + 1).toInt(&number) : 0;
-    if (number && port > 0 && port < 65536 && parts.Host.mid(colon + 1).size() <= 5
-        && std::all_of(parts.Host.begin() + colon + 1, parts.Host.end(), [](QChar c) { return c.isDigit(); })) {
-        parts.Port = port;
-        parts.Host.truncate(colon);
-    }
-    return parts;
-}
 
 // One transfer. It works on its own copies of the component's properties,
 // hands progress and its end to the UI thread and waits there, and frees
@@ -255,7 +172,7 @@ bool THTTPGetThread::Execute()
     const bool post = !FPostQuery.isEmpty();
     const TInternetSession session{Ansi(FAgent)};
     const TInternetConnection connection{session, Ansi(url.Host), Ansi(FUserName), Ansi(FPassword), url.Port,
-                                         url.Secure};
+                                         url.Secure ? "https" : "http"};
     const TRequestOptions options{post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer),
                                   Ansi(FAcceptTypes), !FUseCache, FStallLimit};
     THttpRequest request(connection, options, [this] { return MustEnd(); });
@@ -272,22 +189,18 @@ bool THTTPGetThread::Execute()
     FStatus = status;
     if (status / 100 == 3 && request.Failed())
         return Fail(request.ErrorText()); // a redirect that could not be followed
+    // "404 Not Found", as the server words it.
+    const QString answer = QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1);
     if (status / 100 != 2)
-        return Fail(THTTPGet::tr("server answered %1")
-                        .arg(QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1)));
+        return Fail(THTTPGet::tr("server answered %1").arg(answer));
     // Successes that are not the file: nothing, or a part of it.
     if ((status == 204 || status == 205) && !FAcceptEmpty)
-        return Fail(THTTPGet::tr("the server sent no file (%1)")
-                        .arg(QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1)));
+        return Fail(THTTPGet::tr("the server sent no file (%1)").arg(answer));
     if (status == 206)
-        return Fail(THTTPGet::tr("the server sent only a part of the file (%1)")
-                        .arg(QString::fromLatin1(request.StatusLine()).section(QLatin1Char(' '), 1)));
-    // Never asked for, but some servers compress all the same.
+        return Fail(THTTPGet::tr("the server sent only a part of the file (%1)").arg(answer));
     const QByteArray encoding = request.ContentEncoding();
-    std::optional<TInflater> inflater;
-    if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate")
-        inflater.emplace(encoding == "deflate");
-    else if (!encoding.isEmpty() && encoding != "identity")
+    TContentDecoder decoder(encoding);
+    if (!decoder.Readable())
         return Fail(THTTPGet::tr("the server sent the file in the \"%1\" encoding, which cannot be read")
                         .arg(QString::fromLatin1(encoding)));
 
@@ -327,29 +240,23 @@ bool THTTPGetThread::Execute()
         if (FMaxFileSize > 0 && total + n > FMaxFileSize)
             return Fail(TooLarge());
         total += n;
-        if (inflater) {
-            // The limit holds for what the bytes unpack to, so a small
-            // compressed bomb cannot fill the disk.
-            std::optional<QString> failure;
-            const bool ok = inflater->Feed(buffer, n, [&](const char* data, qint64 size) {
-                if (FMaxFileSize > 0 && written + size > FMaxFileSize) {
-                    failure = TooLarge();
-                    return false;
-                }
-                if (!file.Write(data, size)) {
-                    failure = THTTPGet::tr("cannot write %1").arg(FFileName);
-                    return false;
-                }
-                written += size;
-                return true;
-            });
-            if (!ok)
-                return Fail(failure.value_or(THTTPGet::tr("the server's compressed file is damaged")));
-        } else {
-            if (!file.Write(buffer, n))
-                return Fail(THTTPGet::tr("cannot write %1").arg(FFileName));
-            written += n;
-        }
+        // The limit holds for what the bytes decode to, so a small
+        // compressed bomb cannot fill the disk.
+        std::optional<QString> failure;
+        const bool ok = decoder.Feed(buffer, n, [&](const char* data, qint64 size) {
+            if (FMaxFileSize > 0 && written + size > FMaxFileSize) {
+                failure = TooLarge();
+                return false;
+            }
+            if (!file.Write(data, size)) {
+                failure = THTTPGet::tr("cannot write %1").arg(FFileName);
+                return false;
+            }
+            written += size;
+            return true;
+        });
+        if (!ok)
+            return Fail(failure.value_or(THTTPGet::tr("the server's compressed file is damaged")));
         if (FOnProgress) {
             const int declared = FDeclaredSize;
             const int received = int(qMin<qint64>(total, INT_MAX));
@@ -358,12 +265,13 @@ bool THTTPGetThread::Execute()
     }
     if (hasLength && total != FDeclaredSize)
         return Fail(shortBody());
-    if (inflater && !inflater->Ended())
+    if (!decoder.Complete())
         return Fail(THTTPGet::tr("the server's compressed file ends too early"));
     if (written == 0 && !FAcceptEmpty)
         return Fail(THTTPGet::tr("the server sent an empty file"));
-    if (!hasLength || inflater)
-        FDeclaredSize = int(qMin<qint64>(written, INT_MAX));
+    // OnDoneFile reports what the file holds, which for a decoded body is
+    // not what the server declared.
+    FDeclaredSize = int(qMin<qint64>(written, INT_MAX));
 
     std::lock_guard lock(FDecision);
     if (const auto reason = EndReason())
@@ -468,10 +376,10 @@ void THTTPGet::WorkerDone(THTTPGetThread* worker)
 {
     if (worker != FThread)
         return;
-    FResult = worker->Outcome();
-    FErrorMessage = FResult ? QString() : worker->Failure();
+    const bool succeeded = worker->Outcome();
+    FErrorMessage = succeeded ? QString() : worker->Failure();
     FStatusCode = worker->Status();
-    FUnreached = !FResult && worker->Unreached();
+    FUnreached = !succeeded && worker->Unreached();
     // Forget the worker after the event, even if a handler throws, so that
     // a start from inside the event is ignored but later ones are not.
     struct TForget {
@@ -483,7 +391,7 @@ void THTTPGet::WorkerDone(THTTPGetThread* worker)
                 Self->FWaitLoop->quit();
         }
     } forget{this};
-    if (FResult) {
+    if (succeeded) {
         if (OnDoneFile)
             OnDoneFile(this, worker->FileName(), worker->DeclaredSize());
     } else if (OnError) {

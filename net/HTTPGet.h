@@ -13,18 +13,6 @@ using TOnProgressEvent = std::function<void(QObject* Sender, int TotalSize, int 
 using TOnDoneFileEvent = std::function<void(QObject* Sender, const QString& FileName, int FileSize)>;
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 
-struct TUrlParts {
-    QString Host;
-    QString Path;
-    int Port = 0;        // 0: the scheme's own (80, 443)
-    bool Secure = false; // https
-};
-
-// Splits an address into host, port and object path. "http://" and
-// "https://" are known as schemes (in any letter case); a port follows the
-// host after ":"; there is no user part.
-TUrlParts SplitUrl(const QString& url);
-
 // Downloads one HTTP resource into a file on a worker thread and reports the
 // end on the UI thread. At most one transfer runs at a time; a start while
 // one runs is ignored. The target file appears only once the whole body has
@@ -73,7 +61,6 @@ public:
     void AbortFetch();
 
     bool Busy() const { return FThread != nullptr; }
-    bool Succeeded() const { return FResult; }
     // Why the last transfer failed, in a few words; empty after a success.
     QString ErrorMessage() const { return FErrorMessage; }
     // The HTTP status of the last transfer's answer, 0 when none came.
@@ -93,7 +80,6 @@ private:
     struct TLink;
     std::shared_ptr<TLink> FLink;
     THTTPGetThread* FThread = nullptr;
-    bool FResult = false;
     QString FErrorMessage;
     int FStatusCode = 0;
     bool FUnreached = false;

@@ -2,6 +2,7 @@
 #include "Internet.h"
 
 #include "LateLibrary.h"
+#include "Url.h"
 
 #include <QCoreApplication>
 
@@ -66,29 +67,7 @@ constexpr int kPollMilliseconds = 50;
 constexpr long kReceiveSize = 256 * 1024;
 constexpr qsizetype kBufferLimit = 2 * kReceiveSize;
 
-bool NeedsEscape(unsigned char c)
-{
-    return c <= 0x20 || c >= 0x7F || std::strchr("\"#<>\\^`{|}", c) != nullptr;
-}
-
 } // namespace
-
-QByteArray EscapeUrlPath(const QByteArray& path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(path.size());
-    for (unsigned char c : path) {
-        if (NeedsEscape(c)) {
-            out.append('%');
-            out.append(hex[c >> 4]);
-            out.append(hex[c & 0xF]);
-        } else {
-            out.append(char(c));
-        }
-    }
-    return out;
-}
 
 // One libcurl easy handle driven through a multi handle, so the body can be
 // pulled piece by piece: the write callback buffers what arrives, up to a
@@ -126,7 +105,26 @@ struct THttpRequest::TState {
 
     bool ChunkLeft() const { return ChunkOffset < Chunk.size(); }
     void Pump();
+
+    // Sets an option; the first one libcurl refuses becomes the failure, and
+    // the request is then not sent. A libcurl older than the program needs
+    // refuses the options it lacks, and a transfer must not run without one
+    // of its rules: the protocols it may use (never from https down to
+    // http), the redirect limit, the certificate check, the stall limit.
+    template <class T>
+    void Set(CURLoption option, const char* name, T value)
+    {
+        if (!Failure.isEmpty())
+            return;
+        const CURLcode rc = Curl().curl_easy_setopt(Easy, option, value);
+        if (rc != CURLE_OK)
+            Failure = TInternetTexts::tr("the installed libcurl refused %1 (%2)")
+                          .arg(QLatin1String(name), QString::fromUtf8(Curl().curl_easy_strerror(rc)));
+    }
 };
+
+// Names the option in the failure it may become.
+#define VANTREL_SET(option, value) d->Set(option, #option, value)
 
 size_t THttpRequest::TState::OnHeader(char* data, size_t size, size_t count, void* self)
 {
@@ -215,36 +213,40 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
 
     // The port is given apart: one written into the host name makes the
     // address invalid instead of reaching another port.
-    const int port = connection.Port > 0 ? connection.Port : connection.Secure ? 443 : 80;
-    const QByteArray scheme = connection.Secure ? "https" : "http";
-    const QByteArray url = scheme + "://" + connection.Host + ":" + QByteArray::number(port)
+    const bool secure = connection.Scheme.compare("https", Qt::CaseInsensitive) == 0;
+    const int port = connection.Port > 0 ? connection.Port : secure ? 443 : 80;
+    const QByteArray url = connection.Scheme + "://" + connection.Host + ":" + QByteArray::number(port)
                          + EscapeUrlPath(options.ObjectPath);
 
-    CURL* e = d->Easy;
-    Curl().curl_easy_setopt(e, CURLOPT_URL, url.constData());
-    Curl().curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    Curl().curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveSize);
-    Curl().curl_easy_setopt(e, CURLOPT_ERRORBUFFER, d->ErrorBuffer);
-    Curl().curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    Curl().curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, scheme.constData());
-    Curl().curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+    VANTREL_SET(CURLOPT_URL, url.constData());
+    VANTREL_SET(CURLOPT_NOSIGNAL, 1L);
+    VANTREL_SET(CURLOPT_BUFFERSIZE, kReceiveSize);
+    VANTREL_SET(CURLOPT_ERRORBUFFER, d->ErrorBuffer);
+    VANTREL_SET(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    VANTREL_SET(CURLOPT_PROTOCOLS_STR, connection.Scheme.constData());
+    VANTREL_SET(CURLOPT_PATH_AS_IS, 1L);
     // Redirects are followed as the system's Internet functions follow them.
-    Curl().curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    Curl().curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    VANTREL_SET(CURLOPT_FOLLOWLOCATION, 1L);
+    VANTREL_SET(CURLOPT_MAXREDIRS, 10L);
     // Never from https down to http.
-    Curl().curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme.constData());
-    Curl().curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
-    Curl().curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    Curl().curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));
+    VANTREL_SET(CURLOPT_REDIR_PROTOCOLS_STR, connection.Scheme.constData());
+    if (secure) {
+        // libcurl's defaults, stated so that a build without them refuses.
+        VANTREL_SET(CURLOPT_SSL_VERIFYPEER, 1L);
+        VANTREL_SET(CURLOPT_SSL_VERIFYHOST, 2L);
+    }
+    VANTREL_SET(CURLOPT_CONNECTTIMEOUT, 30L);
+    VANTREL_SET(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    VANTREL_SET(CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));
     if (!connection.Session.Agent.isEmpty())
-        Curl().curl_easy_setopt(e, CURLOPT_USERAGENT, connection.Session.Agent.constData());
+        VANTREL_SET(CURLOPT_USERAGENT, connection.Session.Agent.constData());
     if (!options.Referer.isEmpty())
-        Curl().curl_easy_setopt(e, CURLOPT_REFERER, options.Referer.constData());
+        VANTREL_SET(CURLOPT_REFERER, options.Referer.constData());
     if (!connection.UserName.isEmpty()) {
         // Credentials go out only in answer to the server's challenge.
-        Curl().curl_easy_setopt(e, CURLOPT_USERNAME, connection.UserName.constData());
-        Curl().curl_easy_setopt(e, CURLOPT_PASSWORD, connection.Password.constData());
-        Curl().curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+        VANTREL_SET(CURLOPT_USERNAME, connection.UserName.constData());
+        VANTREL_SET(CURLOPT_PASSWORD, connection.Password.constData());
+        VANTREL_SET(CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     }
     d->Post = options.Verb == "POST";
 
@@ -255,13 +257,13 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
     }
     d->Headers = Curl().curl_slist_append(d->Headers, "Expect:");
 
-    Curl().curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &TState::OnHeader);
-    Curl().curl_easy_setopt(e, CURLOPT_HEADERDATA, d.get());
-    Curl().curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &TState::OnWrite);
-    Curl().curl_easy_setopt(e, CURLOPT_WRITEDATA, d.get());
-    Curl().curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    Curl().curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
-    Curl().curl_easy_setopt(e, CURLOPT_XFERINFODATA, d.get());
+    VANTREL_SET(CURLOPT_HEADERFUNCTION, &TState::OnHeader);
+    VANTREL_SET(CURLOPT_HEADERDATA, d.get());
+    VANTREL_SET(CURLOPT_WRITEFUNCTION, &TState::OnWrite);
+    VANTREL_SET(CURLOPT_WRITEDATA, d.get());
+    VANTREL_SET(CURLOPT_NOPROGRESS, 0L);
+    VANTREL_SET(CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
+    VANTREL_SET(CURLOPT_XFERINFODATA, d.get());
 }
 
 THttpRequest::~THttpRequest()
@@ -284,12 +286,15 @@ bool THttpRequest::Send(const QByteArray& headerLine, const QByteArray& body)
     }
     if (!headerLine.isEmpty())
         d->Headers = Curl().curl_slist_append(d->Headers, headerLine.constData());
-    Curl().curl_easy_setopt(d->Easy, CURLOPT_HTTPHEADER, d->Headers);
+    VANTREL_SET(CURLOPT_HTTPHEADER, d->Headers);
     if (d->Post) {
         d->Body = body;
-        Curl().curl_easy_setopt(d->Easy, CURLOPT_POSTFIELDS, d->Body.constData());
-        Curl().curl_easy_setopt(d->Easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(d->Body.size()));
+        VANTREL_SET(CURLOPT_POSTFIELDS, d->Body.constData());
+        VANTREL_SET(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(d->Body.size()));
     }
+#undef VANTREL_SET
+    if (!d->Failure.isEmpty())
+        return false;
     Curl().curl_multi_add_handle(d->Multi, d->Easy);
     while (!d->BodyStarted && !d->Done) {
         if (d->StopRequested && d->StopRequested())

@@ -21,8 +21,10 @@ struct TInternetConnection {
     QByteArray Host;
     QByteArray UserName;
     QByteArray Password;
-    int Port = 0;        // 0: 80, or 443 when secure
-    bool Secure = false; // https, with the certificate checked against the system's store
+    int Port = 0; // 0: 80, or 443 for https
+    // "http" or "https" (the certificate then checked against the system's
+    // store); the request and every redirect keep to it.
+    QByteArray Scheme = "http";
 };
 
 struct TRequestOptions {
@@ -78,7 +80,3 @@ private:
     struct TState;
     std::unique_ptr<TState> d;
 };
-
-// Escapes what a URL path may not hold, byte by byte; '%' is left alone so
-// that an address already escaped stays as it is.
-QByteArray EscapeUrlPath(const QByteArray& path);

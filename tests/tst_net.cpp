@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HTTPGet.h"
 #include "HttpTestServer.h"
+#include "Internet.h"
+#include "Url.h"
 #include "WorkDir.h"
 
 #include <QElapsedTimer>
@@ -128,6 +130,10 @@ private slots:
     void redirectsAreFollowedOverPlainHttpUpToTen_data();
     void redirectsAreFollowedOverPlainHttpUpToTen();
     void credentialsAnswerABasicChallenge();
+    void requestIsNotSentWithoutItsProtocolRule_data();
+    void requestIsNotSentWithoutItsProtocolRule();
+    void transferIsNotStartedWithASettingLibcurlRefuses_data();
+    void transferIsNotStartedWithASettingLibcurlRefuses();
     void unreachableServerFailsWithoutAFile_data();
     void unreachableServerFailsWithoutAFile();
     void abortStopsATransferWaitingOnTheNetwork_data();
@@ -210,6 +216,17 @@ void TestNet::answersThatAreNotTheFileAreNotStored_data()
     QByteArray damaged = Packed(text, 31);
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
     QTest::newRow("gzip damaged") << Encoded("gzip", damaged) << QByteArray() << "the server's compressed file is damaged";
+    // A gzip file may hold several members one after another; nothing may
+    // follow a zlib or raw deflate stream, nor a gzip member but another.
+    const QByteArray half = text.left(text.size() / 2);
+    QTest::newRow("gzip in two members")
+        << Encoded("gzip", Packed(half, 31) + Packed(text.mid(half.size()), 31)) << text << "";
+    QTest::newRow("gzip with bytes after its end")
+        << Encoded("gzip", Packed(text, 31) + "trailing") << QByteArray() << "the server's compressed file is damaged";
+    for (const int windowBits : {15, -15})
+        QTest::addRow("deflate (%d) with a second stream after it", windowBits)
+            << Encoded("deflate", Packed(text, windowBits) + Packed("trailing", windowBits)) << QByteArray()
+            << "the server's compressed file is damaged";
     // 64 MiB of zeros pack into some 64 KiB: the limit is on what they unpack to.
     QTest::newRow("gzip bomb") << Encoded("gzip", Packed(QByteArray(65 << 20, '\0'), 31)) << QByteArray()
                                << "the answer is larger than 67108864 bytes";
@@ -363,7 +380,6 @@ void TestNet::transferEndsAsTheServerAnswers()
         QCOMPARE(f.Outcome.DoneCount, succeeds ? 1 : 0);
         QCOMPARE(f.Outcome.ErrorCount, succeeds ? 0 : 1);
         QCOMPARE(f.Outcome.Sender, &f.Get);
-        QCOMPARE(f.Get.Succeeded(), succeeds);
         if (succeeds) {
             QCOMPARE(f.Outcome.FileName, kTarget);
             QCOMPARE(f.Outcome.FileSize, fileSize);
@@ -539,6 +555,61 @@ void TestNet::credentialsAnswerABasicChallenge()
     QCOMPARE(f.Dir.Read(kTarget), QByteArray("members only"));
     QCOMPARE(f.Server.Requests.size(), 2);
     QVERIFY(!f.Server.Requests[0].contains("Authorization"));
+}
+
+void TestNet::requestIsNotSentWithoutItsProtocolRule_data()
+{
+    // The scheme is also the one protocol the request and its redirects may
+    // use; a libcurl that cannot take it as that rule (as one before 7.85
+    // takes no protocol list at all) must not send the request without it.
+    QTest::addColumn<QByteArray>("scheme");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a protocol libcurl lacks")
+        << QByteArray("nosuch") << "the installed libcurl refused CURLOPT_PROTOCOLS_STR (Unsupported protocol)";
+    QTest::newRow("no protocol")
+        << QByteArray() << "the installed libcurl refused CURLOPT_PROTOCOLS_STR (A libcurl function was given a bad argument)";
+}
+
+void TestNet::requestIsNotSentWithoutItsProtocolRule()
+{
+    QFETCH(QByteArray, scheme);
+    QFETCH(QString, reason);
+    THttpTestServer server;
+    server.UseAsProxy();
+    const TInternetSession session{"Vantrel HTTPGet"};
+    const TInternetConnection connection{session, "cheats.test", {}, {}, 0, scheme};
+    const TRequestOptions options{"GET", "/Cheats/PC/Doom.vnt", {}, "*/*", true, 60};
+    THttpRequest request(connection, options, {});
+    QVERIFY(!request.Send({}, {}));
+    QCOMPARE(request.ErrorText(), reason);
+    QVERIFY(!request.Unreached());
+    QCOMPARE(request.StatusCode(), 0);
+}
+
+void TestNet::transferIsNotStartedWithASettingLibcurlRefuses_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("option");
+    QTest::newRow("referer") << "Referer" << "CURLOPT_REFERER";
+    QTest::newRow("user name") << "UserName" << "CURLOPT_USERNAME";
+}
+
+void TestNet::transferIsNotStartedWithASettingLibcurlRefuses()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, option);
+    TFixture f;
+    f.Dir.Write(kTarget, kOld);
+    // libcurl takes no text longer than 8,000,000 bytes.
+    const QString tooLong(8000001, QLatin1Char('r'));
+    (setting == "Referer" ? f.Get.Referer : f.Get.UserName) = tooLong;
+    QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QCOMPARE(f.Get.ErrorMessage(),
+             "the installed libcurl refused " + option + " (A libcurl function was given a bad argument)");
+    QVERIFY(!f.Get.Unreached());
+    QCOMPARE(f.Server.Requests.size(), 0);
+    QCOMPARE(f.Dir.Read(kTarget), kOld);
 }
 
 void TestNet::unreachableServerFailsWithoutAFile_data()

@@ -799,6 +799,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>proxy not found</source>
         <translation>Proxy nicht gefunden</translation>
     </message>
+    <message>
+        <source>the installed libcurl refused %1 (%2)</source>
+        <translation>das installierte libcurl lehnte %1 ab (%2)</translation>
+    </message>
 </context>
 <context>
     <name>TLibraryTexts</name>

@@ -4,10 +4,9 @@
 // name's bytes.
 #include "Ansi.h"
 #include "FuzzInput.h"
-#include "HTTPGet.h"
-#include "Internet.h"
 #include "Library.h"
 #include "Platform.h"
+#include "Url.h"
 
 #include <cstring>
 
