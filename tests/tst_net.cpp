@@ -302,7 +302,7 @@ void TestNet::downloadKeepsACheatThatAppearedMeanwhile()
     f.Dir.Write("pclist.txt", "Doom\r\n");
     f.Get.FileName = f.Dir.Path() + "/Cheats/PC/Doom.vnt";
     f.Get.KeepExisting = true;
-    f.Get.LockFile = "pclist.txt";
+    f.Get.LockFile = ".pclist.txt.lock";
     f.Server.Script = [](const QByteArray&) { return Drip(Ok(QByteArray(400, 'd')), 20, 10); };
     f.Start("http://cheats.test/Cheats/PC/Doom.vnt");
     QVERIFY(QTest::qWaitFor([&] { return f.Server.Requests.size() == 1; }, 5000));
