@@ -675,7 +675,11 @@ void TestLibrary::killedAddCheatLeavesOldOrNewFilesAndNothingStray()
             QVERIFY2(ours.match(name).hasMatch(), qPrintable(name));
         strays += int(extra.size() + extraInFolder.size());
         RemoveStrayFiles();
-        QCOMPARE(dir.Entries(), (QStringList{".pclist.txt.lock", "Cheats", "pclist.txt"}));
+        // The first Add Cheat makes the lock file; a kill may come before it.
+        QStringList expected{".pclist.txt.lock", "Cheats", "pclist.txt"};
+        if (!dir.Entries().contains(expected.constFirst()))
+            expected.removeFirst();
+        QCOMPARE(dir.Entries(), expected);
         QCOMPARE(dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
     }
     qInfo("%d cheats added in 40 runs, %d stray temporaries removed", added, strays);

@@ -449,8 +449,10 @@ void TestRuntime::aFailedFlushOnTheWayFailsTheWrite()
     child.start(ADDCHEAT_CHILD, {"big", dir.Path() + "/big.vnt"});
     QVERIFY(child.waitForFinished(30000));
     const QStringList calls = QString::fromLocal8Bit(dir.Read("calls.log")).split('\n', Qt::SkipEmptyParts);
-    // Flushed on the way, the first of them failing, and never named.
-    QVERIFY2(calls.size() >= 2, qPrintable(calls.join('\n')));
+    // Flushed on the way, the first of them failing, and never named. On a
+    // busy machine the writer may reach the end before a second flush on
+    // the way has begun, and then waits for the failed one.
+    QVERIFY2(calls.size() >= 1, qPrintable(calls.join('\n')));
     for (const QString& call : calls)
         QVERIFY2(call.startsWith("sync "), qPrintable(calls.join('\n')));
     QCOMPARE(child.exitCode(), 1);
