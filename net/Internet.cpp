@@ -58,6 +58,11 @@ const TCurlFunctions& Curl()
 
 } // namespace
 
+void LoadInternetLibrary()
+{
+    Curl();
+}
+
 namespace {
 
 constexpr int kPollMilliseconds = 50;

@@ -82,3 +82,9 @@ private:
 // Escapes what a URL path may not hold, byte by byte; '%' is left alone so
 // that an address already escaped stays as it is.
 QByteArray EscapeUrlPath(const QByteArray& path);
+
+// Loads libcurl and makes its global state now, ahead of the first request,
+// which otherwise does. Any thread may call it, while a request starts too:
+// whichever comes first loads it and the other waits for that, as
+// curl_global_init must be done once before any other call into libcurl.
+void LoadInternetLibrary();
