@@ -738,7 +738,7 @@ void MeasureFirstGetCheat(const QString& root, int rounds)
     Figures("curl -o, then sync -d, a new process", curl, "ms", 1e3);
     // Return already in the first drawing's wake, before the late
     // libraries can have been loaded: no person is that quick.
-    Figures("Vantrel, Return right after the first drawing", atOnce, "ms", 1e3);
+    Figures("Vantrel, Return at once after first drawing", atOnce, "ms", 1e3);
 }
 
 void MeasureAddCheat(const QString& root, int rounds)

@@ -65,7 +65,7 @@ nginx_pid=$!
 http_proxy="http://127.0.0.1:$(cat "$work/state/port")" no_proxy="" \
   ./build-bench/bench/bench_download "http://cheats.bench/big.bin" "$rounds" "http://cheats.bench/small/"
 http_proxy="http://127.0.0.1:$(cat "$work/state/port")" no_proxy="" \
-  ./build-bench/bench/bench_vantrel firstget "$rounds"
+  ./build-bench/bench/bench_vantrel firstget "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
 
 # Importing a collection: 5,000 .cht files from a zip, against unzip.
 ./build-bench/bench/bench_import ./build-bench/ui/vantrel "$rounds"
