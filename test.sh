@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test with CTest: the whole suite, the whole
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# fetcher's tests under ThreadSanitizer (its worker threads are where a race
-# would hide), a short run of each fuzz target, and the Debian package
+# fetcher's tests and the background load of libcurl under ThreadSanitizer
+# (their threads are where a race would hide), a short run of each fuzz target, and the Debian package
 # through lintian.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -23,17 +23,19 @@ step "Building the sanitizer builds"
 cmake -S . -B build-asan -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j"$(nproc)" >/dev/null
 cmake -S . -B build-tsan -DVANTREL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-tsan -j"$(nproc)" --target tst_net >/dev/null
+cmake --build build-tsan -j"$(nproc)" --target tst_net tst_lateload >/dev/null
 
 if [ "${FUZZ_SECONDS:-15}" != 0 ]; then
   step "Fuzz targets, ${FUZZ_SECONDS:-15} s each"
   ./tools/fuzz.sh "${FUZZ_SECONDS:-15}" || status=1
 fi
 
-step "ThreadSanitizer: tst_net"
-(cd build-tsan/tests && TSAN_OPTIONS="suppressions=$PWD/../../tests/tsan-qt.supp" \
-   LC_ALL=C.UTF-8 ./tst_net >tsan.log 2>&1) || { tail -60 build-tsan/tests/tsan.log; status=1; }
-tail -1 build-tsan/tests/tsan.log
+for tsan_test in tst_net tst_lateload; do
+  step "ThreadSanitizer: $tsan_test"
+  (cd build-tsan/tests && TSAN_OPTIONS="suppressions=$PWD/../../tests/tsan-qt.supp" \
+     LC_ALL=C.UTF-8 ./$tsan_test >tsan.log 2>&1) || { tail -60 build-tsan/tests/tsan.log; status=1; }
+  tail -1 build-tsan/tests/tsan.log
+done
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
 (cd build-asan && ctest --output-on-failure -j"$(nproc)") || status=1

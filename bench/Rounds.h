@@ -22,7 +22,7 @@ struct TRun {
 };
 
 // Runs `child` in a forked process; a failed run ends the benchmark.
-inline TRun Measure(const std::function<int()>& child)
+inline TRun Measure(const std::function<int()>& child, const char* what = "a run")
 {
     // Every run starts with the disk idle: without this, a run pays for
     // writing back what the one before it left in the page cache.
@@ -39,7 +39,7 @@ inline TRun Measure(const std::function<int()>& child)
     wait4(pid, &status, 0, &usage);
     const double seconds = clock.nsecsElapsed() / 1e9;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "a run failed\n");
+        std::fprintf(stderr, "%s failed\n", what);
         std::exit(1);
     }
     return {seconds, usage.ru_maxrss};
@@ -48,12 +48,27 @@ inline TRun Measure(const std::function<int()>& child)
 inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
-inline void Figures(const char* what, std::vector<double> v)
+// The values of a measure's rounds.
+struct TFigures {
+    std::vector<double> Values;
+    void Add(double v) { Values.push_back(v); }
+    double Median() const { return ::Median(Values); }
+    double Min() const { return *std::min_element(Values.begin(), Values.end()); }
+    double Max() const { return *std::max_element(Values.begin(), Values.end()); }
+};
+
+// One line of figures below a ratio: the values times `scale`, in `unit`.
+inline void Figures(const char* what, std::vector<double> v, const char* unit = "s", double scale = 1)
 {
     std::sort(v.begin(), v.end());
-    std::printf("    %-44s median %9.3f s  min %9.3f  max %9.3f  (%zu rounds)\n", what, v[v.size() / 2], v.front(),
-                v.back(), v.size());
+    std::printf("    %-44s median %9.3f %s  min %9.3f  max %9.3f  (%zu rounds)\n", what, v[v.size() / 2] * scale, unit,
+                v.front() * scale, v.back() * scale, v.size());
+}
+
+inline void Figures(const char* what, const TFigures& f, const char* unit = "s", double scale = 1)
+{
+    Figures(what, f.Values, unit, scale);
 }

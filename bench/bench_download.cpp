@@ -8,7 +8,8 @@
 // Each round downloads into new files, as Vantrel only ever downloads a
 // cheat it does not have. With SMALL_PREFIX, it also fetches 200 small
 // cheats (SMALL_PREFIX0.vnt to SMALL_PREFIX199.vnt) one after another
-// against curl fetching the same 200 in one process.
+// against curl fetching the same 200 in one process and then `sync -d` of
+// each file, as each download flushes its file.
 // Below the figures, the disk's own share: the same bytes written to new
 // files and flushed with no network at all, which no download that flushes
 // can beat.
@@ -143,35 +144,48 @@ int main(int argc, char** argv)
         return 0;
     // 200 small cheats, each a new file.
     QStringList urls, targets;
-    std::vector<QByteArray> curlArgs{"curl", "-s", "-f"};
+    std::vector<QByteArray> curlArgs{"curl", "-s", "-f"}, syncArgs{"sync", "-d"};
     for (int i = 0; i < 200; ++i) {
         urls.append(QString::fromLocal8Bit(argv[3]) + QString::number(i) + ".vnt");
         targets.append(dir.filePath(QStringLiteral("small %1.vnt").arg(i)));
         curlArgs.push_back("-o");
         curlArgs.push_back(QFile::encodeName(dir.filePath(QStringLiteral("curl %1.vnt").arg(i))));
+        syncArgs.push_back(curlArgs.back());
         curlArgs.push_back(urls.last().toLocal8Bit());
     }
-    std::vector<char*> curlArgv;
-    for (QByteArray& a : curlArgs)
-        curlArgv.push_back(a.data());
-    curlArgv.push_back(nullptr);
+    const auto argvOf = [](std::vector<QByteArray>& args) {
+        std::vector<char*> out;
+        for (QByteArray& a : args)
+            out.push_back(a.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> curlArgv = argvOf(curlArgs), syncArgv = argvOf(syncArgs);
     std::vector<double> oursSmall, curlSmall, diskSmall;
     for (int i = 0; i < rounds; ++i) {
         RemoveAll(dir.path());
         oursSmall.push_back(Measure([&] { return FetchWithTHTTPGet(argc, argv, urls, targets); }).Seconds);
         RemoveAll(dir.path());
         curlSmall.push_back(Measure([&] {
-            execvp("curl", curlArgv.data());
+            const pid_t curl = fork();
+            if (curl == 0) {
+                execvp("curl", curlArgv.data());
+                _exit(127);
+            }
+            int status = 0;
+            if (waitpid(curl, &status, 0) != curl || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                return 1;
+            execvp("sync", syncArgv.data());
             return 127;
         }).Seconds);
         RemoveAll(dir.path());
         diskSmall.push_back(Measure([&] { return CommitFiles(dir.path(), 200, 2048); }).Seconds);
     }
     std::printf("ratio 200 small cheats (2 KiB) downloaded one after the other / curl fetching the same 200 in one "
-                "process: %.2f (target at most 3.0)\n",
+                "process, then sync -d of each file: %.2f (target at most 1.5)\n",
                 Median(oursSmall) / Median(curlSmall));
     Figures("THTTPGet, one after the other", oursSmall);
-    Figures("curl, one process", curlSmall);
+    Figures("curl, one process, then sync -d of each", curlSmall);
     Figures("the disk alone: 200 files flushed", diskSmall);
     return 0;
 }

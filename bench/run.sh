@@ -2,13 +2,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every benchmark, each against a reference measured in the same run:
 #   bench/run.sh [ROUNDS]
+#   VANTREL_OLD=path/to/another/vantrel bench/run.sh [ROUNDS]
 # Builds what it needs (build-bench/, a release build), makes its inputs in a
 # temporary folder, and prints one line per measure,
 #   ratio <measure>: <value> (target <target>)
 # with the figures it came from below it. Starts are timed on a real X
 # server (Xvfb) to the last drawing of the window. Ends with the measures
-# that missed their targets, if any, and then exits with 1.
+# that missed their targets, if any, and then exits with 1. With VANTREL_OLD,
+# the start of this build is also timed against that binary's.
 set -euo pipefail
+# Named from where the command was given, run from the checkout.
+[ -z "${VANTREL_OLD:-}" ] || export VANTREL_OLD="$(realpath "$VANTREL_OLD")"
 cd "$(dirname "$0")/.."
 rounds=${1:-7}
 
@@ -49,11 +53,19 @@ mkdir -p "$work/root"
 head -c $((100 * 1024 * 1024)) /dev/urandom > "$work/root/big.bin"
 mkdir -p "$work/root/small"
 for i in $(seq 0 199); do head -c 2048 /dev/urandom > "$work/root/small/$i.vnt"; done
+# The cheats of the first Get Cheat of a run: 2 KiB of text each.
+mkdir -p "$work/root/Cheats/PC"
+for i in $(seq 0 99); do
+  { printf 'First Get %s\r\n\r\n\r\n\r\n\r\n' "$i"; yes $'Press up, up, down, down, left, right, B, A.\r' || true; } |
+    head -c 2048 > "$work/root/Cheats/PC/First Get $i.vnt"
+done
 ./tools/nginx.sh serve "$work/root" "$work/state" 2>"$work/nginx.log" &
 nginx_pid=$!
 ./tools/nginx.sh wait "$work/state" 2>>"$work/nginx.log" || { cat "$work/nginx.log" >&2; exit 1; }
 http_proxy="http://127.0.0.1:$(cat "$work/state/port")" no_proxy="" \
   ./build-bench/bench/bench_download "http://cheats.bench/big.bin" "$rounds" "http://cheats.bench/small/"
+http_proxy="http://127.0.0.1:$(cat "$work/state/port")" no_proxy="" \
+  ./build-bench/bench/bench_vantrel firstget "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
 
 # Importing a collection: 5,000 .cht files from a zip, against unzip.
 ./build-bench/bench/bench_import ./build-bench/ui/vantrel "$rounds"

@@ -59,6 +59,11 @@ const TCurlFunctions& Curl()
 
 } // namespace
 
+void LoadInternetLibrary()
+{
+    Curl();
+}
+
 namespace {
 
 constexpr int kPollMilliseconds = 50;

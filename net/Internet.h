@@ -80,3 +80,9 @@ private:
     struct TState;
     std::unique_ptr<TState> d;
 };
+
+// Loads libcurl and makes its global state now, ahead of the first request,
+// which otherwise does. Any thread may call it, while a request starts too:
+// whichever comes first loads it and the other waits for that, as
+// curl_global_init must be done once before any other call into libcurl.
+void LoadInternetLibrary();

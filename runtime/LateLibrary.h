@@ -3,8 +3,12 @@
 
 #include <dlfcn.h>
 
+#include <initializer_list>
+#include <thread>
+#include <vector>
+
 // A shared library loaded when it is first needed rather than with the
-// program: libcurl, libarchive and libcups each bring a chain of libraries
+// program: libcurl and libcups each bring a chain of libraries
 // of their own (TLS, LDAP, Kerberos, XML...) whose loading would otherwise
 // delay every start. It stays loaded for the rest of the run.
 class TLateLibrary {
@@ -55,3 +59,35 @@ T LoadLate(const char* soname, Take take)
     functions.Loaded = library.Complete();
     return functions;
 }
+
+// Late libraries loaded ahead of their first use, one after another on a
+// thread of their own, so that neither the start nor that first use waits
+// for them. A load must be safe while the first use runs on another thread:
+// a function-local static does that, the use waits for the load under way
+// and nothing is loaded twice. The thread is joined when this is destroyed,
+// so the program never ends in the middle of a dlopen.
+class TBackgroundLoads {
+public:
+    TBackgroundLoads() = default;
+    TBackgroundLoads(const TBackgroundLoads&) = delete;
+    TBackgroundLoads& operator=(const TBackgroundLoads&) = delete;
+    ~TBackgroundLoads()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+    // Only the first call starts a thread.
+    void Start(std::initializer_list<void (*)()> loads)
+    {
+        if (FThread.joinable())
+            return;
+        FThread = std::thread([work = std::vector<void (*)()>(loads)] {
+            for (void (*load)() : work)
+                load();
+        });
+    }
+
+private:
+    std::thread FThread;
+};

@@ -1,10 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Forms.h"
 
+#include "Internet.h"
+#include "LateLibrary.h"
+#include "PrintSystem.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+class TLateLoadsOnceDrawn : public QObject {
+public:
+    TLateLoadsOnceDrawn(QWidget* window, TBackgroundLoads& loads) : QObject(window), FLoads(loads)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Once this drawing has gone out, not while the window waits for it.
+            QTimer::singleShot(0, this, [this] { FLoads.Start({LoadInternetLibrary, LoadPrintSystem}); });
+        }
+        return false;
+    }
+
+private:
+    TBackgroundLoads& FLoads;
+};
+
+} // namespace
+
+TForms::TForms() = default;
+TForms::~TForms() = default;
+TForms::TForms(TForms&&) noexcept = default;
+TForms& TForms::operator=(TForms&&) noexcept = default;
+
 TForms CreateForms()
 {
     TForms forms;
+    forms.LateLoads = std::make_unique<TBackgroundLoads>();
     forms.Form1 = std::make_unique<TForm1>();
+    new TLateLoadsOnceDrawn(forms.Form1.get(), *forms.LateLoads);
     // Owned by the application like the main window, not by it: each
     // window is freed exactly once, whichever goes first.
     forms.Form3 = std::make_unique<TForm3>();

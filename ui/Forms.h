@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class TBackgroundLoads;
+
 // A window made the first time it is asked for: the About box is not part of
 // the first picture, and its artwork takes milliseconds to make.
 template <class TForm>
@@ -38,7 +40,17 @@ private:
 // The program's three windows: the main window (whose creation prepares the
 // library), then the Add Cheats dialog, both made at the start, and the
 // About box, made when first shown. They live until the program ends.
+// Once the main window has first been drawn, libcurl and libcups are loaded
+// on a thread of their own: the start never waits for them, and the first
+// Get Cheat, which comes after a name has been typed, finds libcurl ready.
 struct TForms {
+    TForms();
+    ~TForms();
+    TForms(TForms&&) noexcept;
+    TForms& operator=(TForms&&) noexcept;
+
+    // First, so that it goes last, after the windows that start it.
+    std::unique_ptr<TBackgroundLoads> LateLoads;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm3> Form3;
     TMadeWhenAsked<TForm2> Form2;

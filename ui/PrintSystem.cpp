@@ -62,6 +62,11 @@ QString LastCupsError()
 
 } // namespace
 
+void LoadPrintSystem()
+{
+    Cups();
+}
+
 std::optional<QString> QueueRefusal(const QString& printer)
 {
     if (!Cups().Loaded)

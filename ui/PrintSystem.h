@@ -16,3 +16,7 @@ std::optional<QString> QueueRefusal(const QString& printer);
 // True when the queue holds a job titled `title` created at `since` or
 // later: the print system took it, whatever became of it since.
 bool JobTaken(const QString& printer, const QString& title, std::time_t since);
+
+// Loads libcups now, ahead of the first check, which otherwise does; safe on
+// any thread, while a check starts too.
+void LoadPrintSystem();
