@@ -3,8 +3,8 @@
 # Sets up, builds and runs every test with CTest: the whole suite, the whole
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # fetcher's tests and the background load of libcurl under ThreadSanitizer
-# (their threads are where a race would hide), a short run of each fuzz target, and the Debian package
-# through lintian.
+# (their threads are where a race would hide), a short run of each fuzz
+# target, and the Debian package through lintian.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/build.sh build
