@@ -18,6 +18,7 @@
 
 #include "Appearance.h"
 #include "CollectionImport.h"
+#include "CommandLine.h"
 #include "StatusLine.h"
 #include "Translations.h"
 #include "Settings.h"
@@ -2320,7 +2321,14 @@ void TestUi::fileGivenAtTheStartIsImportedOnceConfirmed()
             box->done(QMessageBox::Ok);
         }
     });
-    TCollectionImport::ImportAtStart(path);
+    // As the program starts: the file named on the command line from the
+    // folder it was given in, then the windows.
+    QByteArray program = "vantrel";
+    QByteArray argument = file.toLocal8Bit();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const TCommandLine line = ParseCommandLine(2, argv);
+    QCOMPARE(line.Action, TCommandLine::Run);
+    TCollectionImport::ImportAtStart(line.FileToImport);
     const auto forget = qScopeGuard([] { TCollectionImport::ImportAtStart(QString()); });
     p.Forms = CreateForms();
     QVERIFY(questions.isEmpty()); // not before the window shows
