@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <csignal>
@@ -48,6 +49,7 @@ QStringList InstalledFiles()
                       "share/doc/vantrel/changelog.gz",
                       "share/doc/vantrel/copyright",
                       "share/applications/" + kAppId + ".desktop",
+                      "share/mime/packages/" + kAppId + ".xml",
                       "share/metainfo/" + kAppId + ".metainfo.xml",
                       "share/man/man6/vantrel.6.gz"};
     for (const int size : {16, 32, 48, 64, 128, 256})
@@ -63,6 +65,16 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The cheat formats the package teaches the shared MIME database, and
+// their file name patterns.
+const QMap<QString, QString> kCheatTypes{{"application/x-retroarch-cheat", "*.cht"},
+                                        {"application/x-pcsx2-pnach", "*.pnach"}};
+
+QString MimePackage(const QString& prefix)
+{
+    return prefix + "/share/mime/packages/" + kAppId + ".xml";
 }
 
 // One installation for the whole run: installing takes a while.
@@ -127,6 +139,9 @@ class TestPackaging : public QObject {
 
 private slots:
     void installHoldsEveryFileAndTheDesktopFilesAreValid();
+    void menuEntryOpensCheatFilesAndZipArchives();
+    void mimeDatabaseKnowsTheCheatFormats_data();
+    void mimeDatabaseKnowsTheCheatFormats();
     void commandLineNeedsNoDisplayAndMakesNothing_data();
     void commandLineNeedsNoDisplayAndMakesNothing();
     void launcherMakesTheUsersLibraryAndKeepsItsLists();
@@ -153,7 +168,7 @@ void TestPackaging::installHoldsEveryFileAndTheDesktopFilesAreValid()
     const TRun desktopCheck = Run("desktop-file-validate", {desktop});
     QVERIFY2(desktopCheck.ExitCode == 0 && desktopCheck.Out.isEmpty(), desktopCheck.Out + desktopCheck.Err);
     const QByteArray entry = ReadAll(desktop);
-    for (const char* line : {"Name=Vantrel\n", "Exec=vantrel\n", "Icon=vantrel\n", "Categories=Game;\n"})
+    for (const char* line : {"Name=Vantrel\n", "Exec=vantrel %f\n", "Icon=vantrel\n", "Categories=Game;\n"})
         QVERIFY2(entry.contains(line), line);
     QVERIFY(entry.contains("\nComment=") && entry.contains("\nKeywords="));
 
@@ -167,6 +182,94 @@ void TestPackaging::installHoldsEveryFileAndTheDesktopFilesAreValid()
     const TRun manual = Run("man", {"-l", "-P", "cat", installation.Prefix() + "/share/man/man6/vantrel.6.gz"},
                             {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
     QVERIFY2(manual.ExitCode == 0 && manual.Out.contains("--user-library"), manual.Err.constData());
+}
+
+// The menu entry is offered for the cheat formats and zip archives, and
+// hands the chosen file on; the MIME package that names the formats is a
+// shared-mime-info file.
+void TestPackaging::menuEntryOpensCheatFilesAndZipArchives()
+{
+    const TInstallation& installation = TInstallation::Get();
+    QVERIFY(installation.Result().ExitCode == 0);
+    const QByteArray entry = ReadAll(installation.Prefix() + "/share/applications/" + kAppId + ".desktop");
+    const qsizetype at = entry.indexOf("\nMimeType=");
+    QVERIFY2(at >= 0, entry.constData());
+    QStringList offered = QString::fromUtf8(entry.mid(at + 10).split('\n').first()).split(';', Qt::SkipEmptyParts);
+    offered.sort();
+    QStringList expected = QStringList(kCheatTypes.keys()) << "application/zip";
+    expected.sort();
+    QCOMPARE(offered, expected);
+    // The file's path, as a file manager passes it.
+    QVERIFY(entry.contains("\nExec=vantrel %f\n"));
+
+    QFile package(MimePackage(installation.Prefix()));
+    QVERIFY(package.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&package);
+    QMap<QString, QString> declared; // type -> its patterns
+    QString type;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("mime-info"))
+            QCOMPARE(xml.namespaceUri(), QLatin1String("http://www.freedesktop.org/standards/shared-mime-info"));
+        else if (xml.name() == QLatin1String("mime-type"))
+            type = xml.attributes().value("type").toString();
+        else if (xml.name() == QLatin1String("glob"))
+            declared[type] += xml.attributes().value("pattern").toString();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(declared, kCheatTypes);
+}
+
+void TestPackaging::mimeDatabaseKnowsTheCheatFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow(".cht") << "x.cht" << "application/x-retroarch-cheat";
+    QTest::newRow(".pnach") << "x.pnach" << "application/x-pcsx2-pnach";
+    QTest::newRow("in capitals") << "Crash Bandicoot (USA).CHT" << "application/x-retroarch-cheat";
+}
+
+// A MIME database of its own made from the installed package, as Debian's
+// trigger makes the system's, names the file's type; the system's database
+// is not touched.
+void TestPackaging::mimeDatabaseKnowsTheCheatFormats()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    const TInstallation& installation = TInstallation::Get();
+    QVERIFY(installation.Result().ExitCode == 0);
+    if (QStandardPaths::findExecutable("update-mime-database").isEmpty())
+        QSKIP("update-mime-database (shared-mime-info) is not installed");
+    QTemporaryDir data;
+    QVERIFY(QDir().mkpath(data.path() + "/mime/packages"));
+    QVERIFY(QFile::copy(MimePackage(installation.Prefix()), data.path() + "/mime/packages/" + kAppId + ".xml"));
+    const QStringList environment{"XDG_DATA_DIRS=" + data.path(), "XDG_DATA_HOME=" + data.path() + "/home"};
+    // It checks the package against its schema and says what it rejects.
+    const TRun update = Run("update-mime-database", {data.path() + "/mime"}, environment);
+    QVERIFY2(update.ExitCode == 0 && update.Err.isEmpty(), update.Err.constData());
+
+    QString found;
+    if (!QStandardPaths::findExecutable("gio").isEmpty()) {
+        // GLib reads the database's mime.cache, as file managers do.
+        // An empty file is text/plain whatever its name.
+        QFile file(data.path() + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("cheats = 0\n") > 0);
+        file.close();
+        const TRun info = Run("gio", {"info", "-a", "standard::content-type", data.path() + "/" + name}, environment);
+        QVERIFY2(info.ExitCode == 0, info.Err.constData());
+        static const QRegularExpression contentType(QStringLiteral("standard::content-type: (\\S+)"));
+        found = contentType.match(QString::fromUtf8(info.Out)).captured(1);
+    } else {
+        // The database's own list of patterns, "weight:type:pattern".
+        for (const QByteArray& line : ReadAll(data.path() + "/mime/globs2").split('\n')) {
+            const QList<QByteArray> fields = line.split(':');
+            if (fields.size() == 3 && QRegularExpression::fromWildcard(QString::fromUtf8(fields[2]), Qt::CaseInsensitive)
+                                          .match(name).hasMatch())
+                found = QString::fromUtf8(fields[1]);
+        }
+    }
+    QCOMPARE(found, type);
 }
 
 void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing_data()
@@ -190,6 +293,25 @@ void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing_data()
                                     << "C.UTF-8";
     QTest::newRow("no display") << QStringList{} << 1 << QByteArray() << QByteArray("vantrel: no display") << 1
                                 << "C.UTF-8";
+    // A file to import is checked before the window opens.
+    QTest::newRow("missing cheat file") << QStringList{"Crash.cht"} << 2 << QByteArray()
+                                        << QByteArray("vantrel: cannot import Crash.cht: there is no such file or "
+                                                      "folder\nUsage: vantrel")
+                                        << -1 << "C.UTF-8";
+    QTest::newRow("file of another kind")
+        << QStringList{kSource + "/README.md"} << 2 << QByteArray()
+        << "vantrel: cannot import " + kSource.toUtf8()
+               + "/README.md: only .cht, .pnach and zip files and folders can be imported\nUsage: vantrel"
+        << -1 << "C.UTF-8";
+    QTest::newRow("two files") << QStringList{kSource + "/data", kSource} << 2 << QByteArray()
+                               << "vantrel: unexpected argument " + kSource.toUtf8() + "\nUsage: vantrel" << -1
+                               << "C.UTF-8";
+    QTest::newRow("a file and --import") << QStringList{kSource + "/data", "--import", kSource + "/data"} << 2
+                                         << QByteArray()
+                                         << "vantrel: unexpected argument " + kSource.toUtf8() + "/data\nUsage: vantrel"
+                                         << -1 << "C.UTF-8";
+    QTest::newRow("a folder to import, no display") << QStringList{kSource + "/data"} << 1 << QByteArray()
+                                                    << QByteArray("vantrel: no display") << 1 << "C.UTF-8";
     // The translation from the installed data folder, and English where
     // there is none.
     QTest::newRow("--help in German") << QStringList{"--help"} << 0 << QByteArray("Aufruf: vantrel [OPTION]...\n"

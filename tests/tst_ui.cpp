@@ -18,6 +18,7 @@
 
 #include "Appearance.h"
 #include "CollectionImport.h"
+#include "CommandLine.h"
 #include "StatusLine.h"
 #include "Translations.h"
 #include "Settings.h"
@@ -48,6 +49,7 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QtTest>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
@@ -335,6 +337,8 @@ private slots:
     void foundCollectionIsOfferedOnce_data();
     void foundCollectionIsOfferedOnce();
     void enterInTheImportsProgressLetsItGoOn();
+    void fileGivenAtTheStartIsImportedOnceConfirmed_data();
+    void fileGivenAtTheStartIsImportedOnceConfirmed();
     void cheatServerIsTheUsersToChoose();
     void serverGivenOnTheCommandLineIsCheckedAndNotSaved();
     void strayFilesGoAfterTheStartAndFreshOnesStay();
@@ -2263,6 +2267,89 @@ void TestUi::foundCollectionIsOfferedOnce()
     QCOMPARE(summaries, answer == "Import" ? 1 : 0);
     QCOMPARE(p.Dir.Exists("Cheats/PSX/Crash Bandicoot.vnt"), answer == "Import");
     QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::fileGivenAtTheStartIsImportedOnceConfirmed_data()
+{
+    QTest::addColumn<QString>("file");    // what the program is started with
+    QTest::addColumn<QByteArray>("bytes"); // in it, or in a folder's one file
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("cheat");   // the library file it gives
+    QTest::addColumn<QString>("shown");   // a cheat of that file
+    const QByteArray cht = "cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"8009C6E4 0063\"\n";
+    const QByteArray pnach = "gametitle=Okami [SLUS-21115] (U)\n[Max Yen]\npatch=1,EE,20B4A0B8,extended,05F5E0FF\n";
+    // RetroArch's system folder above the file tells its machine type.
+    QTest::newRow(".cht, Import") << "Downloads/Sony - PlayStation/Crash Bandicoot (USA).cht" << cht << "Import"
+                                  << "Cheats/PSX/Crash Bandicoot.vnt" << "Max Lives";
+    QTest::newRow(".cht, Cancel") << "Downloads/Sony - PlayStation/Crash Bandicoot (USA).cht" << cht << "Cancel"
+                                  << "Cheats/PSX/Crash Bandicoot.vnt" << "";
+    QTest::newRow(".pnach, Import") << "Downloads/A1B2C3D4.pnach" << pnach << "Import" << "Cheats/PSX2/Okami.vnt"
+                                    << "Max Yen";
+    QTest::newRow("folder, Import") << "Downloads/cheats" << cht << "Import" << "Cheats/PC/Quake.vnt"
+                                    << "Max Lives";
+}
+
+// Started with a file, as the desktop's Open With does: once the window is
+// up it asks, naming the file, and imports only on Import.
+void TestUi::fileGivenAtTheStartIsImportedOnceConfirmed()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, answer);
+    QFETCH(QString, cheat);
+    QFETCH(QString, shown);
+    TProgram p;
+    const bool folder = !file.contains('.');
+    p.Dir.Write(folder ? file + "/DOS/Quake (USA).cht" : file, bytes);
+    p.Dir.Write("psxlist.txt", "");
+    p.Dir.Write("psx2list.txt", "");
+    const QString path = p.Dir.Path() + "/" + file;
+    QStringList questions;
+    QString defaultAnswer;
+    QString summary;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->objectName() == "ImportFileBox") {
+            questions.append(box->text());
+            defaultAnswer = box->defaultButton() ? DisplayedCaption(box->defaultButton()->text()) : QString();
+            for (QAbstractButton* button : box->buttons()) {
+                if (DisplayedCaption(button->text()) == answer)
+                    button->click();
+            }
+        } else if (box && box->objectName() == "ImportSummaryBox") {
+            summary = box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    // As the program starts: the file named on the command line from the
+    // folder it was given in, then the windows.
+    QByteArray program = "vantrel";
+    QByteArray argument = file.toLocal8Bit();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const TCommandLine line = ParseCommandLine(2, argv);
+    QCOMPARE(line.Action, TCommandLine::Run);
+    TCollectionImport::ImportAtStart(line.FileToImport);
+    const auto forget = qScopeGuard([] { TCollectionImport::ImportAtStart(QString()); });
+    p.Forms = CreateForms();
+    QVERIFY(questions.isEmpty()); // not before the window shows
+    p.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
+    QTRY_COMPARE(questions, QStringList{"Import the cheats of " + path + " into your library?"});
+    QCOMPARE(defaultAnswer, QString("Import"));
+    if (answer == "Import") {
+        QTRY_COMPARE(summary, QString("Imported 1 cheat for 1 game (1 new in the lists)."));
+        QCOMPARE(StatusLine(p.Form())->text(), QString("Imported 1 cheat for 1 game"));
+        QVERIFY2(QString::fromLatin1(p.Dir.Read(cheat)).contains(shown), p.Dir.Read(cheat).constData());
+    } else {
+        // The answer's handler had ended, import and all, before the
+        // question was seen here.
+        QVERIFY(summary.isEmpty());
+        QVERIFY(!p.Dir.Exists(cheat));
+        QCOMPARE(p.Dir.Entries("Cheats/PSX"), QStringList{});
+    }
+    // The file itself stays where it was, as it was.
+    QCOMPARE(p.Dir.Read(folder ? file + "/DOS/Quake (USA).cht" : file), bytes);
+    QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
 }
 
 // Enter pressed while an import runs, as one meant for the window behind

@@ -43,6 +43,14 @@
         <translation>unerwartetes Argument %1</translation>
     </message>
     <message>
+        <source>cannot import %1: there is no such file or folder</source>
+        <translation>%1 kann nicht importiert werden: Es gibt keine solche Datei und keinen solchen Ordner</translation>
+    </message>
+    <message>
+        <source>cannot import %1: only .cht, .pnach and zip files and folders can be imported</source>
+        <translation>%1 kann nicht importiert werden: Nur .cht-, .pnach- und Zip-Dateien und Ordner lassen sich importieren</translation>
+    </message>
+    <message>
         <source>Usage: vantrel [OPTION]...
 Browse, add and print cheats for %1 games.
 
@@ -61,6 +69,9 @@ Browse, add and print cheats for %1 games.
   -h, --help      show this help and exit
   --version       show the version and exit
 
+A FILE given (a .cht or .pnach file, a zip archive or a folder) is imported
+into the library once the window has asked whether to; the desktop&apos;s
+&quot;Open With&quot; starts Vantrel this way.
 Without --user-library, Vantrel works in the folder it is started in.
 Qt&apos;s own options (-platform, -style, -reverse, ...) are understood too.
 </source>
@@ -83,6 +94,9 @@ Cheats für Spiele auf %1 ansehen, hinzufügen und drucken.
   -h, --help      diese Hilfe zeigen und beenden
   --version       die Version zeigen und beenden
 
+Eine angegebene DATEI (eine .cht- oder .pnach-Datei, ein Zip-Archiv oder ein
+Ordner) wird in die Bibliothek importiert, sobald das Fenster gefragt hat, ob
+es das soll; so startet &quot;Öffnen mit&quot; des Desktops Vantrel.
 Ohne --user-library arbeitet Vantrel in dem Ordner, in dem es gestartet wird.
 Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
 </translation>
@@ -442,6 +456,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>&amp;Import</source>
         <translation>&amp;Importieren</translation>
+    </message>
+    <message>
+        <source>Import the cheats of %1 into your library?</source>
+        <translation>Die Cheats aus %1 in Ihre Bibliothek importieren?</translation>
     </message>
     <message>
         <source>&amp;Not Now</source>

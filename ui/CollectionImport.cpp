@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CollectionImport.h"
 
+#include "Exceptions.h"
 #include "FileSystem.h"
 #include "Form1Texts.h"
 #include "import/Importer.h"
@@ -16,10 +17,48 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
 const QString kCollectionOffered = QStringLiteral("Import/RetroArchOffered");
+
+// The file the program was started with, until the window asks about it.
+QString gFileToImportAtStart;
+
+bool IsLoneCheatFile(const QString& path)
+{
+    return QFileInfo(path).isFile()
+        && (path.endsWith(QLatin1String(".cht"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".pnach"), Qt::CaseInsensitive));
+}
+
+// The importer takes a folder or a zip archive, and a .cht file's machine
+// type comes from the folders above it within the source ("Sony -
+// PlayStation/Crash.cht"). A lone file is imported as the one entry of a
+// temporary folder that repeats every folder above it, so it gets the type
+// it would get from an import of any of them. The file is linked there, not
+// copied, and the link goes with the folder.
+class TLoneFileFolder {
+public:
+    explicit TLoneFileFolder(const QString& file)
+    {
+        const QString link = FFolder.path() + QFileInfo(file).absoluteFilePath();
+        const QString folder = QFileInfo(link).path();
+        if (!FFolder.isValid() || !QDir().mkpath(folder))
+            throw EFCreateError(folder);
+        if (::symlink(QFile::encodeName(QFileInfo(file).absoluteFilePath()).constData(),
+                      QFile::encodeName(link).constData()) != 0)
+            throw EFCreateError(link, SystemErrorText(errno));
+    }
+    QString Path() const { return FFolder.path(); }
+
+private:
+    QTemporaryDir FFolder;
+};
 
 // RetroArch's cheat folder, as installed from Debian or as a Flatpak.
 QString FoundCollection()
@@ -82,6 +121,11 @@ void TCollectionImport::AskAndImport()
 
 void TCollectionImport::ImportFrom(const QString& source)
 {
+    RunImport(source, source);
+}
+
+void TCollectionImport::RunImport(const QString& source, const QString& shownName)
+{
     QProgressDialog progress(TForm1Texts::tr("Importing cheats..."), QString(), 0, 0, FWindow);
     // Only Cancel itself stops an import: an Enter meant for the window
     // behind, pressed as the dialog comes up, must not end it half-way.
@@ -94,7 +138,7 @@ void TCollectionImport::ImportFrom(const QString& source)
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    FStatus->Say(TForm1Texts::tr("Importing cheats from %1...").arg(source));
+    FStatus->Say(TForm1Texts::tr("Importing cheats from %1...").arg(shownName));
     QElapsedTimer shown;
     shown.start();
     TImportSummary summary;
@@ -124,8 +168,41 @@ void TCollectionImport::ImportFrom(const QString& source)
     done.exec();
 }
 
+void TCollectionImport::ImportAtStart(const QString& file)
+{
+    gFileToImportAtStart = file;
+}
+
+void TCollectionImport::ConfirmAndImport(const QString& file)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    QMessageBox confirm(QMessageBox::Question, TForm1Texts::tr("Import Cheats"),
+                        TForm1Texts::tr("Import the cheats of %1 into your library?").arg(shown),
+                        QMessageBox::NoButton, FWindow);
+    confirm.setObjectName(QStringLiteral("ImportFileBox"));
+    QPushButton* import = confirm.addButton(TForm1Texts::tr("&Import"), QMessageBox::AcceptRole);
+    // The user chose this file to open with Vantrel: Enter goes on, and
+    // Escape or closing the box is Cancel.
+    confirm.addButton(QMessageBox::Cancel);
+    confirm.setDefaultButton(import);
+    confirm.exec();
+    if (confirm.clickedButton() != import)
+        return;
+    if (!IsLoneCheatFile(file)) {
+        RunImport(file, shown);
+        return;
+    }
+    const TLoneFileFolder folder(file);
+    RunImport(folder.Path(), shown);
+}
+
 void TCollectionImport::OfferFoundCollection()
 {
+    if (!gFileToImportAtStart.isEmpty()) {
+        // Asked once, in place of the offer: one question at a start.
+        ConfirmAndImport(std::exchange(gFileToImportAtStart, QString()));
+        return;
+    }
     const std::unique_ptr<QSettings> settings = UserSettings();
     if (settings->value(kCollectionOffered, false).toBool() || LibraryHoldsACheat())
         return;

@@ -20,9 +20,18 @@ public:
     void AskAndImport();
     void ImportFrom(const QString& source);
     // At a start with an empty library: offers RetroArch's cheat folder once.
+    // A start given a file asks about that file instead.
     void OfferFoundCollection();
+    // Makes the next start's question ask whether to import `file` (a .cht
+    // or .pnach file, a zip archive or a folder), naming it, and on Import
+    // import it.
+    static void ImportAtStart(const QString& file);
 
 private:
+    void ConfirmAndImport(const QString& file);
+    // `shownName` is what the status line names as the source.
+    void RunImport(const QString& source, const QString& shownName);
+
     QWidget* FWindow;
     TStatusLine* FStatus;
     std::function<void()> FReloadList;

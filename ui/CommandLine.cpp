@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstring>
@@ -48,11 +49,44 @@ bool IsQtFlag(const char* argument)
     return false;
 }
 
+QString UnexpectedArgument(const QString& given)
+{
+    return TCommandLineTexts::tr("unexpected argument %1").arg(given);
+}
+
+// The files the desktop offers to open with Vantrel, besides folders.
+bool IsImportableFileName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".cht"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".pnach"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+}
+
+// Why `given` cannot be imported at the start, or nothing when it can. The
+// check comes before the window does: a wrong name is a usage error, like
+// an unknown option, not a box to click away.
+QString ProblemOfFileToImport(const QString& given)
+{
+    const QFileInfo info(given);
+    if (info.isDir() || (info.isFile() && IsImportableFileName(given)))
+        return {};
+    if (!info.exists()) {
+        // A word that names no file and does not look like one ("Doom") is
+        // most likely not meant as a file at all.
+        if (!given.contains(QLatin1Char('/')) && !IsImportableFileName(given))
+            return UnexpectedArgument(given);
+        return TCommandLineTexts::tr("cannot import %1: there is no such file or folder").arg(given);
+    }
+    return TCommandLineTexts::tr("cannot import %1: only .cht, .pnach and zip files and folders can be imported")
+        .arg(given);
+}
+
 } // namespace
 
 TCommandLine ParseCommandLine(int argc, char** argv)
 {
     TCommandLine line;
+    QString fileArgument; // as given, for a message
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         bool valueAttached = false;
@@ -110,12 +144,27 @@ TCommandLine ParseCommandLine(int argc, char** argv)
             if (std::strncmp(argument, "-platform", 9) == 0 && (argument[9] == '\0' || argument[9] == '='))
                 line.Platform = QString::fromLocal8Bit(valueAttached ? argument + 10 : argv[i]);
         } else if (!IsQtFlag(argument)) {
-            line.Action = TCommandLine::Refuse;
-            line.Problem = QString::fromLocal8Bit(argument).startsWith(QLatin1Char('-'))
-                               ? TCommandLineTexts::tr("unknown option %1").arg(QString::fromLocal8Bit(argument))
-                               : TCommandLineTexts::tr("unexpected argument %1").arg(QString::fromLocal8Bit(argument));
-            return line;
+            const QString given = QString::fromLocal8Bit(argument);
+            if (given.startsWith(QLatin1Char('-')))
+                line.Problem = TCommandLineTexts::tr("unknown option %1").arg(given);
+            else if (!line.FileToImport.isEmpty()) // one file at a time
+                line.Problem = UnexpectedArgument(given);
+            else
+                line.Problem = ProblemOfFileToImport(given);
+            if (!line.Problem.isEmpty()) {
+                line.Action = TCommandLine::Refuse;
+                return line;
+            }
+            // Named from where the command was given: the program may work
+            // in the user's library folder by the time it imports.
+            line.FileToImport = QFileInfo(given).absoluteFilePath();
+            fileArgument = given;
         }
+    }
+    // A file is for the window; the commands without one take no other.
+    if (!line.FileToImport.isEmpty() && line.Action != TCommandLine::Run) {
+        line.Action = TCommandLine::Refuse;
+        line.Problem = UnexpectedArgument(fileArgument);
     }
     return line;
 }
@@ -146,6 +195,9 @@ QString UsageText()
         "  -h, --help      show this help and exit\n"
         "  --version       show the version and exit\n"
         "\n"
+        "A FILE given (a .cht or .pnach file, a zip archive or a folder) is imported\n"
+        "into the library once the window has asked whether to; the desktop's\n"
+        "\"Open With\" starts Vantrel this way.\n"
         "Without --user-library, Vantrel works in the folder it is started in.\n"
         "Qt's own options (-platform, -style, -reverse, ...) are understood too.\n")
         .arg(PlatformCaptionList(TCommandLineTexts::tr(" and ", "the last two machine types")));

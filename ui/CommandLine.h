@@ -14,6 +14,8 @@ struct TCommandLine {
     QString ImportSource;     // for Import: the folder or zip archive
     QString ExportFolder;     // for ExportServer: where the tree goes
     QString Server;           // --server: the cheat server for this run
+    QString FileToImport;     // for Run: a cheat file, zip or folder to offer
+                              // for import once the window is up (absolute)
 };
 
 TCommandLine ParseCommandLine(int argc, char** argv);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Appearance.h"
+#include "CollectionImport.h"
 #include "CommandLine.h"
 #include "Exceptions.h"
 #include "Forms.h"
@@ -173,6 +174,8 @@ int main(int argc, char** argv)
         return WithoutWindow(argc, argv);
     if (!line.Server.isEmpty())
         UseServerForThisRun(line.Server);
+    if (!line.FileToImport.isEmpty())
+        TCollectionImport::ImportAtStart(line.FileToImport);
 
     int result = 0;
     {
