@@ -83,7 +83,8 @@ TRun RunVantrel(const QStringList& arguments, const QProcessEnvironment& extra =
     return run;
 }
 
-QProcessEnvironment Probed(const TWorkDir& dir)
+// Unused in the sanitizer builds, which run no preloaded probe.
+[[maybe_unused]] QProcessEnvironment Probed(const TWorkDir& dir)
 {
     QProcessEnvironment environment;
     environment.insert("LD_PRELOAD", QStringLiteral(SYNC_PROBE) + ':' + EXPORT_PROBE);
