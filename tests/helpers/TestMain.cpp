@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QtTest>
 
@@ -30,8 +31,13 @@ private:
     void Check()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal != FSeen) {
+        // A progress that moves is a window at work, not one forgotten: a
+        // slow build (a sanitizer's) may keep it up longer than the patience.
+        const auto* progress = qobject_cast<QProgressDialog*>(modal);
+        const int value = progress ? progress->value() : -1;
+        if (modal != FSeen || value != FProgress) {
             FSeen = modal;
+            FProgress = value;
             FSince.setRemainingTime(kModalPatienceMs);
             return;
         }
@@ -49,6 +55,7 @@ private:
 
     QTimer FTimer;
     QPointer<QWidget> FSeen;
+    int FProgress = -1;
     QDeadlineTimer FSince;
 };
 
