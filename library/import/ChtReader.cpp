@@ -21,20 +21,17 @@ bool AllOf(QStringView token, qsizetype length, bool placeholders)
 }
 
 // Three groups of four are an address split in two and its value
-// ("D007+7FB0+????"): the length of such a run of triples from `at`, or 0.
-// A run of four-digit groups that does not divide into them is left alone.
-qsizetype SplitAddressRun(const QList<QStringView>& tokens, qsizetype at)
+// ("D007+7FB0+????"), when a whole run of groups of four divides into such
+// triples; any other run of them is left as it is.
+bool IsSplitAddressRun(const QList<QStringView>& tokens, qsizetype at, qsizetype end)
 {
-    qsizetype end = at;
-    while (end < tokens.size() && AllOf(tokens[end], 4, true))
-        ++end;
     if (end - at < 3 || (end - at) % 3 != 0)
-        return 0;
+        return false;
     for (qsizetype i = at; i < end; i += 3) {
         if (!AllOf(tokens[i], 4, false) || !AllOf(tokens[i + 1], 4, false))
-            return 0;
+            return false;
     }
-    return end - at;
+    return true;
 }
 
 QStringList SplitCodes(const QString& codes)
@@ -55,9 +52,18 @@ QStringList SplitCodes(const QString& codes)
         if (i + 1 < tokens.size() && AllOf(tokens[i], 8, false) && AllOf(tokens[i + 1], 4, true)) {
             result.append(tokens[i].toString() + QLatin1Char(' ') + tokens[i + 1].toString());
             ++i;
-        } else if (const qsizetype run = SplitAddressRun(tokens, i); run > 0) {
-            for (const qsizetype end = i + run; i < end; i += 3)
-                result.append(tokens[i].toString() + tokens[i + 1].toString() + QLatin1Char(' ') + tokens[i + 2].toString());
+        } else if (AllOf(tokens[i], 4, true)) {
+            qsizetype end = i;
+            while (end < tokens.size() && AllOf(tokens[end], 4, true))
+                ++end;
+            if (IsSplitAddressRun(tokens, i, end)) {
+                for (; i < end; i += 3)
+                    result.append(tokens[i].toString() + tokens[i + 1].toString() + QLatin1Char(' ')
+                                  + tokens[i + 2].toString());
+            } else {
+                for (; i < end; ++i)
+                    result.append(tokens[i].toString());
+            }
             --i;
         } else {
             result.append(tokens[i].toString());

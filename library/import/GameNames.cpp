@@ -186,10 +186,10 @@ QString WordInCase(const QString& word, bool first)
         digit = digit || c.isDigit();
         vowel = vowel || QStringLiteral("AEIOUY").contains(c.toUpper());
     }
-    if (digit || roman.match(word).hasMatch() || (!vowel && !titles.contains(word)))
-        return word;
     if (!first && small.contains(word))
         return word.toLower();
+    if (digit || roman.match(word).hasMatch() || (!vowel && !titles.contains(word)))
+        return word;
     return word.left(1) + word.mid(1).toLower();
 }
 

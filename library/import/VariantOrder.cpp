@@ -65,12 +65,16 @@ TRelease ReleaseOf(const QString& tag)
 }
 
 // The tags of a variant: what its parentheses and brackets hold, one per
-// comma, and a revision or version after its title ("... Rev 1", "... V1.1").
+// comma, a revision or version after its title ("... Rev 1", "... V1.1"),
+// and the loose serials and standards of PCSX2's titles ("NTSC-J
+// SLPM-66374").
 QStringList TagsOf(const QString& variant)
 {
     thread_local const QRegularExpression groups(QStringLiteral("\\(([^()]*)\\)|\\[([^\\[\\]]*)\\]"));
     thread_local const QRegularExpression trailing(
         QStringLiteral("\\s((?i:rev)(?:\\s*\\d+(?:\\.\\d+)*|\\s+[A-Za-z])|[Vv]\\d+(?:\\.\\d+)+[a-z]?)\\s*$"));
+    thread_local const QRegularExpression loose(
+        QStringLiteral("(?<![\\w-])(?:[A-Z]{4}[-_]\\d{3}\\.?\\d{2}|NTSC-[UJ]|PAL)(?![\\w-])"));
     QStringList tags;
     for (QRegularExpressionMatchIterator it = groups.globalMatch(variant); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -81,6 +85,8 @@ QStringList TagsOf(const QString& variant)
     const QString outside = QString(variant).remove(groups).simplified();
     if (const QRegularExpressionMatch match = trailing.match(outside); match.hasMatch())
         tags.append(match.captured(1));
+    for (QRegularExpressionMatchIterator it = loose.globalMatch(outside); it.hasNext();)
+        tags.append(it.next().captured());
     return tags;
 }
 
