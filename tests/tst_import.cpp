@@ -404,6 +404,8 @@ void TestImport::variantsAreOrderedMostLikelyFirst_data()
                        "Legend of Zelda, The - Ocarina of Time (USA) (Rev 1) (Action Replay)",
                        "Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay)",
                        "Legend of Zelda, The - Ocarina of Time (Japan) (GameShark)"};
+    QTest::newRow("a revision after a plain release of any name")
+        << QStringList{"F-Zero X (USA) (Xploder)", "F-Zero X (USA) (Rev A)", "F-Zero X (Europe) (Xploder)", "F-Zero X (Europe) Rev 1"};
     QTest::newRow("several regions and countries")
         << QStringList{"Tetris (Japan, USA)", "Tetris (World)", "Tetris (Germany)", "Tetris (Japan) (En)", "Tetris (Korea)"};
     QTest::newRow("short codes and loose tags")
@@ -495,6 +497,9 @@ void TestImport::chtFilesGiveTheirCheats_data()
     QTest::newRow("four groups of four: left as they are")
         << QByteArray("cheats = 1\ncheat0_desc = \"Odd\"\ncheat0_code = \"800A+8888+0001+0002\"\n")
         << QStringList{"Odd|800A|8888|0001|0002"};
+    QTest::newRow("five groups of four: left as they are")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Odd\"\ncheat0_code = \"800A+8888+0001+800A+8880\"\n")
+        << QStringList{"Odd|800A|8888|0001|800A|8880"};
     QTest::newRow("a placeholder in the address: left as it is")
         << QByteArray("cheats = 1\ncheat0_desc = \"Odd\"\ncheat0_code = \"80??+8888+0001\"\n")
         << QStringList{"Odd|80??|8888|0001"};

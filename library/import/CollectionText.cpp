@@ -57,10 +57,14 @@ std::optional<QString> Utf8OfRun(const QByteArray& run)
 QString DecodedOnceMore(const QString& text)
 {
     QString result;
+    result.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
         if (text[i].unicode() < 0x80) {
-            result += text[i++];
+            const qsizetype from = i;
+            while (i < text.size() && text[i].unicode() < 0x80)
+                ++i;
+            result += QStringView(text).mid(from, i - from);
             continue;
         }
         QByteArray run;
