@@ -305,6 +305,7 @@ void TestImport::spellingsOfOneGameMatch_data()
     QTest::newRow("capitals") << "AEROGAUGE" << "AeroGauge" << true;
     QTest::newRow("a hyphen") << "Pac-Man World" << "Pac Man World" << true;
     QTest::newRow("an accent") << "Pok\u00e9mon Snap" << "POKEMON SNAP" << true;
+    QTest::newRow("a mark that makes another kana") << "\u30ac\u30f3\u30c0\u30e0" << "\u30ab\u30f3\u30bf\u30e0" << false;
     QTest::newRow("a number") << "Doom 2" << "Doom" << false;
     QTest::newRow("a word") << "Ridge Racer Revolution" << "Ridge Racer" << false;
     QTest::newRow("a sequel's V2") << "Custom Robo V2" << "Custom Robo" << false;

@@ -132,7 +132,9 @@ QString GameMatchKey(const QString& title)
     for (const QChar c : title) {
         if (!c.isLetterOrNumber())
             continue;
-        if (c.unicode() < 0x80 || c.decompositionTag() != QChar::Canonical) {
+        // Accents of Latin letters only: in other scripts a mark can make
+        // another letter (the kana "ga" is "ka" with one).
+        if (c.unicode() < 0x80 || c.unicode() >= 0x250 || c.decompositionTag() != QChar::Canonical) {
             key.append(c.toCaseFolded());
             continue;
         }
