@@ -175,6 +175,8 @@ private slots:
     void titlesInCapitalsGetTheCaseOfTheirWords();
     void unstorableListedSpellingHasAStorableOne_data();
     void unstorableListedSpellingHasAStorableOne();
+    void gameIsNamedByTheListElseByItsBestSpelling_data();
+    void gameIsNamedByTheListElseByItsBestSpelling();
     void variantsAreOrderedMostLikelyFirst_data();
     void variantsAreOrderedMostLikelyFirst();
     void gameFileListsItsVariantsMostLikelyFirst();
@@ -389,6 +391,36 @@ void TestImport::unstorableListedSpellingHasAStorableOne()
     QCOMPARE(StorableSpelling(listed), storable);
     QVERIFY(IsSafeGameName(StorableSpelling(listed)));
     QCOMPARE(GameMatchKey(StorableSpelling(listed)), GameMatchKey(listed));
+}
+
+void TestImport::gameIsNamedByTheListElseByItsBestSpelling_data()
+{
+    QTest::addColumn<QString>("listed"); // empty: not in the list
+    QTest::addColumn<QStringList>("met"); // in the order the collection gives them
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the list's spelling, even in capitals") << "AEROGAUGE" << QStringList{"AeroGauge"} << "AEROGAUGE";
+    QTest::newRow("the list's spelling, without its apostrophe")
+        << "The Legend of Zelda: Majoras Mask" << QStringList{"The Legend of Zelda: Majora's Mask"}
+        << "The Legend of Zelda: Majoras Mask";
+    QTest::newRow("a listed spelling that cannot be a file name") << "Clay Fighter 63 1/3" << QStringList{"Clay Fighter 63 1-3"}
+                                                                  << "Clay Fighter 63 1-3";
+    QTest::newRow("unlisted: mixed case over capitals") << "" << QStringList{"AEROGAUGE", "AeroGauge", "AEROGAUGE"} << "AeroGauge";
+    QTest::newRow("unlisted: the apostrophe") << "" << QStringList{"Majoras Mask", "Majora's Mask"} << "Majora's Mask";
+    QTest::newRow("unlisted, in capitals only") << "" << QStringList{"DARK RIFT", "DARK RIFT"} << "Dark Rift";
+    QTest::newRow("unlisted, neither better: the first met") << "" << QStringList{"Doom 64", "Doom64"} << "Doom 64";
+}
+
+void TestImport::gameIsNamedByTheListElseByItsBestSpelling()
+{
+    QFETCH(QString, listed);
+    QFETCH(QStringList, met);
+    QFETCH(QString, name);
+    QString best = met.first();
+    for (const QString& spelling : met) {
+        QCOMPARE(GameMatchKey(spelling), GameMatchKey(best));
+        best = BetterSpelling(best, spelling);
+    }
+    QCOMPARE(LibraryGameName(listed, best), name);
 }
 
 void TestImport::variantsAreOrderedMostLikelyFirst_data()

@@ -238,3 +238,10 @@ QString StorableSpelling(const QString& name)
     }
     return storable.simplified();
 }
+
+QString LibraryGameName(const QString& listed, const QString& bestMet)
+{
+    if (listed.isEmpty())
+        return UnlistedSpelling(bestMet);
+    return IsSafeGameName(listed) ? listed : StorableSpelling(listed);
+}

@@ -31,6 +31,11 @@ QString UnlistedSpelling(const QString& title);
 // that cannot be one: "/" and "\" become "-", control characters spaces
 // ("Clay Fighter 63 1/3" is stored as "Clay Fighter 63 1-3").
 QString StorableSpelling(const QString& name);
+// The name a game takes in the library: the list's spelling when the list
+// has one (`listed`, empty when not), made storable when it cannot be a
+// file name; else the best spelling met (BetterSpelling of all met), as
+// UnlistedSpelling spells it.
+QString LibraryGameName(const QString& listed, const QString& bestMet);
 // The machine type a RetroArch system folder ("Sony - PlayStation") stands
 // for, if any.
 const TPlatform* PlatformOfSystemFolder(const QString& folderName);
