@@ -540,6 +540,9 @@ void TestImport::chtFilesGiveTheirCheats_data()
         << QByteArray("cheats = 2\ncheat0_desc = \"Infinite\\Rupees\"\ncheat0_code = \"811EF6A4 03E7\"\n"
                       "cheat1_desc = \"Have\\All Items\\ Bombs\"\ncheat1_code = \"801EF6A5 0028\"\n")
         << QStringList{"Infinite: Rupees|811EF6A4 03E7", "Have: All Items: Bombs|801EF6A5 0028"};
+    QTest::newRow("a path is not a group")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Copy SAVE.DAT to C:\\GAMES\\DOOM\"\ncheat0_code = \"iddqd\"\n")
+        << QStringList{"Copy SAVE.DAT to C:\\GAMES\\DOOM|iddqd"};
     QTest::newRow("entities")
         << QByteArray("cheats = 2\ncheat0_desc = \"Catch &quot;Pok&eacute;mon&quot; &amp; more\"\ncheat0_code = \"80012345 0001\"\n"
                       "cheat1_desc = \"Ash&#39;s Pok&#233;dex, &#x2018;all&#x2019;\"\ncheat1_code = \"80012346 0001\"\n")

@@ -73,10 +73,11 @@ QStringList SplitCodes(const QString& codes)
 }
 
 // Project64's menus, which RetroArch's N64 cheats keep, put a cheat in a
-// group with "\": "Infinite\Rupees" is "Infinite: Rupees".
+// group with "\": "Infinite\Rupees" is "Infinite: Rupees". A path to a
+// PC game's file ("C:\GAMES\DOOM") is not a group.
 QString DescriptionText(QStringView desc)
 {
-    if (!desc.contains(QLatin1Char('\\')))
+    if (!desc.contains(QLatin1Char('\\')) || desc.contains(QLatin1String(":\\")))
         return desc.trimmed().toString();
     QStringList parts;
     for (const QStringView part : desc.split(QLatin1Char('\\'))) {
