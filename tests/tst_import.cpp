@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Importing emulators' cheat collections: the formats, the names, and the
 // library afterwards, from real folders and real zip archives.
+#include "Cheats.h"
 #include "FileSystem.h"
 #include "import/ChtReader.h"
 #include "import/CollectionText.h"
 #include "import/GameNames.h"
 #include "import/Importer.h"
 #include "import/PnachReader.h"
+#include "import/Prepare.h"
 #include "import/TxtReader.h"
+#include "import/VariantOrder.h"
 #include "Processes.h"
 #include "server/ServerExport.h"
 #include "Library.h"
@@ -162,6 +165,21 @@ private slots:
     void gameTitlesFromFileNames_data();
     void gameTitlesFromFileNames();
     void listedSpellingMatchesDespitePunctuation();
+    void retroArchNamesGiveTheirTitles_data();
+    void retroArchNamesGiveTheirTitles();
+    void spellingsOfOneGameMatch_data();
+    void spellingsOfOneGameMatch();
+    void betterSpellingNamesTheGame_data();
+    void betterSpellingNamesTheGame();
+    void titlesInCapitalsGetTheCaseOfTheirWords_data();
+    void titlesInCapitalsGetTheCaseOfTheirWords();
+    void unstorableListedSpellingHasAStorableOne_data();
+    void unstorableListedSpellingHasAStorableOne();
+    void gameIsNamedByTheListElseByItsBestSpelling_data();
+    void gameIsNamedByTheListElseByItsBestSpelling();
+    void variantsAreOrderedMostLikelyFirst_data();
+    void variantsAreOrderedMostLikelyFirst();
+    void gameFileListsItsVariantsMostLikelyFirst();
     void chtFilesGiveTheirCheats_data();
     void chtFilesGiveTheirCheats();
     void pnachFilesGiveTheirGameAndCheats_data();
@@ -176,6 +194,7 @@ private slots:
     void summarySaysEachCountInItsNumber();
     void collectionIsImportedAndASecondImportChangesNothing_data();
     void collectionIsImportedAndASecondImportChangesNothing();
+    void retroArchCollectionReadsAsItsPlayersMeantIt();
     void faultOfTheWholeArchiveChangesNothing_data();
     void faultOfTheWholeArchiveChangesNothing();
     void faultyEntriesAreSkippedAndCounted();
@@ -224,6 +243,263 @@ void TestImport::listedSpellingMatchesDespitePunctuation()
     QVERIFY(GameMatchKey("Doom 2") != GameMatchKey("Doom"));
 }
 
+void TestImport::retroArchNamesGiveTheirTitles_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+    // Words that only look like tags.
+    QTest::newRow("Revolution") << "Dance Dance Revolution (USA)" << "Dance Dance Revolution";
+    QTest::newRow("Revolution, not merged into its forerunner") << "Ridge Racer Revolution (USA)" << "Ridge Racer Revolution";
+    QTest::newRow("Revolution before a subtitle") << "Dance Dance Revolution - Disney Mix (USA)"
+                                                  << "Dance Dance Revolution: Disney Mix";
+    QTest::newRow("Revelations") << "Shin Megami Tensei - Revelations - Persona (USA)"
+                                 << "Shin Megami Tensei: Revelations - Persona";
+    QTest::newRow("a sequel's V2") << "Custom Robo V2 (Japan)" << "Custom Robo V2";
+    QTest::newRow("F1 in capitals") << "Human Grand Prix F1 (Japan)" << "Human Grand Prix F1";
+    QTest::newRow("USA in a title in mixed case") << "Rally Cross USA (USA) (GameShark)" << "Rally Cross USA";
+    // Whole tags.
+    QTest::newRow("(Rev 1)") << "Legend of Zelda, The - Ocarina of Time (USA) (Rev 1)" << "The Legend of Zelda: Ocarina of Time";
+    QTest::newRow("(Rev A)") << "Super Mario 64 (Japan) (Rev A)" << "Super Mario 64";
+    QTest::newRow("Rev 1 outside parentheses") << "Star Fox 64 (USA) Rev 1" << "Star Fox 64";
+    QTest::newRow("Rev A outside parentheses") << "F-Zero X Rev A" << "F-Zero X";
+    QTest::newRow("(v1.1)") << "Tomb Raider (USA) (v1.1)" << "Tomb Raider";
+    QTest::newRow("V1.1") << "Quake II V1.1 (Europe) (En,Fr,De)" << "Quake II";
+    QTest::newRow("f1 and a standard") << "Legend of Zelda, The - Ocarina of Time - Master Quest (E) f1 (NTSC)"
+                                       << "The Legend of Zelda: Ocarina of Time - Master Quest";
+    QTest::newRow("f2") << "Mario Kart 64 (E) f2 [!]" << "Mario Kart 64";
+    QTest::newRow("[!]") << "Super Mario 64 (U) [!]" << "Super Mario 64";
+    QTest::newRow("PAL after capitals") << "DOOM 64 PAL" << "DOOM 64";
+    QTest::newRow("NTSC after capitals") << "WAVE RACE 64 NTSC" << "WAVE RACE 64";
+    QTest::newRow("USA after capitals") << "GOLDENEYE 007 USA" << "GOLDENEYE 007";
+    QTest::newRow("several loose tags") << "TUROK 2 - SEEDS OF EVIL NTSC USA Rev 1 f1" << "TUROK 2: SEEDS OF EVIL";
+    QTest::newRow("PAL after a title in mixed case") << "Resident Evil 2 PAL (Europe) (Disc 1)" << "Resident Evil 2";
+    // "_" for what a file name cannot hold.
+    QTest::newRow("_ between words") << "Bill _ Ted's Excellent Game Boy Adventure (USA, Europe)"
+                                     << "Bill & Ted's Excellent Game Boy Adventure";
+    QTest::newRow("_ between titles") << "Asteroids _ Missile Command (USA)" << "Asteroids & Missile Command";
+    QTest::newRow("_ after a word") << "Mission_ Impossible (USA) (GameShark)" << "Mission: Impossible";
+    QTest::newRow("_ inside a word") << "Clay Fighter 63 1_3 (USA)" << "Clay Fighter 63 1-3";
+    QTest::newRow("_ at the end") << "Who Wants to Be a Millionaire_ (USA)" << "Who Wants to Be a Millionaire";
+    QTest::newRow("_ for every space") << "Super_Mario_64_(USA)" << "Super Mario 64";
+    // Entities and letters encoded twice.
+    QTest::newRow("&eacute;") << "Pok&eacute;mon Snap (USA)" << "Pok\u00e9mon Snap";
+    QTest::newRow("&amp;") << "Tom &amp; Jerry in Fists of Furry (USA)" << "Tom & Jerry in Fists of Furry";
+    QTest::newRow("&#39;") << "Bug&#39;s Life, A (Europe) (En,Fr,De)" << "A Bug's Life";
+    QTest::newRow("encoded twice") << "Pok\u00c3\u00a9mon Stadium (Europe) (Rev 1)" << "Pok\u00e9mon Stadium";
+}
+
+void TestImport::retroArchNamesGiveTheirTitles()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QCOMPARE(GameTitleFromFileName(fileName), title);
+}
+
+void TestImport::spellingsOfOneGameMatch_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("an apostrophe") << "The Legend of Zelda: Majoras Mask" << "The Legend of Zelda: Majora's Mask" << true;
+    QTest::newRow("a typographic apostrophe") << "Majora\u2019s Mask" << "Majora's Mask" << true;
+    QTest::newRow("a space between letters and digits") << "Doom 64" << "Doom64" << true;
+    QTest::newRow("a space between words") << "Star Fox 64" << "StarFox64" << true;
+    QTest::newRow("capitals") << "AEROGAUGE" << "AeroGauge" << true;
+    QTest::newRow("a hyphen") << "Pac-Man World" << "Pac Man World" << true;
+    QTest::newRow("an accent") << "Pok\u00e9mon Snap" << "POKEMON SNAP" << true;
+    QTest::newRow("a mark that makes another kana") << "\u30ac\u30f3\u30c0\u30e0" << "\u30ab\u30f3\u30bf\u30e0" << false;
+    QTest::newRow("a number") << "Doom 2" << "Doom" << false;
+    QTest::newRow("a word") << "Ridge Racer Revolution" << "Ridge Racer" << false;
+    QTest::newRow("a sequel's V2") << "Custom Robo V2" << "Custom Robo" << false;
+    QTest::newRow("another numeral") << "Final Fantasy VII" << "Final Fantasy VIII" << false;
+}
+
+void TestImport::spellingsOfOneGameMatch()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, same);
+    QCOMPARE(GameMatchKey(first) == GameMatchKey(second), same);
+}
+
+void TestImport::betterSpellingNamesTheGame_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("better");
+    QTest::newRow("mixed case over capitals") << "AEROGAUGE" << "AeroGauge" << "AeroGauge";
+    QTest::newRow("mixed case over capitals, met first") << "AeroGauge" << "AEROGAUGE" << "AeroGauge";
+    QTest::newRow("with the apostrophe") << "The Legend of Zelda: Majoras Mask" << "The Legend of Zelda: Majora's Mask"
+                                         << "The Legend of Zelda: Majora's Mask";
+    QTest::newRow("with the apostrophe, met first") << "Majora's Mask" << "Majoras Mask" << "Majora's Mask";
+    QTest::newRow("case before the apostrophe") << "MAJORA'S MASK" << "Majoras Mask" << "Majoras Mask";
+    QTest::newRow("with the accent") << "Pokemon Snap" << "Pok\u00e9mon Snap" << "Pok\u00e9mon Snap";
+    QTest::newRow("one that can be a file name") << "Clay Fighter 63 1/3" << "Clay Fighter 63 1-3" << "Clay Fighter 63 1-3";
+    QTest::newRow("neither better: the first") << "Doom 64" << "Doom64" << "Doom 64";
+    QTest::newRow("neither better, the other way") << "Doom64" << "Doom 64" << "Doom64";
+}
+
+void TestImport::betterSpellingNamesTheGame()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, better);
+    QCOMPARE(BetterSpelling(first, second), better);
+}
+
+void TestImport::titlesInCapitalsGetTheCaseOfTheirWords_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("two words") << "DARK RIFT" << "Dark Rift";
+    QTest::newRow("a numeral") << "FINAL FANTASY VII" << "Final Fantasy VII";
+    QTest::newRow("numerals and numbers") << "MEGA MAN X4" << "Mega Man X4";
+    QTest::newRow("small words") << "THE LEGEND OF ZELDA: OCARINA OF TIME" << "The Legend of Zelda: Ocarina of Time";
+    QTest::newRow("a small word after a dash") << "TUROK 2 - SEEDS OF EVIL" << "Turok 2 - Seeds of Evil";
+    QTest::newRow("a small word after a colon") << "STAR WARS: THE PHANTOM MENACE" << "Star Wars: The Phantom Menace";
+    QTest::newRow("an abbreviation") << "WWF WAR ZONE" << "WWF War Zone";
+    QTest::newRow("vs.") << "MARVEL VS. CAPCOM" << "Marvel vs. Capcom";
+    QTest::newRow("an apostrophe and a hyphen") << "DON'T GO NEAR SPIDER-MAN" << "Don't Go Near Spider-Man";
+    QTest::newRow("a title") << "DR. MARIO 64" << "Dr. Mario 64";
+    QTest::newRow("an ordinal") << "DANCE DANCE REVOLUTION 2ND MIX" << "Dance Dance Revolution 2nd Mix";
+    QTest::newRow("a letter and a number") << "F-ZERO X" << "F-Zero X";
+    QTest::newRow("mixed case: as it is") << "AeroGauge" << "AeroGauge";
+    QTest::newRow("mixed case with capitals: as it is") << "NFL Blitz 2000" << "NFL Blitz 2000";
+}
+
+void TestImport::titlesInCapitalsGetTheCaseOfTheirWords()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, spelling);
+    QCOMPARE(UnlistedSpelling(title), spelling);
+}
+
+void TestImport::unstorableListedSpellingHasAStorableOne_data()
+{
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("storable");
+    QTest::newRow("a fraction") << "Clay Fighter 63 1/3" << "Clay Fighter 63 1-3";
+    QTest::newRow("a backslash") << "Worms\\Armageddon" << "Worms-Armageddon";
+    QTest::newRow("a tab") << "Doom\t64" << "Doom 64";
+    QTest::newRow("storable already") << "The Legend of Zelda: Majora's Mask" << "The Legend of Zelda: Majora's Mask";
+}
+
+void TestImport::unstorableListedSpellingHasAStorableOne()
+{
+    QFETCH(QString, listed);
+    QFETCH(QString, storable);
+    QCOMPARE(StorableSpelling(listed), storable);
+    QVERIFY(IsSafeGameName(StorableSpelling(listed)));
+    QCOMPARE(GameMatchKey(StorableSpelling(listed)), GameMatchKey(listed));
+}
+
+void TestImport::gameIsNamedByTheListElseByItsBestSpelling_data()
+{
+    QTest::addColumn<QString>("listed"); // empty: not in the list
+    QTest::addColumn<QStringList>("met"); // in the order the collection gives them
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the list's spelling, even in capitals") << "AEROGAUGE" << QStringList{"AeroGauge"} << "AEROGAUGE";
+    QTest::newRow("the list's spelling, without its apostrophe")
+        << "The Legend of Zelda: Majoras Mask" << QStringList{"The Legend of Zelda: Majora's Mask"}
+        << "The Legend of Zelda: Majoras Mask";
+    QTest::newRow("a listed spelling that cannot be a file name") << "Clay Fighter 63 1/3" << QStringList{"Clay Fighter 63 1-3"}
+                                                                  << "Clay Fighter 63 1-3";
+    QTest::newRow("unlisted: mixed case over capitals") << "" << QStringList{"AEROGAUGE", "AeroGauge", "AEROGAUGE"} << "AeroGauge";
+    QTest::newRow("unlisted: the apostrophe") << "" << QStringList{"Majoras Mask", "Majora's Mask"} << "Majora's Mask";
+    QTest::newRow("unlisted, in capitals only") << "" << QStringList{"DARK RIFT", "DARK RIFT"} << "Dark Rift";
+    QTest::newRow("unlisted, neither better: the first met") << "" << QStringList{"Doom 64", "Doom64"} << "Doom 64";
+}
+
+void TestImport::gameIsNamedByTheListElseByItsBestSpelling()
+{
+    QFETCH(QString, listed);
+    QFETCH(QStringList, met);
+    QFETCH(QString, name);
+    QString best = met.first();
+    for (const QString& spelling : met) {
+        QCOMPARE(GameMatchKey(spelling), GameMatchKey(best));
+        best = BetterSpelling(best, spelling);
+    }
+    QCOMPARE(LibraryGameName(listed, best), name);
+}
+
+void TestImport::variantsAreOrderedMostLikelyFirst_data()
+{
+    QTest::addColumn<QStringList>("variants"); // in the order a player most likely has them
+    QTest::newRow("regions") << QStringList{"Mario Kart 64 (USA)", "Mario Kart 64 (Europe) (En,Fr,De)",
+                                            "Mario Kart 64 (Japan)", "Mario Kart 64 (Australia)"};
+    QTest::newRow("releases within a region")
+        << QStringList{"Crash Bandicoot (USA)",          "Crash Bandicoot (USA) (Rev 1)", "Crash Bandicoot (USA) (Beta)",
+                       "Crash Bandicoot (USA) (Demo)",   "Crash Bandicoot (USA) (Debug)", "Crash Bandicoot (Europe)",
+                       "Crash Bandicoot (Japan) (Rev 1)"};
+    QTest::newRow("devices after the region")
+        << QStringList{"Legend of Zelda, The - Ocarina of Time (USA) (GameShark)",
+                       "Legend of Zelda, The - Ocarina of Time (USA) (Rev 1) (Action Replay)",
+                       "Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay)",
+                       "Legend of Zelda, The - Ocarina of Time (Japan) (GameShark)"};
+    QTest::newRow("a revision after a plain release of any name")
+        << QStringList{"F-Zero X (USA) (Xploder)", "F-Zero X (USA) (Rev A)", "F-Zero X (Europe) (Xploder)", "F-Zero X (Europe) Rev 1"};
+    QTest::newRow("several regions and countries")
+        << QStringList{"Tetris (Japan, USA)", "Tetris (World)", "Tetris (Germany)", "Tetris (Japan) (En)", "Tetris (Korea)"};
+    QTest::newRow("short codes and loose tags")
+        << QStringList{"Super Mario 64 (U) [!]", "Super Mario 64 (U) Rev A", "Super Mario 64 (E) (M3)", "Super Mario 64 (E) f1 (NTSC)",
+                       "Super Mario 64 (J)"};
+    QTest::newRow("versions and prototypes")
+        << QStringList{"Quake (USA) (v1.1)", "Quake (USA) (Proto)", "Quake (Europe)", "Quake V1.1 (Europe)", "Quake (Japan) (Sample)"};
+    QTest::newRow("PlayStation 2 serials")
+        << QStringList{"Okami [SLUS-21115] (U)", "Okami [SLES-54439] (E)", "Okami NTSC-J SLPM-66374", "Okami SCKA-20087"};
+    QTest::newRow("no region: after the rest") << QStringList{"Doom (Europe)", "Doom (GameShark)", "Doom (Beta)"};
+}
+
+void TestImport::variantsAreOrderedMostLikelyFirst()
+{
+    QFETCH(QStringList, variants);
+    // Every order the source may give them in comes out the same.
+    QStringList shuffled = variants;
+    std::sort(shuffled.begin(), shuffled.end());
+    do {
+        QStringList sorted = shuffled;
+        std::sort(sorted.begin(), sorted.end(), VariantBefore);
+        QCOMPARE(sorted, variants);
+    } while (std::next_permutation(shuffled.begin(), shuffled.end()) && shuffled.size() <= 6);
+    for (const QString& variant : variants)
+        QVERIFY(!VariantBefore(variant, variant));
+}
+
+void TestImport::gameFileListsItsVariantsMostLikelyFirst()
+{
+    const auto prepare = [](const QByteArray& name, const QByteArray& cht) {
+        const TPrepared prepared = Prepare(TEntry{QString::fromUtf8(kN64 + name), cht.size()}, cht, QString());
+        return TVariantBlock{prepared.Game->Variant, prepared.BlockBytes};
+    };
+    const QList<TVariantBlock> blocks{
+        prepare("Legend of Zelda, The - Majora's Mask (Japan) (Rev 1).cht", Cht({{"Moon Jump", "D01C84B4 0020"}})),
+        prepare("Legend of Zelda, The - Majora's Mask (USA) (GameShark).cht",
+                Cht({{"Enable Code (Must Be On)", ""}, {"Infinite\\Rupees", "811EF6A4 03E7"}})),
+        prepare("Legend of Zelda, The - Majora's Mask (Europe) (En,Fr,De).cht", Cht({{"Have All Masks", "D007+7FB0+????"}})),
+    };
+    QCOMPARE(ComposeVariants(blocks),
+             QByteArray("Variants:\r\n"
+                        "  Legend of Zelda, The - Majora's Mask (USA) (GameShark)\r\n"
+                        "  Legend of Zelda, The - Majora's Mask (Europe) (En,Fr,De)\r\n"
+                        "  Legend of Zelda, The - Majora's Mask (Japan) (Rev 1)\r\n"
+                        "\r\n"
+                        "Legend of Zelda, The - Majora's Mask (USA) (GameShark)\r\n"
+                        "======================================================\r\n"
+                        "\r\nEnable Code (Must Be On)\r\n(no code)\r\n"
+                        "\r\nInfinite: Rupees\r\n811EF6A4 03E7\r\n"
+                        "\r\n"
+                        "Legend of Zelda, The - Majora's Mask (Europe) (En,Fr,De)\r\n"
+                        "========================================================\r\n"
+                        "\r\nHave All Masks\r\nD0077FB0 ????\r\n"
+                        "\r\n"
+                        "Legend of Zelda, The - Majora's Mask (Japan) (Rev 1)\r\n"
+                        "====================================================\r\n"
+                        "\r\nMoon Jump\r\nD01C84B4 0020"));
+    // One variant needs no list.
+    QCOMPARE(ComposeVariants(blocks.mid(0, 1)), blocks[0].Bytes);
+}
+
 void TestImport::chtFilesGiveTheirCheats_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -242,6 +518,43 @@ void TestImport::chtFilesGiveTheirCheats_data()
         << QByteArray("cheats = 1\ncheat0_address = \"1754284\"\ncheat0_big_endian = \"false\"\ncheat0_code = \"\"\n"
                       "cheat0_desc = \"Lives\"\ncheat0_memory_search_size = \"3\"\ncheat0_value = \"99\"\n")
         << QStringList{"Lives|Address 0x1AC4AC, value 99"};
+    QTest::newRow("addresses split in two, with placeholders")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Infinite Health\"\ncheat0_code = \"D007+7FB0+????\"\n")
+        << QStringList{"Infinite Health|D0077FB0 ????"};
+    QTest::newRow("addresses split in two, several")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Max Money\"\ncheat0_code = \"800A+8888+0001+800A+8880+00C7\"\n")
+        << QStringList{"Max Money|800A8888 0001|800A8880 00C7"};
+    QTest::newRow("addresses split in two after a whole one")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"D0069948+????+800A+8888+0001\"\n")
+        << QStringList{"Max Lives|D0069948 ????|800A8888 0001"};
+    QTest::newRow("four groups of four: left as they are")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Odd\"\ncheat0_code = \"800A+8888+0001+0002\"\n")
+        << QStringList{"Odd|800A|8888|0001|0002"};
+    QTest::newRow("five groups of four: left as they are")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Odd\"\ncheat0_code = \"800A+8888+0001+800A+8880\"\n")
+        << QStringList{"Odd|800A|8888|0001|800A|8880"};
+    QTest::newRow("a placeholder in the address: left as it is")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Odd\"\ncheat0_code = \"80??+8888+0001\"\n")
+        << QStringList{"Odd|80??|8888|0001"};
+    QTest::newRow("groups of a menu")
+        << QByteArray("cheats = 2\ncheat0_desc = \"Infinite\\Rupees\"\ncheat0_code = \"811EF6A4 03E7\"\n"
+                      "cheat1_desc = \"Have\\All Items\\ Bombs\"\ncheat1_code = \"801EF6A5 0028\"\n")
+        << QStringList{"Infinite: Rupees|811EF6A4 03E7", "Have: All Items: Bombs|801EF6A5 0028"};
+    QTest::newRow("a path is not a group")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Copy SAVE.DAT to C:\\GAMES\\DOOM\"\ncheat0_code = \"iddqd\"\n")
+        << QStringList{"Copy SAVE.DAT to C:\\GAMES\\DOOM|iddqd"};
+    QTest::newRow("entities")
+        << QByteArray("cheats = 2\ncheat0_desc = \"Catch &quot;Pok&eacute;mon&quot; &amp; more\"\ncheat0_code = \"80012345 0001\"\n"
+                      "cheat1_desc = \"Ash&#39;s Pok&#233;dex, &#x2018;all&#x2019;\"\ncheat1_code = \"80012346 0001\"\n")
+        << QStringList{"Catch \"Pok\u00e9mon\" & more|80012345 0001", "Ash's Pok\u00e9dex, \u2018all\u2019|80012346 0001"};
+    QTest::newRow("descriptions encoded twice")
+        << QByteArray("cheats = 2\ncheat0_desc = \"Cheatmen\xc3\x83\xc2\xbc\"\ncheat0_code = \"80012345 0001\"\n"
+                      "cheat1_desc = \"Hit \xc3\xa2\xe2\x82\xac\xc5\x93X\xc3\xa2\xe2\x82\xac Button\"\ncheat1_code = \"80012346 0001\"\n")
+        << QStringList{"Cheatmen\u00fc|80012345 0001", "Hit \u201cX\u201d Button|80012346 0001"};
+    QTest::newRow("a name without a code")
+        << QByteArray("cheats = 2\ncheat0_desc = \"Enable Code (Must Be On)\"\ncheat0_code = \"\"\n"
+                      "cheat1_desc = \"Moon Jump\"\ncheat1_code = \"D01C84B4 0020\"\n")
+        << QStringList{"Enable Code (Must Be On)", "Moon Jump|D01C84B4 0020"};
     QTest::newRow("no count: not a cheat file") << QByteArray("cheat0_desc = \"x\"\n") << QStringList{"<none>"};
     QTest::newRow("random bytes") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16) << QStringList{"<none>"};
 }
@@ -273,6 +586,23 @@ void TestImport::pnachFilesGiveTheirGameAndCheats_data()
         << QByteArray("gametitle=Okami [SLUS-21115] (U)\r\n\r\n[Infinite Ink]\r\ndescription=Never runs dry\r\n"
                       "patch=1,EE,20D2E6E4,extended,00000384\r\n\r\n[Max Yen]\r\npatch=1,EE,20B4A0B8,extended,05F5E0FF\r\n")
         << "Okami" << QStringList{"Infinite Ink Never runs dry|20D2E6E4 00000384", "Max Yen|20B4A0B8 05F5E0FF"};
+    QTest::newRow("serial and checksum loose")
+        << QByteArray("gametitle=Metal Gear Solid 3: Snake Eater SLES-82013 086273D2\n[Infinite Ammo]\n"
+                      "patch=1,EE,20A1B2C4,extended,000003E7\n")
+        << "Metal Gear Solid 3: Snake Eater" << QStringList{"Infinite Ammo|20A1B2C4 000003E7"};
+    QTest::newRow("standard, serial and checksum set off with stars")
+        << QByteArray("gametitle=ICO * NTSC-U * SCUS-97113 * 6F8545DB\n[Walk Through Walls]\npatch=1,EE,2012ABCD,word,00000000\n")
+        << "ICO" << QStringList{"Walk Through Walls|2012ABCD 00000000"};
+    QTest::newRow("a standard and a serial in brackets")
+        << QByteArray("gametitle=Kingdom Hearts NTSC-U [SLUS-20370] (U)\n[Max Munny]\npatch=1,EE,2032BAE0,extended,0098967F\n")
+        << "Kingdom Hearts" << QStringList{"Max Munny|2032BAE0 0098967F"};
+    QTest::newRow("a PAL serial with a dot, all digits in the checksum")
+        << QByteArray("gametitle=Shadow of the Colossus PAL SCES_534.58 12345678\n[Infinite Grip]\npatch=1,EE,20C7A3A0,extended,42C80000\n")
+        << "Shadow of the Colossus" << QStringList{"Infinite Grip|20C7A3A0 42C80000"};
+    QTest::newRow("entities in the title and the descriptions")
+        << QByteArray("gametitle=Ratchet &amp; Clank [SCUS-97199] (U)\n[Max Bolts]\ndescription=Bolts &amp; more\n"
+                      "patch=1,EE,2071A4C8,extended,05F5E0FF\n")
+        << "Ratchet & Clank" << QStringList{"Max Bolts Bolts & more|2071A4C8 05F5E0FF"};
     QTest::newRow("no game title") << QByteArray("patch=1,EE,2043F5B4,word,43C80000\n") << "" << QStringList{};
 }
 
@@ -303,6 +633,27 @@ void TestImport::collectionTextIsDecoded_data()
     QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbfPok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
     QTest::newRow("UTF-8 encoded twice") << QByteArray("Pok\xc3\x83\xc2\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
     QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon \x80 \x93quoted\x94") << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d");
+    QTest::newRow("encoded twice through Windows-1252") << QByteArray("Cheatmen\xc3\x83\xc2\xbc") << QString::fromUtf8("Cheatmen\xc3\xbc");
+    QTest::newRow("quotes encoded twice, the closing one's last byte lost")
+        << QByteArray("Hit \xc3\xa2\xe2\x82\xac\xc5\x93X\xc3\xa2\xe2\x82\xac Button")
+        << QString::fromUtf8("Hit \xe2\x80\x9cX\xe2\x80\x9d Button");
+    QTest::newRow("quotes encoded twice, the closing one's last byte kept")
+        << QByteArray("Hit \xc3\xa2\xe2\x82\xac\xc5\x93X\xc3\xa2\xe2\x82\xac\xc2\x9d Button")
+        << QString::fromUtf8("Hit \xe2\x80\x9cX\xe2\x80\x9d Button");
+    QTest::newRow("encoded twice among letters that were not")
+        << QByteArray("Caf\xc3\xa9 \xe2\x80\x93 Cheatmen\xc3\x83\xc2\xbc \xe7\x84\xa1\xe9\x99\x90")
+        << QString::fromUtf8("Caf\xc3\xa9 \xe2\x80\x93 Cheatmen\xc3\xbc \xe7\x84\xa1\xe9\x99\x90");
+    QTest::newRow("encoded twice in a Windows-1252 file") << QByteArray("Pok\xe9mon, Cheatmen\xc3\xbc")
+                                                          << QString::fromUtf8("Pok\xc3\xa9mon, Cheatmen\xc3\xbc");
+    QTest::newRow("encoded three times") << QByteArray("Pok\xc3\x83\xc6\x92\xc3\x82\xc2\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
+    QTest::newRow("named entities") << QByteArray("Pok&eacute;mon &amp; &quot;Friends&quot; &lt;3&gt; &Uuml;ber &hellip;")
+                                    << QString::fromUtf8("Pok\xc3\xa9mon & \"Friends\" <3> \xc3\x9c" "ber \xe2\x80\xa6");
+    QTest::newRow("numbered entities") << QByteArray("Bug&#39;s Pok&#233;mon &#xE9;&#X2019; &#150; &#128512;")
+                                       << QString::fromUtf8("Bug's Pok\xc3\xa9mon \xc3\xa9\xe2\x80\x99 \xe2\x80\x93 \xf0\x9f\x98\x80");
+    QTest::newRow("what only looks like an entity") << QByteArray("R&D &foo; & ;&#; &#10; &#0; &#129; &amp")
+                                                    << QString("R&D &foo; & ;&#; &#10; &#0; &#129; &amp");
+    QTest::newRow("an entity's result is not decoded again") << QByteArray("&amp;amp; Pok&amp;eacute;mon")
+                                                             << QString("&amp; Pok&eacute;mon");
     QTest::newRow("Latin letters meant as such") << QByteArray("Caf\xc3\xa9 \xc3\xa0 la carte") << QString::fromUtf8("Caf\xc3\xa9 \xc3\xa0 la carte");
 }
 
@@ -453,17 +804,22 @@ void TestImport::collectionIsImportedAndASecondImportChangesNothing()
 
     QCOMPARE(dir.Read("Cheats/N64/The Legend of Zelda: Ocarina of Time.vnt"),
              QByteArray("The Legend of Zelda: Ocarina of Time\r\n\r\n\r\n\r\n\r\n"
+                        "Variants:\r\n"
+                        "  Legend of Zelda, The - Ocarina of Time (USA) (GameShark)\r\n"
+                        "  Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay)\r\n"
+                        "  Legend of Zelda, The - Ocarina of Time (Japan) (GameShark)\r\n"
+                        "\r\n"
+                        "Legend of Zelda, The - Ocarina of Time (USA) (GameShark)\r\n"
+                        "========================================================\r\n"
+                        "\r\nInfinite Health\r\n811A5E9A 0140\r\n813AD894 42C8\r\n"
+                        "\r\n"
                         "Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay)\r\n"
                         "===============================================================\r\n"
                         "\r\nHave All Items\r\nD01C84B4 0000\r\n801AC4AC 00??\r\n"
                         "\r\n"
                         "Legend of Zelda, The - Ocarina of Time (Japan) (GameShark)\r\n"
                         "==========================================================\r\n"
-                        "\r\nMoon Jump\r\nD01C84B4 0020\r\n"
-                        "\r\n"
-                        "Legend of Zelda, The - Ocarina of Time (USA) (GameShark)\r\n"
-                        "========================================================\r\n"
-                        "\r\nInfinite Health\r\n811A5E9A 0140\r\n813AD894 42C8\r\n"));
+                        "\r\nMoon Jump\r\nD01C84B4 0020\r\n"));
     QCOMPARE(dir.Read("Cheats/PSX/Dragon Quest.vnt"),
              QByteArray("Dragon Quest\r\n\r\n\r\n\r\n\r\nDragon Quest (Japan)\r\n====================\r\n"
                         "\r\nMax Gold\r\n80012346 FFFF\r\n"));
@@ -486,6 +842,45 @@ void TestImport::collectionIsImportedAndASecondImportChangesNothing()
     QCOMPARE(again.GamesWritten, 0);
     QCOMPARE(again.GamesAdded, 0);
     QCOMPARE(again.AlreadyInLibrary, 7);
+}
+
+void TestImport::retroArchCollectionReadsAsItsPlayersMeantIt()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    WriteFolder(dir, "source",
+                {
+                    {"Sony - PlayStation/Ridge Racer (USA).cht", Cht({{"Extra Cars", "800A+8888+0001+800A+8880+00C7"}})},
+                    {"Sony - PlayStation/Ridge Racer Revolution (USA).cht", Cht({{"All Tracks", "D007+7FB0+????"}})},
+                    {"Sony - PlayStation/Dance Dance Revolution (Japan) (Rev 1).cht", Cht({{"All Songs", "80012345 0001"}})},
+                    {"Nintendo - Game Boy/Bill _ Ted's Excellent Game Boy Adventure (USA, Europe).cht",
+                     Cht({{"Infinite Lives", "01FF37C1"}})},
+                    {kN64 + "Pok&eacute;mon Snap (USA).cht", Cht({{"Film &amp; more", "80012345 0001"}})},
+                    {kN64 + "Legend of Zelda, The - Majora's Mask (Germany) (GameShark).cht",
+                     Cht({{"Cheatmen\xc3\x83\xc2\xbc", ""},
+                          {"Hit \xc3\xa2\xe2\x82\xac\xc5\x93X\xc3\xa2\xe2\x82\xac Button\\Infinite\\Rupees", "811EF6A4 03E7"}})},
+                });
+    const TImportSummary summary = ImportCheats(dir.Path() + "/source");
+    QCOMPARE(summary.GamesWritten, 6);
+    QStringList psx = dir.Entries("Cheats/PSX");
+    psx.sort();
+    QCOMPARE(psx, (QStringList{"Dance Dance Revolution.vnt", "Ridge Racer Revolution.vnt", "Ridge Racer.vnt"}));
+    QVERIFY(dir.Read("Cheats/PSX/Ridge Racer.vnt").endsWith("\r\nExtra Cars\r\n800A8888 0001\r\n800A8880 00C7\r\n"));
+    QVERIFY(dir.Read("Cheats/PSX/Ridge Racer Revolution.vnt").endsWith("\r\nAll Tracks\r\nD0077FB0 ????\r\n"));
+    QCOMPARE(dir.Entries("Cheats/GB"), QStringList{"Bill & Ted's Excellent Game Boy Adventure.vnt"});
+    QCOMPARE(dir.Read("Cheats/N64/Pok\u00e9mon Snap.vnt"),
+             QByteArray("Pok\xe9mon Snap\r\n\r\n\r\n\r\n\r\nPok\xe9mon Snap (USA)\r\n==================\r\n"
+                        "\r\nFilm & more\r\n80012345 0001\r\n"));
+    // Mended, then stored in the code page: the quotes are its bytes 93 and 94.
+    QCOMPARE(dir.Read("Cheats/N64/The Legend of Zelda: Majora's Mask.vnt"),
+             QByteArray("The Legend of Zelda: Majora's Mask\r\n\r\n\r\n\r\n\r\n"
+                        "Legend of Zelda, The - Majora's Mask (Germany) (GameShark)\r\n"
+                        "==========================================================\r\n"
+                        "\r\nCheatmen\xfc\r\n(no code)\r\n"
+                        "\r\nHit \x93X\x94 Button: Infinite: Rupees\r\n811EF6A4 03E7\r\n"));
+    QCOMPARE(dir.Read("psxlist.txt"),
+             QByteArray("Tekken\r\nSpyro the Dragon\r\nDance Dance Revolution\r\nRidge Racer\r\nRidge Racer Revolution\r\n"));
+    QCOMPARE(dir.Read("GBList.txt"), QByteArray("Tetris\r\nBill & Ted's Excellent Game Boy Adventure\r\n"));
 }
 
 void TestImport::faultOfTheWholeArchiveChangesNothing_data()

@@ -20,6 +20,20 @@ bool AllOf(QStringView token, qsizetype length, bool placeholders)
     return true;
 }
 
+// Three groups of four are an address split in two and its value
+// ("D007+7FB0+????"), when a whole run of groups of four divides into such
+// triples; any other run of them is left as it is.
+bool IsSplitAddressRun(const QList<QStringView>& tokens, qsizetype at, qsizetype end)
+{
+    if (end - at < 3 || (end - at) % 3 != 0)
+        return false;
+    for (qsizetype i = at; i < end; i += 3) {
+        if (!AllOf(tokens[i], 4, false) || !AllOf(tokens[i + 1], 4, false))
+            return false;
+    }
+    return true;
+}
+
 QStringList SplitCodes(const QString& codes)
 {
     QList<QStringView> tokens;
@@ -38,11 +52,39 @@ QStringList SplitCodes(const QString& codes)
         if (i + 1 < tokens.size() && AllOf(tokens[i], 8, false) && AllOf(tokens[i + 1], 4, true)) {
             result.append(tokens[i].toString() + QLatin1Char(' ') + tokens[i + 1].toString());
             ++i;
+        } else if (AllOf(tokens[i], 4, true)) {
+            qsizetype end = i;
+            while (end < tokens.size() && AllOf(tokens[end], 4, true))
+                ++end;
+            if (IsSplitAddressRun(tokens, i, end)) {
+                for (; i < end; i += 3)
+                    result.append(tokens[i].toString() + tokens[i + 1].toString() + QLatin1Char(' ')
+                                  + tokens[i + 2].toString());
+            } else {
+                for (; i < end; ++i)
+                    result.append(tokens[i].toString());
+            }
+            --i;
         } else {
             result.append(tokens[i].toString());
         }
     }
     return result;
+}
+
+// Project64's menus, which RetroArch's N64 cheats keep, put a cheat in a
+// group with "\": "Infinite\Rupees" is "Infinite: Rupees". A path to a
+// PC game's file ("C:\GAMES\DOOM") is not a group.
+QString DescriptionText(QStringView desc)
+{
+    if (!desc.contains(QLatin1Char('\\')) || desc.contains(QLatin1String(":\\")))
+        return desc.trimmed().toString();
+    QStringList parts;
+    for (const QStringView part : desc.split(QLatin1Char('\\'))) {
+        if (!part.trimmed().isEmpty())
+            parts.append(part.trimmed().toString());
+    }
+    return parts.join(QLatin1String(": "));
 }
 
 } // namespace
@@ -121,7 +163,7 @@ std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
     for (qsizetype k = 0; k < *count && k < qsizetype(fields.size()); ++k) {
         const TChtFields& raw = fields[size_t(k)];
         TImportedCheat cheat;
-        cheat.Description = raw.Desc.trimmed().toString();
+        cheat.Description = DescriptionText(raw.Desc);
         cheat.Codes = SplitCodes(raw.Code.toString());
         if (cheat.Codes.isEmpty() && !raw.Address.isEmpty()) {
             // A memory cheat: RetroArch keeps the address and value in decimal.

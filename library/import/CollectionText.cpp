@@ -3,7 +3,204 @@
 
 #include "Ansi.h"
 
+#include <QHash>
 #include <QStringDecoder>
+
+#include <optional>
+
+namespace {
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The letters of one run of code-page bytes, when the run is UTF-8 from end
+// to end. Its one common damage is forgiven: a closing quote (E2 80 9D)
+// whose last byte the code page leaves undefined, so that the tool that
+// encoded it again dropped it ("â€" before a space).
+std::optional<QString> Utf8OfRun(const QByteArray& run)
+{
+    QString text;
+    qsizetype i = 0;
+    while (i < run.size()) {
+        const unsigned char lead = uchar(run[i]);
+        const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4                                     ? 4
+                                                                                             : 0;
+        if (length == 0)
+            return std::nullopt;
+        if (i + length > run.size()) {
+            if (run.mid(i) == QByteArrayLiteral("\xE2\x80")) {
+                text += QChar(0x201D);
+                break;
+            }
+            return std::nullopt;
+        }
+        for (int k = 1; k < length; ++k) {
+            if (!IsContinuation(uchar(run[i + k])))
+                return std::nullopt;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString letter = utf8.decode(QByteArrayView(run).sliced(i, length));
+        if (utf8.hasError())
+            return std::nullopt; // too long a form, or half of a pair
+        text += letter;
+        i += length;
+    }
+    return text;
+}
+
+// Letters encoded twice read as runs of code-page letters whose bytes are
+// UTF-8; a run is mended only when all of it is, so that a text meant as
+// Windows-1252 ("Café", "“quoted”") stays as it is.
+QString DecodedOnceMore(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i].unicode() < 0x80) {
+            const qsizetype from = i;
+            while (i < text.size() && text[i].unicode() < 0x80)
+                ++i;
+            result += QStringView(text).mid(from, i - from);
+            continue;
+        }
+        QByteArray run;
+        qsizetype end = i;
+        for (; end < text.size() && text[end].unicode() >= 0x80; ++end) {
+            const std::optional<char> byte = CharToAnsi(text[end].unicode());
+            if (!byte)
+                break;
+            run += *byte;
+        }
+        if (end == i) {
+            result += text[i++];
+            continue;
+        }
+        const std::optional<QString> mended = Utf8OfRun(run);
+        result += mended ? *mended : text.mid(i, end - i);
+        i = end;
+    }
+    return result;
+}
+
+// HTML's names for the letters of U+00A0 to U+00FF, in their order.
+const char* const kLatin1Names[] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
+    "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
+    "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
+    "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
+    "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+};
+static_assert(std::size(kLatin1Names) == 0x100 - 0xA0);
+
+// The other names a cheat's text may hold: markup's own and the
+// punctuation of the code page.
+const QPair<const char*, char16_t> kOtherNames[] = {
+    {"amp", u'&'},       {"lt", u'<'},        {"gt", u'>'},        {"quot", u'"'},      {"apos", u'\''},
+    {"euro", u'\u20AC'}, {"sbquo", u'\u201A'}, {"fnof", u'\u0192'}, {"bdquo", u'\u201E'}, {"hellip", u'\u2026'},
+    {"dagger", u'\u2020'}, {"Dagger", u'\u2021'}, {"circ", u'\u02C6'}, {"permil", u'\u2030'}, {"Scaron", u'\u0160'},
+    {"lsaquo", u'\u2039'}, {"OElig", u'\u0152'}, {"lsquo", u'\u2018'}, {"rsquo", u'\u2019'}, {"ldquo", u'\u201C'},
+    {"rdquo", u'\u201D'}, {"bull", u'\u2022'},  {"ndash", u'\u2013'}, {"mdash", u'\u2014'}, {"tilde", u'\u02DC'},
+    {"trade", u'\u2122'}, {"scaron", u'\u0161'}, {"rsaquo", u'\u203A'}, {"oelig", u'\u0153'}, {"Yuml", u'\u0178'},
+};
+
+const QHash<QString, char16_t>& EntityNames()
+{
+    static const QHash<QString, char16_t> names = [] {
+        QHash<QString, char16_t> table;
+        for (qsizetype i = 0; i < qsizetype(std::size(kLatin1Names)); ++i)
+            table.insert(QLatin1String(kLatin1Names[i]), char16_t(0xA0 + i));
+        for (const auto& [name, c] : kOtherNames)
+            table.insert(QLatin1String(name), c);
+        return table;
+    }();
+    return names;
+}
+
+// The character an entity's name or number stands for, if it is one a
+// line of text may hold.
+std::optional<QString> EntityText(QStringView name)
+{
+    if (name.startsWith(QLatin1Char('#'))) {
+        const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+        bool ok = false;
+        const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (!ok || code < 0x20 || code == 0x7F || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return std::nullopt;
+        // Pages written for Windows number its punctuation by its bytes.
+        if (code >= 0x80 && code < 0xA0) {
+            const char16_t c = AnsiToChar(uchar(code));
+            return c == char16_t(code) ? std::nullopt : std::optional<QString>(QString(QChar(c)));
+        }
+        const char32_t wide = code;
+        return QString::fromUcs4(&wide, 1);
+    }
+    const auto found = EntityNames().constFind(name.toString());
+    if (found == EntityNames().cend())
+        return std::nullopt;
+    return QString(QChar(*found));
+}
+
+QString EntitiesDecoded(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            result += QStringView(text).mid(i);
+            break;
+        }
+        result += QStringView(text).mid(i, amp - i);
+        // The longest name is eight letters.
+        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), amp + 1);
+        const std::optional<QString> decoded = semicolon > amp + 1 && semicolon - amp <= 10
+                                                   ? EntityText(QStringView(text).mid(amp + 1, semicolon - amp - 1))
+                                                   : std::nullopt;
+        if (decoded) {
+            result += *decoded;
+            i = semicolon + 1;
+        } else {
+            result += QLatin1Char('&');
+            i = amp + 1;
+        }
+    }
+    return result;
+}
+
+bool AnyAboveAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString RepairCollectionText(const QString& text)
+{
+    QString mended = text;
+    // A text encoded three times is mended in two rounds.
+    for (int round = 0; round < 3 && AnyAboveAscii(mended); ++round) {
+        QString again = DecodedOnceMore(mended);
+        if (again == mended)
+            break;
+        mended = std::move(again);
+    }
+    return EntitiesDecoded(mended);
+}
 
 QString DecodeCollectionText(const QByteArray& bytes)
 {
@@ -13,20 +210,6 @@ QString DecodeCollectionText(const QByteArray& bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(view);
     if (utf8.hasError())
-        return AnsiToString(view);
-    // Text that was encoded as UTF-8 twice reads as Latin-1 letters that
-    // are themselves UTF-8; decoded once more it is what was meant.
-    bool onlyLatin1 = true;
-    bool anyHigh = false;
-    for (const QChar c : text) {
-        onlyLatin1 = onlyLatin1 && c.unicode() < 0x100;
-        anyHigh = anyHigh || c.unicode() >= 0x80;
-    }
-    if (onlyLatin1 && anyHigh) {
-        QStringDecoder again(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString once = again.decode(text.toLatin1());
-        if (!again.hasError())
-            return once;
-    }
-    return text;
+        text = AnsiToString(view);
+    return RepairCollectionText(text);
 }

@@ -4,6 +4,13 @@
 #include <QByteArray>
 #include <QString>
 
-// A collection file's text: UTF-8 (repaired when it was encoded twice) or,
-// when it is not valid UTF-8, Windows-1252.
+// A collection file's text: UTF-8 or, when it is not valid UTF-8,
+// Windows-1252, then mended as RepairCollectionText mends it.
 QString DecodeCollectionText(const QByteArray& bytes);
+
+// Collection text as it was meant: letters that were encoded as UTF-8 twice
+// ("CheatmenÃ¼", "â€œXâ€") decoded once more, wherever they stand among
+// letters that were not, and HTML entities ("Pok&eacute;mon", "&#39;")
+// decoded. Entities that would put a control character into the text are
+// left as they are.
+QString RepairCollectionText(const QString& text);

@@ -5,6 +5,27 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// PCSX2's game titles carry the disc's serial, its checksum and its
+// standard, in brackets or loose and set off with "*" ("ICO * NTSC-U *
+// SCUS-97113 * 6F8545DB", "Metal Gear Solid 3: Snake Eater SLES-82013
+// 086273D2"): the title is what is left.
+QString PnachTitle(const QString& gameTitle)
+{
+    thread_local const QRegularExpression tags(
+        QStringLiteral("(?<![\\w-])(?:[A-Z]{4}[-_]\\d{3}\\.?\\d{2}|(?=[0-9A-Fa-f]*\\d)[0-9A-Fa-f]{8}"
+                       "|NTSC(?:-[A-Z])?|PAL(?:-[A-Z0-9]+)?)(?![\\w-])"));
+    thread_local const QRegularExpression stars(QStringLiteral("(?:^|\\s)\\*+(?=\\s|$)"));
+    thread_local const QRegularExpression ends(QStringLiteral("^[\\s:-]+|[\\s:-]+$"));
+    QString title = gameTitle;
+    title.remove(tags).replace(stars, QStringLiteral(" "));
+    title = title.simplified().remove(ends);
+    return title.isEmpty() ? gameTitle : title;
+}
+
+} // namespace
+
 std::optional<TImportedGame> ParsePnach(const QString& text)
 {
     thread_local const QRegularExpression patch(QStringLiteral("^patch\\s*=\\s*[^,]*,[^,]*,([0-9A-Fa-f]+),[^,]*,([0-9A-Fa-f]+)"),
@@ -46,7 +67,7 @@ std::optional<TImportedGame> ParsePnach(const QString& text)
     }
     if (game.Variant.isEmpty() || cheats.isEmpty())
         return std::nullopt;
-    game.Title = GameTitleFromFileName(game.Variant);
+    game.Title = GameTitleFromFileName(PnachTitle(game.Variant));
     game.Cheats = cheats;
     return game;
 }

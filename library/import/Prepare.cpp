@@ -7,6 +7,7 @@
 #include "import/ImportSummary.h"
 #include "import/PnachReader.h"
 #include "import/TxtReader.h"
+#include "import/VariantOrder.h"
 
 #include "Ansi.h"
 
@@ -15,25 +16,23 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kNoCode = QStringLiteral("(no code)");
 
-// The cheat file's text (without its name and the empty lines after it)
-// for the variants of one game.
-QString CheatText(const QList<TImportedGame>& variants)
+// One variant's part of a cheat file: its heading and its cheats, or the
+// plain text of a .txt cheat, without a line break at its end.
+QString VariantText(const TImportedGame& variant)
 {
     QString text;
-    for (const TImportedGame& variant : variants) {
-        if (!text.isEmpty())
-            text += kCrLf;
-        if (!variant.PlainText.isNull()) {
-            text += variant.PlainText;
-            if (!text.endsWith(kCrLf))
-                text += kCrLf;
-            continue;
-        }
+    if (!variant.PlainText.isNull()) {
+        text = variant.PlainText;
+    } else {
         // A heading names the variant: its region, its device.
-        text += variant.Variant + kCrLf + QString(variant.Variant.size(), QLatin1Char('=')) + kCrLf;
+        text = variant.Variant + kCrLf + QString(variant.Variant.size(), QLatin1Char('=')) + kCrLf;
         for (const TImportedCheat& cheat : variant.Cheats) {
             text += kCrLf + cheat.Description + kCrLf;
+            // A description alone would read as a heading of what follows.
+            if (cheat.Codes.isEmpty())
+                text += kNoCode + kCrLf;
             for (const QString& code : cheat.Codes)
                 text += code + kCrLf;
         }
@@ -104,8 +103,9 @@ std::optional<TImportedGame> ReadEntry(const TEntry& entry, const QByteArray& by
     }
     TImportedGame game;
     game.Platform = platform;
-    game.Variant = BaseName(entry.Path).trimmed();
-    game.Title = GameTitleFromFileName(game.Variant);
+    const QString baseName = BaseName(entry.Path);
+    game.Variant = RepairCollectionText(baseName).trimmed();
+    game.Title = GameTitleFromFileName(baseName);
     game.Cheats = *cheats;
     return game;
 }
@@ -178,8 +178,29 @@ TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& s
     if (game.Cheats.isEmpty() && game.PlainText.isNull())
         prepared.CheatCount = 0;
     if (prepared.CheatCount > 0)
-        prepared.BlockBytes = StringToAnsi(CheatText({game}));
+        prepared.BlockBytes = StringToAnsi(VariantText(game));
     game.Cheats.clear();
     game.PlainText = QString();
     return prepared;
+}
+
+QByteArray ComposeVariants(QList<TVariantBlock> blocks)
+{
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const TVariantBlock& a, const TVariantBlock& b) { return VariantBefore(a.Variant, b.Variant); });
+    QByteArray body;
+    if (blocks.size() > 1) {
+        body += "Variants:\r\n";
+        for (const TVariantBlock& block : std::as_const(blocks))
+            body += "  " + StringToAnsi(block.Variant) + "\r\n";
+    }
+    for (const TVariantBlock& block : std::as_const(blocks)) {
+        if (!body.isEmpty())
+            body += "\r\n";
+        body += block.Bytes;
+        if (!body.endsWith("\r\n"))
+            body += "\r\n";
+    }
+    body.chop(2);
+    return body;
 }
