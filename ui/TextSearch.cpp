@@ -3,12 +3,31 @@
 
 #include "TextFolding.h"
 
+#include <array>
+
 namespace {
+
+// The first folded unit of each Latin-1 character (0: none), here where the
+// scan can read it without a call: a search tests every character of a
+// text that may be tens of millions long.
+std::array<char16_t, 256> MakeFirstUnits()
+{
+    std::array<char16_t, 256> units{};
+    for (int c = 0; c < 256; ++c) {
+        const TFoldedChar f = FoldCharForSearch(char16_t(c));
+        units[c] = f.Size > 0 ? f.Units[0] : 0;
+    }
+    return units;
+}
+
+const std::array<char16_t, 256> kFirstUnits = MakeFirstUnits();
 
 // Whether a match may start at `c`: the cheap test that skips most of a
 // text before MatchAt looks further.
 inline bool MayStart(char16_t c, char16_t first)
 {
+    if (c < 256)
+        return kFirstUnits[c] == first;
     const TFoldedChar f = FoldCharForSearch(c);
     return f.Size > 0 && f.Units[0] == first;
 }
