@@ -126,8 +126,8 @@ void TFindBar::PlaceInView()
     const int frame = FView->frameWidth();
     setGeometry(frame, FView->height() - frame - height, FView->width() - 2 * frame, height);
     // The view's text and scroll bars make room for the bar. The window's
-    // style sheet sets the view's margins anew whenever it polishes it:
-    // then they hold no room of ours.
+    // style sheet sets the view's margins anew when it polishes the view
+    // (a resize follows): then they hold no room of ours.
     QMargins margins = FView->contentsMargins();
     if (margins == FMarginsSet)
         margins.setBottom(margins.bottom() - FRoomMade);
@@ -140,8 +140,7 @@ void TFindBar::PlaceInView()
 bool TFindBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == FView) {
-        const bool marginsLost = event->type() == QEvent::ContentsRectChange && FView->contentsMargins() != FMarginsSet;
-        if ((event->type() == QEvent::Resize || marginsLost) && !isHidden()) {
+        if (event->type() == QEvent::Resize && !isHidden()) {
             PlaceInView();
             HighlightInSight();
         }
