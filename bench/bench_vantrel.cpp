@@ -4,6 +4,7 @@
 // library, Add Cheat with a long list, a big cheat, and huge inputs.
 //
 //   bench_vantrel [ROUNDS]
+//   bench_vantrel find ROUNDS   (finding in a 10 MiB cheat alone)
 //
 // prints one line per measure,
 //   ratio <measure>: <value> (target <target>)
@@ -17,11 +18,13 @@
 #include "ListBox.h"
 #include "Platform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -785,6 +788,70 @@ void MeasureBigCheat(const QString& root, int rounds)
     Figures("the reference's peak memory growth", bareGrowth, "MiB", 1);
 }
 
+// Mode "find ROUNDS": the find bar in a 10 MiB cheat, from a keystroke to
+// its first match selected and drawn, with the cursor at the cheat's start:
+// a match close by, the one match at the cheat's end (the whole text
+// searched), and none. Each round types a word and keeps its slowest
+// keystroke. Counting the matches goes on between events after.
+int FindInBigCheat(int argc, char** argv, int rounds)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    QTemporaryDir root;
+    const QString dir = MakeLibrary(root.path(), "find", Titles(100, 1));
+    WriteFile(dir + "/Cheats/PC/Big Game.vnt",
+              CheatText(10 * 1024 * 1024 - 40) + "\r\nInfinite Health\r\n8009C6E4 0064\r\n");
+    TProgramAt p(dir);
+    p.Form().Edit1()->setText(QStringLiteral("Big Game"));
+    p.GetCheatButton()->click();
+    QPlainTextEdit* view = p.Form().Memo1();
+    p.Form().findChild<QAction*>(QStringLiteral("Find1"))->trigger();
+    auto* field = p.Form().findChild<QLineEdit*>(QStringLiteral("FindField"));
+    auto* where = p.Form().findChild<QLabel*>(QStringLiteral("FindWhere"));
+    QWidget* bar = p.Form().findChild<QWidget*>(QStringLiteral("FindBar"));
+    QCoreApplication::processEvents();
+    struct TCase {
+        const char* What;
+        QString Typed;
+        TFigures Keys;
+    };
+    TCase cases[] = {{"a match close by (\"secret level\")", QStringLiteral("secret level"), {}},
+                     {"the one match, at the end", QStringLiteral("infinite health"), {}},
+                     {"no match", QStringLiteral("zqxw"), {}}};
+    TFigures counted;
+    for (int round = 0; round < rounds; ++round) {
+        for (TCase& c : cases) {
+            field->clear();
+            view->moveCursor(QTextCursor::Start);
+            double slowest = 0; // the keystroke that searched furthest
+            for (const QChar ch : c.Typed) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                slowest = std::max(slowest, TimeIt([&] {
+                    QApplication::sendEvent(field, &key);
+                    view->viewport()->repaint();
+                    bar->repaint();
+                }));
+                QElapsedTimer clock;
+                clock.start();
+                while (where->text() == QLatin1String("counting..."))
+                    QCoreApplication::processEvents();
+                if (&c == &cases[0])
+                    counted.Add(clock.nsecsElapsed() / 1e9);
+            }
+            c.Keys.Add(slowest);
+        }
+    }
+    double worst = 0;
+    for (const TCase& c : cases)
+        worst = std::max(worst, c.Keys.Median());
+    Ratio("find in a 10 MiB cheat, keystroke to first match, ms", worst * 1e3, "at most 50");
+    for (const TCase& c : cases)
+        Figures(c.What, c.Keys, "ms", 1e3);
+    Figures("then all matches counted, close by", counted, "ms", 1e3);
+    std::fflush(stdout);
+    _exit(0);
+}
+
 void MeasureHugeInputs(const QString& root)
 {
     // One line of 50 MB: no line breaks to split at.
@@ -831,6 +898,8 @@ int main(int argc, char** argv)
         return BigCheat(argc, argv, arg(2), arg(3));
     if (mode == "barecheat" && argc > 2)
         return BareCheat(argc, argv, arg(2));
+    if (mode == "find" && argc > 2)
+        return FindInBigCheat(argc, argv, std::max(3, arg(2).toInt()));
 
     // One part of the run alone: "display ROUNDS", the starts on a real
     // display (with the environment bench/run.sh sets), "afterimport

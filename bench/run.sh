@@ -47,6 +47,7 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 results="$work/results"
 {
 ./build-bench/bench/bench_vantrel "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
+./build-bench/bench/bench_vantrel find "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
 
 # The download: 100 MiB from nginx on loopback, reached as the proxy.
 mkdir -p "$work/root"

@@ -17,6 +17,9 @@
 #include <QTextLayout>
 
 #include "Appearance.h"
+#include "CheatBlock.h"
+#include "TextFolding.h"
+#include "TextSearch.h"
 #include "CollectionImport.h"
 #include "CommandLine.h"
 #include "StatusLine.h"
@@ -344,6 +347,18 @@ private slots:
     void strayFilesGoAfterTheStartAndFreshOnesStay();
     void everyTextGoesThroughTheTranslation();
     void windowsInGermanShowNoEnglishText();
+
+    void foldingForSearchDropsCaseAccentsAndPunctuation_data();
+    void foldingForSearchDropsCaseAccentsAndPunctuation();
+    void searchFindsFoldedMatchesWithinALine_data();
+    void searchFindsFoldedMatchesWithinALine();
+    void cheatBlockIsTheCheatAroundTheCursor_data();
+    void cheatBlockIsTheCheatAroundTheCursor();
+    void findBarHighlightsAsTheUserTypesAndMovesWithTheKeys();
+    void findBarSaysNotFoundInWords();
+    void findBarCountsABigCheatFromTheCursor();
+    void findTextStaysForTheNextCheat();
+    void copyThisCheatCopiesTheCheatUnderTheCursor();
 
 private:
     // Installed for every function of the run, and removed with this object,
@@ -2587,6 +2602,326 @@ void TestUi::windowsInGermanShowNoEnglishText()
     QCOMPARE(p.Boxes.Messages, QStringList{"Der Name eines Spiels darf kein „/“ enthalten."});
     QDialogButtonBox qtButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     QCOMPARE(qtButtons.button(QDialogButtonBox::Cancel)->text(), QString("Abbrechen"));
+}
+
+void TestUi::foldingForSearchDropsCaseAccentsAndPunctuation_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("case and a hyphen") << "Infinite-Health" << "infinitehealth";
+    QTest::newRow("capitals and a space") << "INFINITE HEALTH" << "infinitehealth";
+    QTest::newRow("codes keep their digits") << "8009C6E4 0064" << "8009c6e40064";
+    QTest::newRow("accented capitals") << u"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝ"_qs << "aaaaaaceeeeiiiidnoooooouuuuy";
+    QTest::newRow("accented small letters") << u"àáâãäåçèéêëìíîïðñòóôõöøùúûüýÿ"_qs << "aaaaaaceeeeiiiidnoooooouuuuyy";
+    QTest::newRow("letters that are two") << u"Æon Œuvre Straße Þór"_qs << "aeonoeuvrestrassethor";
+    QTest::newRow("letters above Latin-1") << u"Šš Žž Ÿ ƒ"_qs << "sszzyf";
+    QTest::newRow("signs and quotes") << u"×÷°©€„…–—‘’“”•™!?.,;:()[]\"'"_qs << "";
+    QTest::newRow("ordinals and powers") << u"1ª 2º x²³¹"_qs << "1a2ox231";
+    QTest::newRow("typed letters outside the code page") << u"ĆŁ"_qs << u"ćł"_qs;
+}
+
+void TestUi::foldingForSearchDropsCaseAccentsAndPunctuation()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(FoldForSearch(text), folded);
+}
+
+namespace {
+
+// Every match of `typed` in `text`, first to last, as "start-end".
+QStringList MatchesForward(const QString& text, const QString& typed)
+{
+    const QString folded = FoldForSearch(typed);
+    QStringList found;
+    for (TTextMatch m = FindForward(text, 0, text.size(), folded); m.Found();
+         m = FindForward(text, m.Start + 1, text.size(), folded))
+        found.append(QStringLiteral("%1-%2").arg(m.Start).arg(m.End));
+    return found;
+}
+
+QStringList MatchesBackward(const QString& text, const QString& typed)
+{
+    const QString folded = FoldForSearch(typed);
+    QStringList found;
+    for (TTextMatch m = FindBackward(text, text.size(), 0, folded); m.Found(); m = FindBackward(text, m.Start, 0, folded))
+        found.prepend(QStringLiteral("%1-%2").arg(m.Start).arg(m.End));
+    return found;
+}
+
+} // namespace
+
+void TestUi::searchFindsFoldedMatchesWithinALine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("matches"); // start-end, one past the last character
+    QTest::newRow("spelled three ways") << "Infinite-Health\nINFINITE HEALTH\ninfinite health" << "infinite health"
+                                        << QStringList{"0-15", "16-31", "32-47"};
+    QTest::newRow("not across a line break") << "infinite\nhealth\r\ninfinite\r\nhealth" << "infinite health"
+                                             << QStringList{};
+    QTest::newRow("punctuation typed too") << "Max Money" << "max-money!" << QStringList{"0-9"};
+    QTest::newRow("starts at a letter, not before it") << "(Max)" << "max" << QStringList{"1-4"};
+    QTest::newRow("accents either way") << u"Caf\u00e9 cafe"_qs << u"CAF\u00c9"_qs << QStringList{"0-4", "5-9"};
+    QTest::newRow("a letter that is two") << u"\u00c6on aeon"_qs << "aeon" << QStringList{"0-3", "4-8"};
+    QTest::newRow("typed ending inside it") << u"\u00c6"_qs << "a" << QStringList{"0-1"};
+    QTest::newRow("not starting inside it") << u"\u00c6"_qs << "e" << QStringList{};
+    QTest::newRow("overlapping") << "aaa" << "aa" << QStringList{"0-2", "1-3"};
+    QTest::newRow("at the very end") << "xx health" << "health" << QStringList{"3-9"};
+    QTest::newRow("cut off by the end") << "xx healt" << "health" << QStringList{};
+}
+
+void TestUi::searchFindsFoldedMatchesWithinALine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, matches);
+    QCOMPARE(MatchesForward(text, typed), matches);
+    QCOMPARE(MatchesBackward(text, typed), matches);
+    QCOMPARE(CountMatches(text, 0, text.size(), FoldForSearch(typed)), qsizetype(matches.size()));
+}
+
+void TestUi::cheatBlockIsTheCheatAroundTheCursor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("block");
+    const QString lf = "Doom\n\nInfinite Health\n8009C6E4 0064\n\nMax Money\n800A0000 FFFF\n";
+    QTest::newRow("on the description") << lf << int(lf.indexOf("Health")) << "Infinite Health\n8009C6E4 0064";
+    QTest::newRow("at the description's start") << lf << int(lf.indexOf("Infinite"))
+                                                << "Infinite Health\n8009C6E4 0064";
+    QTest::newRow("on a code line") << lf << int(lf.indexOf("C6E4")) << "Infinite Health\n8009C6E4 0064";
+    QTest::newRow("at a code line's end") << lf << int(lf.indexOf("0064") + 4) << "Infinite Health\n8009C6E4 0064";
+    QTest::newRow("on an empty line") << lf << int(lf.indexOf("\n\nMax") + 1) << "";
+    QTest::newRow("at the text's start") << lf << 0 << "Doom";
+    QTest::newRow("at the text's end, after a break") << lf << int(lf.size()) << "";
+    QTest::newRow("at the last code line") << lf << int(lf.size() - 1) << "Max Money\n800A0000 FFFF";
+    const QString open = "Doom\n\nMax Money\n800A0000 FFFF";
+    QTest::newRow("at the text's end, no break") << open << int(open.size()) << "Max Money\n800A0000 FFFF";
+    const QString crlf = "Doom\r\n\r\nInfinite Health\r\n8009C6E4 0064\r\n\r\nMax Money\r\n";
+    QTest::newRow("CR LF on a code line") << crlf << int(crlf.indexOf("C6E4")) << "Infinite Health\r\n8009C6E4 0064";
+    QTest::newRow("CR LF between CR and LF") << crlf << int(crlf.indexOf("0064") + 5)
+                                             << "Infinite Health\r\n8009C6E4 0064";
+    QTest::newRow("CR LF on an empty line") << crlf << int(crlf.indexOf("\r\n\r\nMax") + 2) << "";
+    QTest::newRow("CR LF at the text's start") << crlf << 0 << "Doom";
+    QTest::newRow("a line of spaces is empty") << "A\n  \t\nB" << 0 << "A";
+    QTest::newRow("empty text") << "" << 0 << "";
+}
+
+void TestUi::cheatBlockIsTheCheatAroundTheCursor()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, block);
+    const TCheatBlock found = CheatBlockAt(text, position);
+    QCOMPARE(text.mid(found.Start, found.End - found.Start), block);
+    QCOMPARE(found.IsEmpty(), block.isEmpty());
+}
+
+namespace {
+
+QLineEdit* FindField(const TForm1& form)
+{
+    return form.findChild<QLineEdit*>("FindField");
+}
+
+QString FindWhere(const TForm1& form)
+{
+    return form.findChild<QLabel*>("FindWhere")->text();
+}
+
+bool FindBarShown(const TForm1& form)
+{
+    return form.findChild<QWidget*>("FindBar")->isVisible();
+}
+
+QString Selected(const TForm1& form)
+{
+    return form.Memo1()->textCursor().selectedText();
+}
+
+int Marks(const TForm1& form)
+{
+    return int(form.Memo1()->extraSelections().size());
+}
+
+// Shows Doom's cheat, in which "infinite health" is written three ways.
+TForm1& ShowThreeHealths(TProgram& p)
+{
+    TForm1& form = p.Form();
+    if (!ShowActive(form))
+        qWarning("the window did not become active");
+    p.Dir.Write("Cheats/PC/Doom.vnt", "Doom\r\n\r\nInfinite-Health\r\n8009C6E4 0064\r\n\r\n"
+                                      "INFINITE HEALTH (P2)\r\n8009C6E8 0064\r\n\r\nInfinite health, no damage\r\n");
+    p.GetCheat("Doom");
+    return form;
+}
+
+} // namespace
+
+void TestUi::findBarHighlightsAsTheUserTypesAndMovesWithTheKeys()
+{
+    TProgram p;
+    TForm1& form = ShowThreeHealths(p);
+    QVERIFY(form.isActiveWindow());
+    QVERIFY(FocusOn(form.Memo1()));
+    QVERIFY(!FindBarShown(form));
+    const QMargins margins = form.Memo1()->contentsMargins();
+    QTest::keyClick(form.Memo1(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(FindBarShown(form));
+    QCOMPARE(QApplication::focusWidget(), FindField(form));
+    // The text and the scroll bars make room: the bar hides no line.
+    const QWidget* bar = form.findChild<QWidget*>("FindBar");
+    QVERIFY(form.Memo1()->viewport()->geometry().bottom() < bar->geometry().top());
+
+    QTest::keyClicks(FindField(form), "infinite health");
+    QCOMPARE(FindWhere(form), QString("1 of 3"));
+    QCOMPARE(Selected(form), QString("Infinite-Health"));
+    QCOMPARE(Marks(form), 3);
+    const QList<std::pair<std::pair<Qt::Key, Qt::KeyboardModifiers>, QString>> steps{
+        {{Qt::Key_Return, {}}, "2 of 3"}, {{Qt::Key_F3, {}}, "3 of 3"},
+        {{Qt::Key_F3, {}}, "1 of 3"}, // round to the first
+        {{Qt::Key_F3, Qt::ShiftModifier}, "3 of 3"}, {{Qt::Key_Return, Qt::ShiftModifier}, "2 of 3"},
+        {{Qt::Key_Enter, {}}, "3 of 3"}};
+    const QStringList selected{"Infinite-Health", "INFINITE HEALTH", "Infinite health"};
+    for (const auto& [key, where] : steps) {
+        QTest::keyClick(FindField(form), key.first, key.second);
+        QCOMPARE(FindWhere(form), where);
+        QCOMPARE(Selected(form), selected[where.left(1).toInt() - 1]);
+    }
+    // F3 goes on from the text too.
+    QVERIFY(FocusOn(form.Memo1()));
+    QTest::keyClick(form.Memo1(), Qt::Key_F3);
+    QCOMPARE(FindWhere(form), QString("1 of 3"));
+
+    QVERIFY(FocusOn(FindField(form)));
+    QTest::keyClick(FindField(form), Qt::Key_Escape);
+    QVERIFY(!FindBarShown(form));
+    QCOMPARE(QApplication::focusWidget(), form.Memo1());
+    QCOMPARE(Marks(form), 0);
+    QCOMPARE(form.Memo1()->contentsMargins(), margins);
+    // The match stays selected, for Copy This Cheat or Ctrl+C.
+    QCOMPARE(Selected(form), QString("Infinite-Health"));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::findBarSaysNotFoundInWords()
+{
+    TProgram p;
+    TForm1& form = ShowThreeHealths(p);
+    QVERIFY(form.isActiveWindow());
+    form.findChild<QAction*>("Find1")->trigger();
+    QTest::keyClicks(FindField(form), "health");
+    const QLabel* where = form.findChild<QLabel*>("FindWhere");
+    const QColor normal = where->palette().color(QPalette::WindowText);
+    QTest::keyClicks(FindField(form), "x");
+    QCOMPARE(FindWhere(form), QString("not found"));
+    QCOMPARE(Marks(form), 0);
+    QVERIFY(where->palette().color(QPalette::WindowText) != normal);
+    // Nothing to find says nothing.
+    FindField(form)->clear();
+    QCOMPARE(FindWhere(form), QString());
+    QTest::keyClicks(FindField(form), "--");
+    QCOMPARE(FindWhere(form), QString());
+    QCOMPARE(Marks(form), 0);
+}
+
+void TestUi::findBarCountsABigCheatFromTheCursor()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    // More text than is counted between two events.
+    QByteArray file;
+    const int lines = 30000;
+    for (int i = 0; i < lines; ++i)
+        file += "line " + QByteArray::number(i) + ": health\r\n";
+    QVERIFY(file.size() > 2 * 256 * 1024);
+    p.Dir.Write("Cheats/PC/Doom.vnt", file);
+    p.GetCheat("Doom");
+    QTextCursor cursor = form.Memo1()->textCursor();
+    cursor.setPosition(int(p.Shown().indexOf("line 25000:")));
+    form.Memo1()->setTextCursor(cursor);
+    form.findChild<QAction*>("Find1")->trigger();
+    QTest::keyClicks(FindField(form), "Health");
+    QTRY_COMPARE(FindWhere(form), QString("25001 of 30000"));
+    QTest::keyClick(FindField(form), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(FindWhere(form), QString("25000 of 30000"));
+    QCOMPARE(form.Memo1()->textCursor().block().text(), QString("line 24999: health"));
+    // Only the matches in sight are marked, and they are.
+    const int marks = Marks(form);
+    QVERIFY2(marks > 0 && marks < 200, qPrintable(QString::number(marks)));
+    form.Memo1()->verticalScrollBar()->setValue(0);
+    QCOMPARE(form.Memo1()->extraSelections().value(0).cursor.block().text(), QString("line 0: health"));
+}
+
+void TestUi::findTextStaysForTheNextCheat()
+{
+    TProgram p;
+    TForm1& form = ShowThreeHealths(p);
+    p.Dir.Write("Cheats/N64/Wave Race 64.vnt", "Wave Race 64\r\n\r\nMax health\r\n8100 0001\r\n");
+    form.findChild<QAction*>("Find1")->trigger();
+    QTest::keyClicks(FindField(form), "Infinite Health");
+    QCOMPARE(FindWhere(form), QString("1 of 3"));
+    form.RadioButton(1)->click();
+    p.GetCheat("Wave Race 64");
+    QCOMPARE(FindField(form)->text(), QString("Infinite Health"));
+    QCOMPARE(FindWhere(form), QString("not found"));
+    QTest::keyClick(FindField(form), Qt::Key_Backspace); // "Infinite Healt"
+    FindField(form)->setText("health");
+    QCOMPARE(FindWhere(form), QString("1 of 1"));
+    QCOMPARE(Selected(form), QString("health"));
+    form.RadioButton(0)->click();
+    p.GetCheat("Doom");
+    QCOMPARE(FindWhere(form), QString("1 of 3"));
+    QCOMPARE(Selected(form), QString("Health"));
+    QCOMPARE(Marks(form), 3);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::copyThisCheatCopiesTheCheatUnderTheCursor()
+{
+    TProgram p;
+    TForm1& form = ShowThreeHealths(p);
+    QVERIFY(form.isActiveWindow());
+    const QString shown = p.Shown();
+    QTextCursor cursor = form.Memo1()->textCursor();
+    cursor.setPosition(int(shown.indexOf("C6E8")));
+    form.Memo1()->setTextCursor(cursor);
+    QVERIFY(FocusOn(form.Memo1()));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(form.Memo1(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("INFINITE HEALTH (P2)\n8009C6E8 0064"));
+    QCOMPARE(StatusLine(form)->text(), QString("Copied this cheat"));
+
+    // From the text view's menu: the cheat under the pointer, wherever the cursor is.
+    const QRect first = form.Memo1()->cursorRect(QTextCursor(form.Memo1()->document()->findBlockByNumber(2)));
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* last = menu->actions().constLast();
+        offered = last->text();
+        last->trigger();
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first.center(),
+                                form.Memo1()->viewport()->mapToGlobal(first.center()));
+    QApplication::sendEvent(form.Memo1()->viewport(), &menuEvent);
+    QCOMPARE(offered, QString("Copy &This Cheat"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("Infinite-Health\n8009C6E4 0064"));
+
+    // On an empty line there is nothing to copy, and the clipboard keeps its text.
+    cursor.setPosition(int(shown.indexOf("\n\nINFINITE") + 1));
+    form.Memo1()->setTextCursor(cursor);
+    form.findChild<QAction*>("CopyThisCheat1")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString("Infinite-Health\n8009C6E4 0064"));
+    QCOMPARE(StatusLine(form)->text(), QString("No cheat here: put the cursor on one"));
+    // Copy Cheat still takes the whole text.
+    form.findChild<QAction*>("CopyCheat1")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), shown);
+    QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
 VANTREL_TEST_MAIN(TestUi, QApplication)

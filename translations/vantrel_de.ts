@@ -154,6 +154,57 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     </message>
 </context>
 <context>
+    <name>TFindBar</name>
+    <message>
+        <source>Find:</source>
+        <translation>Suchen:</translation>
+    </message>
+    <message>
+        <source>Find in the cheat</source>
+        <translation>Im Cheat suchen</translation>
+    </message>
+    <message>
+        <source>Letter case, accents and punctuation make no difference; Enter or F3 finds the next, Shift+Enter or Shift+F3 the one before, Esc closes</source>
+        <translation>Groß- und Kleinschreibung, Akzente und Satzzeichen spielen keine Rolle; Eingabe oder F3 findet den nächsten Treffer, Umschalt+Eingabe oder Umschalt+F3 den vorigen, Esc schließt</translation>
+    </message>
+    <message>
+        <source>Previous match</source>
+        <translation>Voriger Treffer</translation>
+    </message>
+    <message>
+        <source>The match before (Shift+F3)</source>
+        <translation>Der Treffer davor (Umschalt+F3)</translation>
+    </message>
+    <message>
+        <source>Next match</source>
+        <translation>Nächster Treffer</translation>
+    </message>
+    <message>
+        <source>The next match (F3)</source>
+        <translation>Der nächste Treffer (F3)</translation>
+    </message>
+    <message>
+        <source>Close the find bar</source>
+        <translation>Suchleiste schließen</translation>
+    </message>
+    <message>
+        <source>Close (Esc)</source>
+        <translation>Schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <source>counting...</source>
+        <translation>wird gezählt...</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Vantrel - Internet Edition</source>
@@ -492,6 +543,22 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>Printed &quot;%1&quot; on %2</source>
         <translation>„%1“ auf %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>Copy &amp;This Cheat</source>
+        <translation>&amp;Diesen Cheat kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>&amp;Suchen...</translation>
+    </message>
+    <message>
+        <source>No cheat here: put the cursor on one</source>
+        <translation>Hier ist kein Cheat: den Cursor auf einen setzen</translation>
+    </message>
+    <message>
+        <source>Copied this cheat</source>
+        <translation>Diesen Cheat kopiert</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 #include "CheatView.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -21,8 +22,10 @@ TCheatView::TCheatView(QPlainTextEdit* view, QObject* parent) : QObject(parent),
 void TCheatView::Show(const QString& viewText)
 {
     FPendingText.clear();
+    FText = viewText;
     if (viewText.size() <= kShownAtOnce) {
         FView->setPlainText(viewText);
+        emit Shown();
         return;
     }
     FPendingText = viewText;
@@ -30,6 +33,7 @@ void TCheatView::Show(const QString& viewText)
     FView->setPlainText(FPendingText.first(FPendingAt));
     FView->setUndoRedoEnabled(false); // the pieces are not the user's edits
     QTimer::singleShot(0, this, [this] { ShowNextPiece(); });
+    emit Shown();
 }
 
 qsizetype TCheatView::NextPiece(qsizetype from) const
@@ -56,6 +60,14 @@ QPlainTextEdit& TCheatView::Finished()
     if (!FPendingText.isEmpty())
         ShowPendingUpTo(FPendingText.size());
     return *FView;
+}
+
+const QString& TCheatView::Text()
+{
+    // The view may have been given a text of its own, or cleared.
+    if (FPendingText.isEmpty() && FView->document()->characterCount() != FText.size() + 1)
+        FText = FView->toPlainText();
+    return FText;
 }
 
 void TCheatView::ShowPendingUpTo(qsizetype end)

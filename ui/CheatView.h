@@ -19,6 +19,14 @@ public:
     // The view with the whole of a cheat still being shown in pieces, at
     // once: for what reads its text.
     QPlainTextEdit& Finished();
+    // The whole text being shown, also what is still to come in pieces:
+    // its indexes are the view's positions. Read it rather than the view's
+    // copy, which takes long to make for a big cheat.
+    const QString& Text();
+
+signals:
+    // A new cheat is in the view, its first piece at least.
+    void Shown();
 
 private:
     qsizetype NextPiece(qsizetype from) const;
@@ -26,6 +34,7 @@ private:
     void ShowPendingUpTo(qsizetype end);
 
     QPlainTextEdit* FView;
+    QString FText;            // the text shown, shared with the pieces
     QString FPendingText;     // a huge cheat being shown piece by piece
     qsizetype FPendingAt = 0; // how much of it is shown
 };

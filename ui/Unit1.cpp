@@ -4,11 +4,13 @@
 #include "ui_Unit1.h"
 
 #include "Appearance.h"
+#include "CheatCopy.h"
 #include "CheatDownload.h"
 #include "CheatView.h"
 #include "CollectionImport.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "FindBar.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "Cheats.h"
@@ -113,6 +115,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     SaveDialog1->OverwritePrompt = false;
 
     FCheatView = new TCheatView(ui->Memo1, this);
+    new TFindBar(ui->Memo1, FCheatView, ui->Find1);
+    new TCheatCopy(ui->Memo1, FCheatView, ui->CopyThisCheat1, FStatusLine);
     HTTPGetFile = new THTTPGet(this);
     FDownload = new TCheatDownload(HTTPGetFile, FStatusLine, this);
     HTTPGetFile->OnDoneFile = Guarded([this](QObject* sender, const QString& fileName, int fileSize) {
