@@ -795,7 +795,6 @@ void MeasureBigCheat(const QString& root, int rounds)
 // keystroke. Counting the matches goes on between events after.
 int FindInBigCheat(int argc, char** argv, int rounds)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     QApplication app(argc, argv);
     QTemporaryDir root;
     const QString dir = MakeLibrary(root.path(), "find", Titles(100, 1));
