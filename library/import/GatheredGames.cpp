@@ -103,7 +103,11 @@ void TGatheredBlocks::Store(const QString& path)
         done += wrote;
     }
     FStored += FPending.size();
-    FPending.resize(0);
+    // The room of a big block is given back; that of the usual stretch kept.
+    if (FPending.capacity() > 2 * kStretch)
+        FPending = QByteArray();
+    else
+        FPending.resize(0);
 }
 
 bool TGatheredBlocks::Compose(const TGatheredGame& game, const QByteArray& name,

@@ -15,10 +15,6 @@ class QTemporaryFile;
 // A game's cheat file as an import gathers it, one variant (one collection
 // file) at a time, so that the file is written once with all of them.
 class TGatheredGame {
-public:
-    int VariantCount() const { return int(FBlocks.size()); }
-
-private:
     friend class TGatheredBlocks;
     struct TBlock {
         qint64 At = 0; // in the store
