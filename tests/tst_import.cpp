@@ -791,17 +791,24 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
     // them, large enough that writing the files takes a while.
     QList<QPair<QByteArray, QByteArray>> files;
     QMap<QString, QStringList> headings; // game -> its variants' headings
+    QMap<QString, QMap<QString, QByteArray>> blocks; // game -> its variants' text, in the order of their headings
     const QStringList regions{"USA", "Europe", "Japan", "Germany", "France", "Spain",
                               "Italy", "Korea", "Brazil", "Australia", "Asia", "World"};
     for (int g = 0; g < 30; ++g) {
+        const QString game = QString("Many %1").arg(g);
         for (const QString& region : regions) {
-            const QString variant = QString("Many %1 (%2)").arg(g).arg(region);
-            QCOMPARE(GameTitleFromFileName(variant), QString("Many %1").arg(g));
+            const QString variant = QString("%1 (%2)").arg(game, region);
+            QCOMPARE(GameTitleFromFileName(variant), game);
+            const QString heading = variant + "\r\n" + QString(variant.size(), '=') + "\r\n";
+            headings[game].append(heading);
+            QByteArray& block = blocks[game][variant] = heading.toLatin1();
             QList<QPair<QByteArray, QByteArray>> cheats;
-            for (int k = 0; k < 60; ++k)
-                cheats.append({"Cheat " + QByteArray::number(k), QByteArray::number(0x80000000u + k, 16) + " " + QByteArray(200, 'F')});
+            for (int k = 0; k < 60; ++k) {
+                cheats.append({"Cheat " + QByteArray::number(k), QByteArray::number(0x80000000u + g * 100 + k, 16) + " " + QByteArray(200, 'F')});
+                block += "\r\n" + cheats.last().first + "\r\n" + cheats.last().second + "\r\n";
+            }
+            block.chop(2);
             files.append({kN64 + variant.toUtf8() + ".cht", Cht(cheats)});
-            headings[QString("Many %1").arg(g)].append(variant + "\r\n" + QString(variant.size(), '=') + "\r\n");
         }
     }
     dir.MakeDir("source");
@@ -811,14 +818,21 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
     QVERIFY(ImportInto(dir, dir.Path() + "/whole", dir.Path() + "/source/many.zip", -1));
     const int duration = int(clock.elapsed());
     QCOMPARE(QDir(dir.Path() + "/whole/Cheats/N64").entryList(QDir::Files).size(), 30);
+    // Megabytes of variants, kept out of memory until the files are
+    // written, come back in the order of their headings.
+    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
+        const QByteArray expected = it.key().toLatin1() + "\r\n\r\n\r\n\r\n\r\n" + it.value().values().join("\r\n\r\n") + "\r\n";
+        QVERIFY2(TWorkDir::ReadPath(dir.Path() + "/whole/Cheats/N64/" + it.key() + ".vnt") == expected, qPrintable(it.key()));
+    }
     for (int round = 0; round < 12; ++round) {
         const QString library = dir.Path() + "/killed" + QString::number(round);
         QVERIFY(ImportInto(dir, library, dir.Path() + "/source/many.zip",
                            int(QRandomGenerator::global()->bounded(qMax(1, duration)))));
         for (const QString& name : QDir(library + "/Cheats/N64").entryList(QDir::Files)) {
-            const QString bytes = QString::fromLatin1(TWorkDir::ReadPath(library + "/Cheats/N64/" + name));
+            const QByteArray bytes = TWorkDir::ReadPath(library + "/Cheats/N64/" + name);
             for (const QString& heading : headings.value(name.chopped(4)))
-                QVERIFY2(bytes.contains(heading), qPrintable(name + " lacks " + heading + " in round " + QString::number(round)));
+                QVERIFY2(bytes.contains(heading.toLatin1()), qPrintable(name + " lacks " + heading + " in round " + QString::number(round)));
+            QVERIFY2(bytes == TWorkDir::ReadPath(dir.Path() + "/whole/Cheats/N64/" + name), qPrintable(name));
         }
     }
 }

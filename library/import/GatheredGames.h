@@ -26,11 +26,12 @@ class TGatheredGame {
     QList<TBlock> FBlocks; // in file order
 };
 
-// The cheat text of an import's games until their files are written. It is
-// kept in an unnamed file beside the library's cheats (the system holds it
-// in memory while it has room, and drops it at any end, a kill included),
-// so that a collection of any size takes little of the program's memory and
-// no game's file has to be written before all its variants are known.
+// The cheat text of an import's games until their files are written. All
+// but the last megabyte or so is kept in an unnamed file beside the
+// library's cheats (the system holds it in memory while it has room, and
+// drops it at any end, a kill included), so that a collection of any size
+// takes little of the program's memory and no game's file has to be written
+// before all its variants are known.
 class TGatheredBlocks {
 public:
     explicit TGatheredBlocks(const QString& folder);
