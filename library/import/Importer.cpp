@@ -23,7 +23,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <deque>
 #include <exception>
 #include <numeric>
