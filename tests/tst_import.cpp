@@ -17,6 +17,7 @@
 #include "Throws.h"
 #include "WorkDir.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -29,6 +30,8 @@
 #include <archive_entry.h>
 
 #include <QtTest>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,15 +132,75 @@ void WriteFolder(const TWorkDir& dir, const QString& folder, const QList<QPair<Q
         dir.Write(folder + "/" + QString::fromUtf8(path), bytes);
 }
 
-// Every file below the working directory with its bytes.
-QMap<QString, QByteArray> Snapshot(const TWorkDir& dir)
+// Every file below the working directory but the sources, with what `of`
+// says of it.
+template <typename T>
+QMap<QString, T> EachFile(const TWorkDir& dir, const std::function<T(const QString& path)>& of)
 {
-    QMap<QString, QByteArray> files;
+    QMap<QString, T> files;
     QDirIterator it(dir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = QDir(dir.Path()).relativeFilePath(it.next());
         if (!path.startsWith("source"))
-            files.insert(path, dir.Read(path));
+            files.insert(path, of(path));
+    }
+    return files;
+}
+
+// Every file below the working directory with its bytes.
+QMap<QString, QByteArray> Snapshot(const TWorkDir& dir)
+{
+    return EachFile<QByteArray>(dir, [&dir](const QString& path) { return dir.Read(path); });
+}
+
+// Every file with its inode and the time of its last change: both stay as
+// they are only where nothing wrote the file, not even its own bytes again.
+QMap<QString, QString> Identities(const TWorkDir& dir)
+{
+    return EachFile<QString>(dir, [&dir](const QString& path) {
+        struct stat info {};
+        ::stat(QFile::encodeName(dir.Path() + "/" + path).constData(), &info);
+        return QStringLiteral("%1 %2.%3").arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec);
+    });
+}
+
+QByteArray Digest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+void WriteZip(const QString& file, const QList<QPair<QByteArray, QByteArray>>& files)
+{
+    TZipWriter zip(file);
+    for (const auto& [path, bytes] : files)
+        zip.Add(path, bytes);
+}
+
+// A collection as a download brings it, in two editions: the second
+// changes a variant of Alpha and brings two games more.
+QList<QPair<QByteArray, QByteArray>> Edition(int edition)
+{
+    QList<QPair<QByteArray, QByteArray>> files{
+        {kN64 + "Alpha (USA).cht", Cht({{"Lives", edition == 1 ? "80000001 0001" : "80000001 0002"}})},
+        {kN64 + "Beta (USA).cht", Cht({{"Time", "80000003 0001"}})},
+        {kN64 + "Alpha (Europe).cht", Cht({{"Lives", "80000002 0001"}})},
+        {kN64 + "Gamma (USA).cht", Cht({{"Ammo", "80000004 0001"}})},
+    };
+    if (edition == 2) {
+        files.append({kN64 + "Delta (USA).cht", Cht({{"Fuel", "80000005 0001"}})});
+        files.append({kN64 + "Epsilon (USA).cht", Cht({{"Keys", "80000006 0001"}})});
+    }
+    return files;
+}
+
+// The record's lines for files, by file name: "type, digest, origin".
+QMap<QString, QString> RecordedFiles(const TWorkDir& dir)
+{
+    QMap<QString, QString> files;
+    for (const QString& line : QString::fromUtf8(dir.Read("Cheats/.vantrel-collection")).split('\n')) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() == 4)
+            files.insert(fields[3], fields.mid(0, 3).join(", "));
     }
     return files;
 }
@@ -154,6 +217,27 @@ void MakeLibrary(const TWorkDir& dir)
     for (const TPlatform& platform : Platforms())
         dir.MakeDir(QString(platform.LibraryFolder).replace('\\', '/'));
     dir.Write("Cheats/DC/doom.vnt", "the user's own Doom cheat\r\n");
+}
+
+// `vantrel --import source` into a new library of MakeLibrary's in the
+// folder `library`, killed after `killAfterMs` unless that is negative.
+bool ImportInto(const TWorkDir& dir, const QString& library, const QString& source, int killAfterMs)
+{
+    MakeLibrary(dir); // the lists and folders, then moved into place
+    QDir().mkpath(library);
+    for (const QString& name : QDir(dir.Path()).entryList(QDir::Files))
+        QFile::rename(dir.Path() + "/" + name, library + "/" + name);
+    QFile::rename(dir.Path() + "/Cheats", library + "/Cheats");
+    QProcess vantrel;
+    vantrel.setWorkingDirectory(library);
+    vantrel.start(VANTREL_BINARY, {"--import", source});
+    if (!vantrel.waitForStarted(10000))
+        return false;
+    if (killAfterMs >= 0) {
+        QThread::msleep(ulong(killAfterMs));
+        vantrel.kill();
+    }
+    return vantrel.waitForFinished(30000);
 }
 
 } // namespace
@@ -201,6 +285,12 @@ private slots:
     void stoppedImportKeepsWhatItImportedListsIncluded();
     void commandLineImportsAndSaysHowItWent();
     void killedImportLeavesWholeFilesAndWholeLists();
+    void killedImportLeavesEachGameWithAllItsVariants();
+    void collectionUpdateReplacesOnlyWhatItWrote_data();
+    void collectionUpdateReplacesOnlyWhatItWrote();
+    void recordKeepsWhatEachImportWroteAndIsReplacedWhole();
+    void cheatWrittenByAnotherWindowDuringTheImportIsKept_data();
+    void cheatWrittenByAnotherWindowDuringTheImportIsKept();
     void twoImportsAtOnceLoseNothing();
     void exportWritesTheTreeAsClientsAskForIt();
     void exportRefusesWhatIsNotAFolder();
@@ -738,6 +828,14 @@ void TestImport::summarySaysEachCountInItsNumber_data()
     QTest::newRow("imported, 2") << "imported" << 2 << "en" << "Imported 2 cheats for 2 games (2 new in the lists).";
     QTest::newRow("kept, 1") << "kept" << 1 << "en" << "1 game was already in the library, kept as it is.";
     QTest::newRow("kept, 2") << "kept" << 2 << "en" << "2 games were already in the library, kept as they are.";
+    QTest::newRow("updated, 1") << "updated" << 1 << "en" << "1 game imported before was updated.";
+    QTest::newRow("updated, 2") << "updated" << 2 << "en" << "2 games imported before were updated.";
+    QTest::newRow("current, 1") << "current" << 1 << "en" << "1 game imported before was already current.";
+    QTest::newRow("current, 2") << "current" << 2 << "en" << "2 games imported before were already current.";
+    QTest::newRow("all current") << "all current" << 2 << "en" << "Everything was already current.";
+    QTest::newRow("changed, 1") << "changed" << 1 << "en" << "1 game you changed was kept as it is.";
+    QTest::newRow("changed, 2") << "changed" << 2 << "en" << "2 games you changed were kept as they are.";
+    QTest::newRow("German, updated") << "updated" << 2 << "de" << "2 früher importierte Spiele wurden aktualisiert.";
     QTest::newRow("German, 1") << ImportSkip::Unreadable << 1 << "de" << "  1 Datei, die nicht gelesen werden konnte";
     QTest::newRow("German, 2") << ImportSkip::Unreadable << 2 << "de" << "  2 Dateien, die nicht gelesen werden konnten";
 }
@@ -760,6 +858,12 @@ void TestImport::summarySaysEachCountInItsNumber()
         summary.CheatsImported = summary.GamesWritten = summary.GamesAdded = n;
     else if (count == "kept")
         summary.AlreadyInLibrary = n;
+    else if (count == "updated")
+        summary.Replaced = summary.GamesWritten = n;
+    else if (count == "current" || count == "all current")
+        summary.Current = summary.AlreadyInLibrary = n, summary.GamesWritten = count == "current";
+    else if (count == "changed")
+        summary.KeptChanged = summary.AlreadyInLibrary = n;
     else
         summary.Skipped[count] = n;
     const QStringList lines = summary.Text().split('\n');
@@ -1030,22 +1134,8 @@ void TestImport::killedImportLeavesWholeFilesAndWholeLists()
                       Cht({{"Cheat", QByteArray::number(0x80000000u + i, 16) + " " + QByteArray(4, 'F')}})});
     }
     WriteFolder(dir, "source", files);
-    const auto importInto = [&](const QString& library, int killAfterMs) {
-        MakeLibrary(dir); // the lists and folders, then moved into place
-        QDir().mkpath(library);
-        for (const QString& name : QDir(dir.Path()).entryList(QDir::Files))
-            QFile::rename(dir.Path() + "/" + name, library + "/" + name);
-        QFile::rename(dir.Path() + "/Cheats", library + "/Cheats");
-        QProcess vantrel;
-        vantrel.setWorkingDirectory(library);
-        vantrel.start(VANTREL_BINARY, {"--import", dir.Path() + "/source"});
-        if (!vantrel.waitForStarted(10000))
-            return false;
-        if (killAfterMs >= 0) {
-            QThread::msleep(ulong(killAfterMs));
-            vantrel.kill();
-        }
-        return vantrel.waitForFinished(30000);
+    const auto importInto = [&dir](const QString& library, int killAfterMs) {
+        return ImportInto(dir, library, dir.Path() + "/source", killAfterMs);
     };
     // The whole import, timed, gives what each file and list must be.
     const QString whole = dir.Path() + "/whole";
@@ -1085,6 +1175,218 @@ void TestImport::killedImportLeavesWholeFilesAndWholeLists()
                          qPrintable(name));
             }
         }
+    }
+}
+
+void TestImport::killedImportLeavesEachGameWithAllItsVariants()
+{
+    TWorkDir dir;
+    // Games of a dozen variants each, in the order a collection lists
+    // them, large enough that writing the files takes a while.
+    QList<QPair<QByteArray, QByteArray>> files;
+    QMap<QString, QStringList> headings; // game -> its variants' headings
+    QMap<QString, QMap<QString, QByteArray>> blocks; // game -> its variants' text, in the order of their headings
+    const QStringList regions{"USA", "Europe", "Japan", "Germany", "France", "Spain",
+                              "Italy", "Korea", "Brazil", "Australia", "Asia", "World"};
+    for (int g = 0; g < 30; ++g) {
+        const QString game = QString("Many %1").arg(g);
+        for (const QString& region : regions) {
+            const QString variant = QString("%1 (%2)").arg(game, region);
+            QCOMPARE(GameTitleFromFileName(variant), game);
+            const QString heading = variant + "\r\n" + QString(variant.size(), '=') + "\r\n";
+            headings[game].append(heading);
+            QByteArray& block = blocks[game][variant] = heading.toLatin1();
+            QList<QPair<QByteArray, QByteArray>> cheats;
+            for (int k = 0; k < 60; ++k) {
+                cheats.append({"Cheat " + QByteArray::number(k), QByteArray::number(0x80000000u + g * 100 + k, 16) + " " + QByteArray(200, 'F')});
+                block += "\r\n" + cheats.last().first + "\r\n" + cheats.last().second + "\r\n";
+            }
+            block.chop(2);
+            files.append({kN64 + variant.toUtf8() + ".cht", Cht(cheats)});
+        }
+    }
+    dir.MakeDir("source");
+    WriteZip(dir.Path() + "/source/many.zip", files);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(ImportInto(dir, dir.Path() + "/whole", dir.Path() + "/source/many.zip", -1));
+    const int duration = int(clock.elapsed());
+    QCOMPARE(QDir(dir.Path() + "/whole/Cheats/N64").entryList(QDir::Files).size(), 30);
+    // Megabytes of variants, kept out of memory until the files are
+    // written, come back in the order of their headings.
+    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
+        const QByteArray expected = it.key().toLatin1() + "\r\n\r\n\r\n\r\n\r\n" + it.value().values().join("\r\n\r\n") + "\r\n";
+        QVERIFY2(TWorkDir::ReadPath(dir.Path() + "/whole/Cheats/N64/" + it.key() + ".vnt") == expected, qPrintable(it.key()));
+    }
+    for (int round = 0; round < 12; ++round) {
+        const QString library = dir.Path() + "/killed" + QString::number(round);
+        QVERIFY(ImportInto(dir, library, dir.Path() + "/source/many.zip",
+                           int(QRandomGenerator::global()->bounded(qMax(1, duration)))));
+        for (const QString& name : QDir(library + "/Cheats/N64").entryList(QDir::Files)) {
+            const QByteArray bytes = TWorkDir::ReadPath(library + "/Cheats/N64/" + name);
+            for (const QString& heading : headings.value(name.chopped(4)))
+                QVERIFY2(bytes.contains(heading.toLatin1()), qPrintable(name + " lacks " + heading + " in round " + QString::number(round)));
+            QVERIFY2(bytes == TWorkDir::ReadPath(dir.Path() + "/whole/Cheats/N64/" + name), qPrintable(name));
+        }
+    }
+}
+
+void TestImport::collectionUpdateReplacesOnlyWhatItWrote_data()
+{
+    QTest::addColumn<QString>("between"); // what happens between the two imports
+    QTest::addColumn<int>("edition");     // of the second import
+    QTest::addColumn<QStringList>("replaced");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("own"); // kept as the user's, or downloaded
+    QTest::addColumn<QString>("line");
+    QTest::newRow("the same collection again")
+        << "" << 1 << QStringList{} << 0 << 3 << 0 << 0 << "Everything was already current.";
+    QTest::newRow("a new edition") << "" << 2 << QStringList{"Alpha"} << 3 << 2 << 0 << 0
+                                   << "1 game imported before was updated.";
+    QTest::newRow("a file the user edited") << "edit Alpha" << 2 << QStringList{} << 2 << 2 << 1 << 0
+                                            << "1 game you changed was kept as it is.";
+    QTest::newRow("a game added with Add Cheat") << "add Delta" << 2 << QStringList{"Alpha"} << 2 << 2 << 0 << 1
+                                                 << "1 game was already in the library, kept as it is.";
+    QTest::newRow("a downloaded cheat") << "download Epsilon" << 2 << QStringList{"Alpha"} << 2 << 2 << 0 << 1
+                                        << "1 game was already in the library, kept as it is.";
+    QTest::newRow("a library imported before there was a record")
+        << "forget the record" << 2 << QStringList{} << 2 << 0 << 0 << 3
+        << "3 games were already in the library, kept as they are.";
+}
+
+void TestImport::collectionUpdateReplacesOnlyWhatItWrote()
+{
+    QFETCH(QString, between);
+    QFETCH(int, edition);
+    QFETCH(QStringList, replaced);
+    QFETCH(int, written);
+    QFETCH(int, current);
+    QFETCH(int, changed);
+    QFETCH(int, own);
+    QFETCH(QString, line);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    WriteZip(dir.Path() + "/source/cheats.zip", Edition(1));
+    const TImportSummary first = ImportCheats(dir.Path() + "/source/cheats.zip");
+    QCOMPARE(first.GamesWritten, 3);
+    QVERIFY(dir.Read("Cheats/N64/Alpha.vnt").contains("80000001 0001"));
+    if (between == "edit Alpha")
+        dir.Write("Cheats/N64/Alpha.vnt", dir.Read("Cheats/N64/Alpha.vnt") + "My own note\r\n");
+    if (between == "add Delta")
+        AddCheat(Platforms()[1], "Delta", "The user's Delta\r\n");
+    if (between == "download Epsilon")
+        dir.Write("Cheats/N64/Epsilon.vnt", "Epsilon\r\n\r\n\r\n\r\n\r\nFrom the cheat server\r\n");
+    if (between == "forget the record")
+        QVERIFY(QFile::remove(dir.Path() + "/Cheats/.vantrel-collection"));
+    const QMap<QString, QByteArray> before = Snapshot(dir);
+    const QMap<QString, QString> identities = Identities(dir);
+    WriteZip(dir.Path() + "/source/cheats.zip", Edition(edition));
+
+    const TImportSummary second = ImportCheats(dir.Path() + "/source/cheats.zip");
+    QCOMPARE(second.GamesWritten, written);
+    QCOMPARE(second.Replaced, replaced.size());
+    QCOMPARE(second.Current, current);
+    QCOMPARE(second.KeptChanged, changed);
+    QCOMPARE(second.AlreadyInLibrary - second.Current - second.KeptChanged, own);
+    const QStringList lines = second.Text().split('\n');
+    QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+    const QMap<QString, QByteArray> after = Snapshot(dir);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QString game = QFileInfo(it.key()).completeBaseName();
+        if (!it.key().startsWith("Cheats/N64/"))
+            continue;
+        if (replaced.contains(game)) {
+            QVERIFY2(after[it.key()].contains("80000001 0002"), qPrintable(it.key()));
+            QVERIFY(after[it.key()].contains("Alpha (Europe)"));
+            QCOMPARE(RecordedFiles(dir).value(game + ".vnt"), "N64, " + Digest(after[it.key()]) + ", cheats.zip");
+        } else {
+            QVERIFY2(after[it.key()] == it.value(), qPrintable(it.key())); // byte for byte
+        }
+    }
+    for (const QString game : {"Delta", "Epsilon"})
+        QCOMPARE(dir.Exists("Cheats/N64/" + game + ".vnt"), edition == 2);
+    if (written == 0) {
+        // Nothing written at all: no file, no list, not the record.
+        QCOMPARE(after, before);
+        QCOMPARE(Identities(dir), identities);
+    }
+}
+
+void TestImport::recordKeepsWhatEachImportWroteAndIsReplacedWhole()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    WriteZip(dir.Path() + "/source/cheats-1.zip", Edition(1));
+    QVERIFY(CollectionValues().isEmpty());
+    ImportCheats(dir.Path() + "/source/cheats-1.zip");
+    QMap<QString, QString> expected;
+    for (const QString game : {"Alpha", "Beta", "Gamma"})
+        expected.insert(game + ".vnt", "N64, " + Digest(dir.Read("Cheats/N64/" + game + ".vnt")) + ", cheats-1.zip");
+    QCOMPARE(RecordedFiles(dir), expected);
+    QVERIFY(!RecordedFiles(dir).contains("doom.vnt")); // the user's own Dreamcast Doom
+
+    // Whole or not at all: the old record stays whole under another name.
+    const QByteArray old = dir.Read("Cheats/.vantrel-collection");
+    QCOMPARE(::link(QFile::encodeName(dir.Path() + "/Cheats/.vantrel-collection").constData(),
+                    QFile::encodeName(dir.Path() + "/old record").constData()), 0);
+    WriteZip(dir.Path() + "/source/cheats-2.zip", Edition(2));
+    const QString address = "http://127.0.0.1/cheats.zip";
+    ImportCheats(dir.Path() + "/source/cheats-2.zip", {}, {address, {{"ETag", "\"2\""}, {"Last-Modified", "Tue, 01 Dec 2026"}}});
+    QCOMPARE(dir.Read("old record"), old);
+    expected.insert("Alpha.vnt", "N64, " + Digest(dir.Read("Cheats/N64/Alpha.vnt")) + ", " + address);
+    for (const QString game : {"Delta", "Epsilon"})
+        expected.insert(game + ".vnt", "N64, " + Digest(dir.Read("Cheats/N64/" + game + ".vnt")) + ", " + address);
+    QCOMPARE(RecordedFiles(dir), expected);
+    QCOMPARE(CollectionValues(), (QMap<QString, QString>{{"ETag", "\"2\""}, {"Last-Modified", "Tue, 01 Dec 2026"}}));
+
+    // A stopped import has not brought the whole collection: its values
+    // are not stored, and a value set empty is removed.
+    ImportCheats(dir.Path() + "/source/cheats-1.zip", [](int, int) { return false; }, {QString(), {{"ETag", "\"1\""}}});
+    QCOMPARE(CollectionValues().value("ETag"), "\"2\"");
+    ImportCheats(dir.Path() + "/source/cheats-2.zip", {}, {QString(), {{"ETag", QString()}}});
+    QCOMPARE(CollectionValues(), (QMap<QString, QString>{{"Last-Modified", "Tue, 01 Dec 2026"}}));
+}
+
+void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::newRow("a new game") << false;
+    QTest::newRow("an update of a game imported before") << true;
+}
+
+void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept()
+{
+    QFETCH(bool, update);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    WriteZip(dir.Path() + "/source/cheats-1.zip", Edition(1));
+    WriteZip(dir.Path() + "/source/cheats-2.zip", Edition(2));
+    if (update)
+        ImportCheats(dir.Path() + "/source/cheats-1.zip");
+    // Alpha's first variant is the first file: the import has looked at
+    // Alpha when the other window saves it, and still has its second one to read.
+    QByteArray users;
+    const TImportSummary summary = ImportCheats(dir.Path() + (update ? "/source/cheats-2.zip" : "/source/cheats-1.zip"),
+                                                [&](int done, int) {
+                                                    if (done == 1) {
+                                                        AddCheat(Platforms()[1], "Alpha", "The user's Alpha\r\n");
+                                                        users = dir.Read("Cheats/N64/Alpha.vnt");
+                                                    }
+                                                    return true;
+                                                });
+    QVERIFY(users.contains("The user's Alpha"));
+    QCOMPARE(dir.Read("Cheats/N64/Alpha.vnt"), users);
+    QCOMPARE(summary.Replaced, 0);
+    QCOMPARE(summary.KeptChanged, update ? 1 : 0);
+    QVERIFY(!RecordedFiles(dir).value("Alpha.vnt").contains(Digest(users)));
+    if (!update) {
+        QCOMPARE(summary.AlreadyInLibrary, 1);
+        QCOMPARE(dir.Read("N64list.txt").count("Alpha"), 1);
     }
 }
 
@@ -1130,6 +1432,8 @@ void TestImport::twoImportsAtOnceLoseNothing()
     QCOMPARE(entries.size(), 2 + 600);
     QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), 602);
     QCOMPARE(dir.Entries("Cheats/N64").size(), 600);
+    // Each import put its files into the record as the other had left it.
+    QCOMPARE(RecordedFiles(dir).size(), 600);
 }
 
 void TestImport::exportWritesTheTreeAsClientsAskForIt()

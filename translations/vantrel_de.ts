@@ -774,6 +774,34 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <translation>%1 importiert (%2 neu in den Listen).</translation>
     </message>
     <message>
+        <source>1 game imported before was updated.</source>
+        <translation>1 früher importiertes Spiel wurde aktualisiert.</translation>
+    </message>
+    <message>
+        <source>%1 games imported before were updated.</source>
+        <translation>%1 früher importierte Spiele wurden aktualisiert.</translation>
+    </message>
+    <message>
+        <source>Everything was already current.</source>
+        <translation>Alles war schon auf dem neuesten Stand.</translation>
+    </message>
+    <message>
+        <source>1 game imported before was already current.</source>
+        <translation>1 früher importiertes Spiel war schon auf dem neuesten Stand.</translation>
+    </message>
+    <message>
+        <source>%1 games imported before were already current.</source>
+        <translation>%1 früher importierte Spiele waren schon auf dem neuesten Stand.</translation>
+    </message>
+    <message>
+        <source>1 game you changed was kept as it is.</source>
+        <translation>1 Spiel, das Sie geändert haben, bleibt, wie es ist.</translation>
+    </message>
+    <message>
+        <source>%1 games you changed were kept as they are.</source>
+        <translation>%1 Spiele, die Sie geändert haben, bleiben, wie sie sind.</translation>
+    </message>
+    <message>
         <source>1 game was already in the library, kept as it is.</source>
         <translation>1 Spiel war schon in der Bibliothek und bleibt, wie es ist.</translation>
     </message>

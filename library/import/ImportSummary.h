@@ -23,9 +23,13 @@ QString NotListed(const QString& listFile, const QString& problem, qsizetype cou
 
 struct TImportSummary {
     int GamesAdded = 0;        // new entries in the lists
-    int GamesWritten = 0;      // cheat files written
+    int GamesWritten = 0;      // cheat files written, new or replaced
+    int Replaced = 0;          // of them, files an import wrote before, replaced by the collection's version
     int CheatsImported = 0;    // cheats in them
-    int AlreadyInLibrary = 0;  // games whose cheat file was kept as it was
+    int AlreadyInLibrary = 0;  // games whose cheat file was kept as it was, for any of these reasons:
+    int Current = 0;           //   an import wrote it, and the collection's version is the same
+    int KeptChanged = 0;       //   an import wrote it, and it has been changed since
+                               //   (the others: the user's own, or downloaded)
     QMap<QString, int> Skipped; // reason (ImportSkip) -> how many
     QStringList UnstorableCharacters;
     bool Stopped = false;      // cancelled: what was done is kept

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/Importer.h"
 
+#include "import/CollectionRecord.h"
 #include "import/GameNames.h"
+#include "import/GatheredGames.h"
 #include "import/Prepare.h"
 #include "import/Source.h"
 #include "lists/AppendNames.h"
@@ -12,25 +14,77 @@
 #include "FileSystem.h"
 #include "Library.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <deque>
+#include <exception>
+#include <numeric>
+#include <vector>
 
 #include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// A file as the import looked at it. A replacement goes in only while the
+// file is still that one: every writer of the program's replaces a file by
+// a rename, which gives it a new inode.
+struct TSeenFile {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+
+    static TSeenFile Of(const struct stat& info)
+    {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    }
+    bool operator==(const TSeenFile& other) const
+    {
+        return Device == other.Device && Inode == other.Inode && Size == other.Size
+            && Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec;
+    }
+};
+
+std::optional<TSeenFile> SeeFile(const QString& nativePath)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(nativePath).constData(), &info) != 0)
+        return std::nullopt;
+    return TSeenFile::Of(info);
+}
+
+// The digest of the file's bytes and the file they were read from, or
+// nothing when it cannot be read.
+std::optional<std::pair<TSeenFile, QByteArray>> LookAt(const QString& nativePath)
+{
+    QFile file(nativePath);
+    struct stat info;
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &info) != 0)
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return std::make_pair(TSeenFile::Of(info), hash.result().toHex());
+}
+
 // The library in the working directory, as the import adds to it.
 class TImporter {
 public:
-    explicit TImporter(TImportSummary& summary) : FSummary(summary)
+    TImporter(TImportSummary& summary, const QString& origin)
+        : FSummary(summary), FOrigin(origin), FRecord(TCollectionRecord::Read()),
+          FBlocks(NativePath(QStringLiteral("Cheats")))
     {
         for (const TPlatform& platform : Platforms()) {
             TListState& list = FLists[&platform];
@@ -48,6 +102,7 @@ public:
         }
     }
 
+    // Gathers the entry's game; its file is written by WriteGames.
     void Add(TPrepared prepared)
     {
         if (!prepared.Skip.isEmpty()) {
@@ -65,7 +120,10 @@ public:
             Skip(ImportSkip::NotACheatFile);
             return;
         }
-        const QString name = list.Listed.value(key, game.Title);
+        const QString written = game.Platform->Caption + QLatin1Char('/') + key;
+        qsizetype at = FGameAt.value(written, -1);
+        // Every variant takes the name its game's first one was given.
+        const QString name = at >= 0 ? FGames[at].Name : list.Listed.value(key, game.Title);
         if (!IsSafeGameName(name)) {
             Skip(ImportSkip::UnsafeName);
             return;
@@ -77,52 +135,83 @@ public:
         }
         if (prepared.CheatCount == 0)
             return;
-        const QString path = LocalCheatPath(*game.Platform, name);
-        const QString written = game.Platform->Caption + QLatin1Char('/') + key;
-        QStringList& variants = FWritten[written]; // their headings, in file order
-        const QString fileName = name + QLatin1String(".vnt");
-        OpenFolder(list, *game.Platform);
-        if (variants.isEmpty() && list.Files.contains(fileName.toCaseFolded())) {
-            // The user's own or a downloaded cheat: kept as it is, counted once.
-            if (!FKept.contains(written)) {
-                FKept.insert(written);
-                ++FSummary.AlreadyInLibrary;
-                ListLater(list, key, name);
+        if (at < 0) {
+            OpenFolder(list, *game.Platform);
+            at = qsizetype(FGames.size());
+            FGameAt.insert(written, at);
+            FGames.push_back(FirstSight(list, *game.Platform, key, name));
+        }
+        TGame& gathered = FGames[at];
+        if (gathered.Fate != TFate::New && gathered.Fate != TFate::Replace)
+            return;
+        FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes, LocalCheatPath(*game.Platform, name));
+        gathered.CheatCount += prepared.CheatCount;
+    }
+
+    // Writes the file of each game gathered. The files are composed and
+    // written on every core, as their digests cost more than the writing;
+    // what became of them is counted, recorded and listed here, in the
+    // order the games came. A file that could not be written is neither,
+    // and its failure is thrown once all the others are done.
+    void WriteGames()
+    {
+        std::vector<TOutcome> outcomes(FGames.size());
+        std::vector<size_t> games(FGames.size());
+        std::iota(games.begin(), games.end(), size_t(0));
+        QtConcurrent::blockingMap(games, [this, &outcomes](size_t k) { outcomes[k] = Settle(FGames[k]); });
+        std::exception_ptr failure;
+        for (size_t k = 0; k < FGames.size(); ++k) {
+            const TGame& game = FGames[k];
+            const TOutcome& outcome = outcomes[k];
+            TListState& list = FLists[game.Platform];
+            if (outcome.Failure) {
+                if (!failure)
+                    failure = outcome.Failure;
+                continue;
             }
-            FWritten.remove(written);
-            return;
+            if (outcome.Written) {
+                FUnsynced = true;
+                const QString fileName = game.Name + QLatin1String(".vnt");
+                list.Files.insert(fileName.toCaseFolded());
+                FRecord.SetFile(*game.Platform, fileName, outcome.Digest, FOrigin);
+                ++FSummary.GamesWritten;
+                FSummary.CheatsImported += game.CheatCount;
+                if (game.Fate == TFate::Replace)
+                    ++FSummary.Replaced;
+            } else {
+                ++FSummary.AlreadyInLibrary;
+                if (outcome.Current)
+                    ++FSummary.Current;
+                else if (game.Fate == TFate::Replace || game.Fate == TFate::KeptChanged)
+                    ++FSummary.KeptChanged; // by another window since the import looked, for a Replace
+            }
+            ListLater(list, game.Key, game.Name);
         }
-        const QString nativePath = list.Folder + QLatin1Char('/') + fileName;
-        QByteArray bytes = StringToAnsi(name + kCrLf.repeated(5));
-        if (!variants.isEmpty()) {
-            // A second file of the same game joins what this import wrote,
-            // read back from the file rather than kept in memory, in the
-            // order of the headings whatever order the source gives them in.
-            const qsizetype at = std::lower_bound(variants.begin(), variants.end(), game.Variant,
-                                                  [](const QString& a, const QString& b) {
-                                                      return a.compare(b, Qt::CaseInsensitive) < 0;
-                                                  }) - variants.begin();
-            bytes += StringToAnsi(MergedBody(ReadFileBytes(nativePath), name, variants, at, AnsiToString(prepared.BlockBytes)));
-            variants.insert(at, game.Variant);
-        } else {
-            bytes += prepared.BlockBytes;
-            variants.append(game.Variant);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    // What the import did, put on record and in the lists; `values` go in
+    // the record too.
+    void Finish(const QMap<QString, QString>& values)
+    {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            FRecord.SetValue(it.key(), it.value());
+        // The record names only files on the disk, and is there before any
+        // list names them: a kill before the record leaves files that the
+        // next import takes for the user's, never the other way round.
+        if (FUnsynced) {
+            SyncFileSystem(NativePath(QStringLiteral("Cheats")));
+            FUnsynced = false;
         }
-        bytes += "\r\n";
-        if (!WriteCheatFile(nativePath, path, bytes, variants.size() > 1)) {
-            // Another Vantrel wrote this game's cheat a moment ago: it stays.
-            FWritten.remove(written);
-            FKept.insert(written);
-            ++FSummary.AlreadyInLibrary;
-            ListLater(list, key, name);
-            return;
+        try {
+            FRecord.Save();
+        } catch (...) {
+            // The cheats are there all the same: they are listed.
+            WriteLists();
+            throw;
         }
-        FUnsynced = true;
-        list.Files.insert(fileName.toCaseFolded());
-        if (variants.size() == 1)
-            ++FSummary.GamesWritten;
-        FSummary.CheatsImported += prepared.CheatCount;
-        ListLater(list, key, name);
+        WriteLists();
     }
 
     void Skip(const QString& reason, const QStringList& characters = {}, qsizetype count = 1)
@@ -175,38 +264,125 @@ private:
         QStringList New;
     };
 
-    // The text of a cheat file this import wrote for `variants`, with
-    // `block` put in as variant number `at`. Each variant's block starts
-    // with its heading and is set off from the next by an empty line.
-    static QString MergedBody(const QByteArray& file, const QString& name, const QStringList& variants, qsizetype at,
-                              const QString& block)
+    // What becomes of a game's file, decided when its first variant comes.
+    enum class TFate {
+        New,         // there is none: written
+        Replace,     // an import wrote it, nobody changed it: the collection's version goes in
+        Kept,        // the user's own, or from the cheat server: kept as it is
+        KeptChanged, // an import wrote it and the user changed it since: kept as it is
+    };
+
+    struct TGame {
+        const TPlatform* Platform = nullptr;
+        QString Key;
+        QString Name;
+        TFate Fate = TFate::New;
+        QString File;      // on disk
+        TSeenFile Seen;    // Replace: the file, as the import looked at it,
+        QByteArray Digest; // and its digest
+        int CheatCount = 0;
+        TGatheredGame Blocks;
+    };
+
+    TGame FirstSight(const TListState& list, const TPlatform& platform, const QString& key, const QString& name) const
     {
-        QString body = AnsiToString(file).mid(name.size() + 5 * kCrLf.size());
-        if (body.endsWith(kCrLf))
-            body.chop(kCrLf.size());
-        const QString gap = kCrLf + kCrLf;
-        if (at >= variants.size())
-            return body + gap + block;
-        const QString& next = variants[at];
-        const QString heading = next + kCrLf + QString(next.size(), QLatin1Char('=')) + kCrLf;
-        const qsizetype where = at == 0 ? (body.startsWith(heading) ? 0 : -1) : body.indexOf(gap + heading);
-        if (where < 0)
-            return body + gap + block; // a plain text among them: no headings to go by
-        return at == 0 ? block + gap + body : body.left(where) + gap + block + body.mid(where);
+        TGame game;
+        game.Platform = &platform;
+        game.Key = key;
+        game.Name = name;
+        const QString fileName = name + QLatin1String(".vnt");
+        if (!list.Files.contains(fileName.toCaseFolded())) {
+            game.File = list.Folder + QLatin1Char('/') + fileName;
+            return game;
+        }
+        const TCollectionRecord::TFile* recorded = FRecord.Find(platform, fileName);
+        if (!recorded) {
+            game.Fate = TFate::Kept;
+            return game;
+        }
+        game.File = NativePath(LocalCheatPath(platform, name));
+        const auto looked = LookAt(game.File);
+        if (!looked || looked->second != recorded->Digest) {
+            game.Fate = TFate::KeptChanged;
+            return game;
+        }
+        game.Fate = TFate::Replace;
+        game.Seen = looked->first;
+        game.Digest = looked->second;
+        return game;
     }
 
-    // Whole or not at all, without waiting for the disk each time; a new
-    // file only where nothing has its name yet (false then), unless it is
-    // one this import wrote and now extends.
-    static bool WriteCheatFile(const QString& nativePath, const QString& path, const QByteArray& bytes, bool replace)
+    // What a worker made of a game's file.
+    struct TOutcome {
+        bool Written = false; // else kept as it was
+        bool Current = false; // kept, as the collection's version is the same
+        QByteArray Digest;    // of what was written
+        std::exception_ptr Failure;
+    };
+
+    // On a worker thread: reads the gathered blocks and writes one file.
+    TOutcome Settle(const TGame& game) const
     {
-        TAtomicFile file(nativePath);
+        TOutcome outcome;
+        try {
+            if (game.Fate == TFate::Replace && ComposedDigest(game) == game.Digest)
+                outcome.Current = true;
+            else if (game.Fate == TFate::New || game.Fate == TFate::Replace)
+                outcome.Written = Write(game, outcome.Digest);
+        } catch (...) {
+            outcome.Failure = std::current_exception();
+        }
+        return outcome;
+    }
+
+    QByteArray ComposedDigest(const TGame& game) const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        FBlocks.Compose(
+            game.Blocks, StringToAnsi(game.Name),
+            [&hash](QByteArrayView piece) {
+                hash.addData(piece);
+                return true;
+            },
+            LocalCheatPath(*game.Platform, game.Name));
+        return hash.result().toHex();
+    }
+
+    // Whole or not at all, without waiting for the disk each time: a new
+    // file only where nothing has its name yet, a replacement only of the
+    // file the import looked at (false, and nothing written, otherwise). The
+    // check and the rename are made under the list's lock, which Add Cheat
+    // takes too.
+    bool Write(const TGame& game, QByteArray& digest) const
+    {
+        const bool replace = game.Fate == TFate::Replace;
+        const QString path = LocalCheatPath(*game.Platform, game.Name);
+        TAtomicFile file(game.File);
         file.SetDurable(false);
-        if (file.Open() && file.Write(bytes.constData(), bytes.size()) && (replace ? file.Commit() : file.CommitNew()))
-            return true;
-        if (file.Error() == EEXIST && !replace)
-            return false;
-        throw EFCreateError(path, file.ErrorText());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        bool done = file.Open()
+            && FBlocks.Compose(
+                game.Blocks, StringToAnsi(game.Name),
+                [&](QByteArrayView piece) {
+                    hash.addData(piece);
+                    return file.Write(piece.data(), piece.size());
+                },
+                path);
+        if (done && replace) {
+            const TListLock lock(game.Platform->ListFile);
+            if (SeeFile(game.File) != game.Seen)
+                return false;
+            done = file.Commit();
+        } else if (done) {
+            done = file.CommitNew();
+        }
+        if (!done) {
+            if (file.Error() == EEXIST && !replace)
+                return false; // another Vantrel wrote it a moment ago: that one stays
+            throw EFCreateError(path, file.ErrorText());
+        }
+        digest = hash.result().toHex();
+        return true;
     }
 
     // The folder is listed once: looking each name up anew without regard
@@ -232,26 +408,30 @@ private:
     }
 
     TImportSummary& FSummary;
+    const QString FOrigin;
+    TCollectionRecord FRecord;
     QHash<const TPlatform*, TListState> FLists;
-    QHash<QString, QStringList> FWritten; // this import's games and their variants
-    QSet<QString> FKept;
+    // This import's games, in the order they came, and where each is.
+    std::deque<TGame> FGames;
+    QHash<QString, qsizetype> FGameAt; // machine type/match key -> index
+    TGatheredBlocks FBlocks;
     bool FUnsynced = false;
 };
 
-
 } // namespace
 
-TImportSummary ImportCheats(const QString& source, const TImportProgress& progress)
+TImportSummary ImportCheats(const QString& source, const TImportProgress& progress, const TImportOptions& options)
 {
     const std::unique_ptr<TSource> entries = OpenSource(source);
     TImportSummary summary;
-    TImporter importer(summary);
+    TImporter importer(summary,
+                       options.Origin.isEmpty() ? QFileInfo(QDir::cleanPath(source)).fileName() : options.Origin);
     TEntry entry;
     QByteArray bytes;
     QString skip;
     int done = 0;
-    // Entries are read in order and prepared on worker threads, then put
-    // into the library in order here; only a few megabytes are in flight.
+    // Entries are read in order and prepared on worker threads, then
+    // gathered in order here; only a few megabytes are in flight.
     std::deque<QFuture<TPrepared>> inFlight;
     qsizetype inFlightBytes = 0;
     const size_t maxInFlight = size_t(4 * qMax(1, QThread::idealThreadCount()));
@@ -282,14 +462,20 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
         }
         while (!summary.Stopped && !inFlight.empty())
             putFirstInPlace();
-        wait(); // what was read after a stop is dropped
+        wait(); // what was read after a stop is dropped; what came before is written
+        importer.WriteGames();
     } catch (...) {
         // A cheat file that cannot be written ends the import; the games
-        // written before it are listed all the same.
+        // written are recorded and listed all the same.
         wait();
-        importer.WriteLists();
+        importer.Finish({});
         throw;
     }
-    importer.WriteLists();
+    importer.Finish(summary.Stopped ? QMap<QString, QString>() : options.Values);
     return summary;
+}
+
+QMap<QString, QString> CollectionValues()
+{
+    return TCollectionRecord::Read().Values();
 }

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/GatheredGames.h"
+
+#include "Ansi.h"
+#include "Exceptions.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+// Blocks go to the file in stretches of about this size; a block is read
+// back in pieces of it.
+constexpr qsizetype kStretch = 1024 * 1024;
+
+const QByteArray kGap = "\r\n\r\n";
+
+// The first line of `block` when the line after it underlines it with as
+// many '=' as it has characters, the way a variant's heading looks.
+bool OwnHeading(const QByteArray& block, QByteArray& heading)
+{
+    const qsizetype lineEnd = block.indexOf("\r\n");
+    if (lineEnd < 0)
+        return false;
+    const qsizetype underline = lineEnd + 2;
+    if (block.size() < underline + lineEnd + 2 || block.mid(underline + lineEnd, 2) != "\r\n")
+        return false;
+    for (qsizetype k = underline; k < underline + lineEnd; ++k) {
+        if (block[k] != '=')
+            return false;
+    }
+    heading = block.left(lineEnd);
+    return true;
+}
+
+} // namespace
+
+TGatheredBlocks::TGatheredBlocks(const QString& folder) : FFolder(folder) {}
+
+TGatheredBlocks::~TGatheredBlocks() = default;
+
+void TGatheredBlocks::Add(TGatheredGame& game, const QString& variant, const QByteArray& block, const QString& path)
+{
+    TGatheredGame::TBlock stored;
+    stored.At = FStored + FPending.size();
+    stored.Size = block.size();
+    stored.Headed = OwnHeading(block, stored.Heading);
+    // A block goes before the block headed by the variant that follows it
+    // in the order of the headings; where that variant has no heading to go
+    // by (a plain text), or it is the last, at the end. A game's file reads
+    // the same whatever order the collection lists its files in.
+    const auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    QStringList& variants = game.FVariants;
+    const qsizetype at = std::lower_bound(variants.begin(), variants.end(), variant, before) - variants.begin();
+    qsizetype place = game.FBlocks.size();
+    if (at < variants.size()) {
+        const QByteArray next = StringToAnsi(variants[at]);
+        // The first variant's block can only be the first; any other is
+        // found after an empty line, that is after the first block.
+        const qsizetype from = at == 0 ? 0 : 1;
+        const qsizetype to = at == 0 ? qMin<qsizetype>(1, game.FBlocks.size()) : game.FBlocks.size();
+        for (qsizetype p = from; p < to; ++p) {
+            if (game.FBlocks[p].Headed && game.FBlocks[p].Heading == next) {
+                place = p;
+                break;
+            }
+        }
+    }
+    variants.insert(at, variant);
+    game.FBlocks.insert(place, stored);
+    FPending += block;
+    if (FPending.size() >= kStretch)
+        Store(path);
+}
+
+void TGatheredBlocks::Store(const QString& path)
+{
+    if (FPending.isEmpty())
+        return;
+    if (!FFile) {
+        // Beside the cheats, on the disk that takes them anyway; where the
+        // library's folder takes no file, the system's temporary folder.
+        for (const QString& folder : {FFolder, QDir::tempPath()}) {
+            FFile = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.vantrel-import-XXXXXX"));
+            if (FFile->open())
+                break;
+        }
+        if (!FFile->isOpen())
+            throw EFCreateError(path, FFile->errorString());
+    }
+    for (qsizetype done = 0; done < FPending.size();) {
+        const ssize_t wrote = ::pwrite(FFile->handle(), FPending.constData() + done, size_t(FPending.size() - done),
+                                       FStored + done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            throw EFCreateError(path, SystemErrorText(wrote < 0 ? errno : ENOSPC));
+        done += wrote;
+    }
+    FStored += FPending.size();
+    // The room of a big block is given back; that of the usual stretch kept.
+    if (FPending.capacity() > 2 * kStretch)
+        FPending = QByteArray();
+    else
+        FPending.resize(0);
+}
+
+bool TGatheredBlocks::Compose(const TGatheredGame& game, const QByteArray& name,
+                              const std::function<bool(QByteArrayView)>& piece, const QString& path) const
+{
+    if (!piece(name) || !piece("\r\n\r\n\r\n\r\n\r\n"))
+        return false;
+    QByteArray buffer;
+    for (qsizetype k = 0; k < game.FBlocks.size(); ++k) {
+        const TGatheredGame::TBlock& block = game.FBlocks[k];
+        if (k > 0 && !piece(kGap))
+            return false;
+        if (block.At >= FStored) {
+            if (!piece(QByteArrayView(FPending).sliced(block.At - FStored, block.Size)))
+                return false;
+            continue;
+        }
+        for (qint64 done = 0; done < block.Size;) {
+            buffer.resize(qsizetype(qMin<qint64>(kStretch, block.Size - done)));
+            const ssize_t got = ::pread(FFile->handle(), buffer.data(), size_t(buffer.size()), block.At + done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                throw EFCreateError(path, SystemErrorText(got < 0 ? errno : EIO));
+            done += got;
+            if (!piece(QByteArrayView(buffer.constData(), got)))
+                return false;
+        }
+    }
+    return piece("\r\n");
+}
