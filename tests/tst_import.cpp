@@ -6,6 +6,7 @@
 #include "import/ChtReader.h"
 #include "import/CollectionText.h"
 #include "import/GameNames.h"
+#include "import/GatheredGames.h"
 #include "import/Importer.h"
 #include "import/PnachReader.h"
 #include "import/Prepare.h"
@@ -279,6 +280,7 @@ private slots:
     void collectionIsImportedAndASecondImportChangesNothing_data();
     void collectionIsImportedAndASecondImportChangesNothing();
     void retroArchCollectionReadsAsItsPlayersMeantIt();
+    void gameListedUnderASpellingNoFileCanHoldIsImportedUnderOneItCan();
     void faultOfTheWholeArchiveChangesNothing_data();
     void faultOfTheWholeArchiveChangesNothing();
     void faultyEntriesAreSkippedAndCounted();
@@ -560,15 +562,27 @@ void TestImport::gameFileListsItsVariantsMostLikelyFirst()
 {
     const auto prepare = [](const QByteArray& name, const QByteArray& cht) {
         const TPrepared prepared = Prepare(TEntry{QString::fromUtf8(kN64 + name), cht.size()}, cht, QString());
-        return TVariantBlock{prepared.Game->Variant, prepared.BlockBytes};
+        return std::pair{prepared.Game->Variant, prepared.BlockBytes};
     };
-    const QList<TVariantBlock> blocks{
+    // A game's file as the importer gathers and writes it, after its name
+    // and the empty lines below that, without the final line break.
+    const auto compose = [](const QList<std::pair<QString, QByteArray>>& variants) {
+        QTemporaryDir folder;
+        TGatheredBlocks store(folder.path());
+        TGatheredGame game;
+        for (const auto& [variant, block] : variants)
+            store.Add(game, variant, block, "game.vnt");
+        QByteArray file;
+        store.Compose(game, "Game", [&file](QByteArrayView piece) { file += piece; return true; }, "game.vnt");
+        return file.sliced(4 + 10, file.size() - 4 - 10 - 2);
+    };
+    const QList<std::pair<QString, QByteArray>> blocks{
         prepare("Legend of Zelda, The - Majora's Mask (Japan) (Rev 1).cht", Cht({{"Moon Jump", "D01C84B4 0020"}})),
         prepare("Legend of Zelda, The - Majora's Mask (USA) (GameShark).cht",
                 Cht({{"Enable Code (Must Be On)", ""}, {"Infinite\\Rupees", "811EF6A4 03E7"}})),
         prepare("Legend of Zelda, The - Majora's Mask (Europe) (En,Fr,De).cht", Cht({{"Have All Masks", "D007+7FB0+????"}})),
     };
-    QCOMPARE(ComposeVariants(blocks),
+    QCOMPARE(compose(blocks),
              QByteArray("Variants:\r\n"
                         "  Legend of Zelda, The - Majora's Mask (USA) (GameShark)\r\n"
                         "  Legend of Zelda, The - Majora's Mask (Europe) (En,Fr,De)\r\n"
@@ -587,7 +601,7 @@ void TestImport::gameFileListsItsVariantsMostLikelyFirst()
                         "====================================================\r\n"
                         "\r\nMoon Jump\r\nD01C84B4 0020"));
     // One variant needs no list.
-    QCOMPARE(ComposeVariants(blocks.mid(0, 1)), blocks[0].Bytes);
+    QCOMPARE(compose(blocks.mid(0, 1)), blocks[0].second);
 }
 
 void TestImport::chtFilesGiveTheirCheats_data()
@@ -948,6 +962,24 @@ void TestImport::collectionIsImportedAndASecondImportChangesNothing()
     QCOMPARE(again.AlreadyInLibrary, 7);
 }
 
+void TestImport::gameListedUnderASpellingNoFileCanHoldIsImportedUnderOneItCan()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.Write("N64list.txt", "Clay Fighter 63 1/3\r\n");
+    WriteFolder(dir, "source", {{kN64 + "ClayFighter 63 1-3 (USA).cht", Cht({{"Infinite Health", "8109C8A6 0090"}})},
+                                {kN64 + "ClayFighter 63 1-3 (Europe).cht", Cht({{"Max Power", "8109C8A8 0090"}})}});
+    const TImportSummary summary = ImportCheats(dir.Path() + "/source");
+    QCOMPARE(summary.GamesWritten, 1);
+    QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Clay Fighter 63 1-3.vnt"});
+    QVERIFY(dir.Read("Cheats/N64/Clay Fighter 63 1-3.vnt").contains("Max Power"));
+    // Listed under the file's spelling, so that picking it finds the file.
+    QCOMPARE(dir.Read("N64list.txt"), QByteArray("Clay Fighter 63 1/3\r\nClay Fighter 63 1-3\r\n"));
+    const QMap<QString, QByteArray> before = Snapshot(dir);
+    ImportCheats(dir.Path() + "/source");
+    QCOMPARE(Snapshot(dir), before);
+}
+
 void TestImport::retroArchCollectionReadsAsItsPlayersMeantIt()
 {
     TWorkDir dir;
@@ -1185,7 +1217,7 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
     // them, large enough that writing the files takes a while.
     QList<QPair<QByteArray, QByteArray>> files;
     QMap<QString, QStringList> headings; // game -> its variants' headings
-    QMap<QString, QMap<QString, QByteArray>> blocks; // game -> its variants' text, in the order of their headings
+    QMap<QString, QMap<QString, QByteArray>> blocks; // game -> its variants and their text
     const QStringList regions{"USA", "Europe", "Japan", "Germany", "France", "Spain",
                               "Italy", "Korea", "Brazil", "Australia", "Asia", "World"};
     for (int g = 0; g < 30; ++g) {
@@ -1213,9 +1245,15 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
     const int duration = int(clock.elapsed());
     QCOMPARE(QDir(dir.Path() + "/whole/Cheats/N64").entryList(QDir::Files).size(), 30);
     // Megabytes of variants, kept out of memory until the files are
-    // written, come back in the order of their headings.
+    // written, come back the most likely first, under a list of them.
     for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
-        const QByteArray expected = it.key().toLatin1() + "\r\n\r\n\r\n\r\n\r\n" + it.value().values().join("\r\n\r\n") + "\r\n";
+        QStringList variants = it.value().keys();
+        std::stable_sort(variants.begin(), variants.end(), VariantBefore);
+        QByteArray expected = it.key().toLatin1() + "\r\n\r\n\r\n\r\n\r\nVariants:\r\n";
+        for (const QString& variant : variants)
+            expected += "  " + variant.toLatin1() + "\r\n";
+        for (const QString& variant : variants)
+            expected += "\r\n" + it.value().value(variant) + "\r\n";
         QVERIFY2(TWorkDir::ReadPath(dir.Path() + "/whole/Cheats/N64/" + it.key() + ".vnt") == expected, qPrintable(it.key()));
     }
     for (int round = 0; round < 12; ++round) {

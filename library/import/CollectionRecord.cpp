@@ -3,6 +3,7 @@
 
 #include "Exceptions.h"
 #include "FileSystem.h"
+#include "lists/ListLock.h"
 
 #include <QStringList>
 

@@ -3,6 +3,7 @@
 
 #include "Ansi.h"
 #include "Exceptions.h"
+#include "import/VariantOrder.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -20,24 +21,6 @@ constexpr qsizetype kStretch = 1024 * 1024;
 
 const QByteArray kGap = "\r\n\r\n";
 
-// The first line of `block` when the line after it underlines it with as
-// many '=' as it has characters, the way a variant's heading looks.
-bool OwnHeading(const QByteArray& block, QByteArray& heading)
-{
-    const qsizetype lineEnd = block.indexOf("\r\n");
-    if (lineEnd < 0)
-        return false;
-    const qsizetype underline = lineEnd + 2;
-    if (block.size() < underline + lineEnd + 2 || block.mid(underline + lineEnd, 2) != "\r\n")
-        return false;
-    for (qsizetype k = underline; k < underline + lineEnd; ++k) {
-        if (block[k] != '=')
-            return false;
-    }
-    heading = block.left(lineEnd);
-    return true;
-}
-
 } // namespace
 
 TGatheredBlocks::TGatheredBlocks(const QString& folder) : FFolder(folder) {}
@@ -49,30 +32,12 @@ void TGatheredBlocks::Add(TGatheredGame& game, const QString& variant, const QBy
     TGatheredGame::TBlock stored;
     stored.At = FStored + FPending.size();
     stored.Size = block.size();
-    stored.Headed = OwnHeading(block, stored.Heading);
-    // A block goes before the block headed by the variant that follows it
-    // in the order of the headings; where that variant has no heading to go
-    // by (a plain text), or it is the last, at the end. A game's file reads
+    // The variants a player most likely has come first; a game's file reads
     // the same whatever order the collection lists its files in.
-    const auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
     QStringList& variants = game.FVariants;
-    const qsizetype at = std::lower_bound(variants.begin(), variants.end(), variant, before) - variants.begin();
-    qsizetype place = game.FBlocks.size();
-    if (at < variants.size()) {
-        const QByteArray next = StringToAnsi(variants[at]);
-        // The first variant's block can only be the first; any other is
-        // found after an empty line, that is after the first block.
-        const qsizetype from = at == 0 ? 0 : 1;
-        const qsizetype to = at == 0 ? qMin<qsizetype>(1, game.FBlocks.size()) : game.FBlocks.size();
-        for (qsizetype p = from; p < to; ++p) {
-            if (game.FBlocks[p].Headed && game.FBlocks[p].Heading == next) {
-                place = p;
-                break;
-            }
-        }
-    }
+    const qsizetype at = std::upper_bound(variants.begin(), variants.end(), variant, VariantBefore) - variants.begin();
     variants.insert(at, variant);
-    game.FBlocks.insert(place, stored);
+    game.FBlocks.insert(at, stored);
     FPending += block;
     if (FPending.size() >= kStretch)
         Store(path);
@@ -115,6 +80,15 @@ bool TGatheredBlocks::Compose(const TGatheredGame& game, const QByteArray& name,
 {
     if (!piece(name) || !piece("\r\n\r\n\r\n\r\n\r\n"))
         return false;
+    if (game.FVariants.size() > 1) {
+        // A short contents list, so that a long file shows at once which
+        // releases it covers.
+        QByteArray contents = "Variants:\r\n";
+        for (const QString& variant : game.FVariants)
+            contents += "  " + StringToAnsi(variant) + "\r\n";
+        if (!piece(contents + "\r\n"))
+            return false;
+    }
     QByteArray buffer;
     for (qsizetype k = 0; k < game.FBlocks.size(); ++k) {
         const TGatheredGame::TBlock& block = game.FBlocks[k];

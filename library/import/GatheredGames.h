@@ -19,11 +19,9 @@ class TGatheredGame {
     struct TBlock {
         qint64 At = 0; // in the store
         qint64 Size = 0;
-        bool Headed = false; // starts with a heading: a line, underlined with '='
-        QByteArray Heading;
     };
-    QStringList FVariants; // in the order of their headings, letter case aside
-    QList<TBlock> FBlocks; // in file order
+    QStringList FVariants; // the most likely first (VariantBefore)
+    QList<TBlock> FBlocks; // in the same order
 };
 
 // The cheat text of an import's games until their files are written. All
@@ -44,8 +42,9 @@ public:
     // be kept.
     void Add(TGatheredGame& game, const QString& variant, const QByteArray& block, const QString& path);
 
-    // The game's cheat file, in pieces: the name, four empty lines, the
-    // variants' blocks an empty line apart, a final CR LF. False as soon as
+    // The game's cheat file, in pieces: the name, four empty lines, a list
+    // of the variants when there are several, the variants' blocks an empty
+    // line apart, a final CR LF. False as soon as
     // `piece` returns false. Throws EFCreateError naming `path`.
     // Safe on any thread once the last Add is done.
     bool Compose(const TGatheredGame& game, const QByteArray& name, const std::function<bool(QByteArrayView)>& piece,

@@ -123,7 +123,7 @@ public:
         const QString written = game.Platform->Caption + QLatin1Char('/') + key;
         qsizetype at = FGameAt.value(written, -1);
         // Every variant takes the name its game's first one was given.
-        const QString name = at >= 0 ? FGames[at].Name : list.Listed.value(key, game.Title);
+        const QString name = at >= 0 ? FGames[at].Name : LibraryGameName(list.Listed.value(key), game.Title);
         if (!IsSafeGameName(name)) {
             Skip(ImportSkip::UnsafeName);
             return;
@@ -239,7 +239,10 @@ public:
             // began: the append reads it again under the lock and keeps that.
             TListAppend append;
             append.Names = list.New;
-            append.Key = GameMatchKey;
+            // An entry that cannot be a file name is no game's entry.
+            append.Key = [](const QString& entry) {
+                return IsSafeGameName(entry) ? GameMatchKey(entry) : QLatin1Char('/') + entry;
+            };
             const TListAppended appended = AppendMissingNames(platform.ListFile, append);
             list.New.clear();
             if (appended.Missing.isEmpty())
@@ -401,7 +404,9 @@ private:
 
     void ListLater(TListState& list, const QString& key, const QString& name)
     {
-        if (list.Listed.contains(key))
+        // A listed spelling that cannot be a file name leads nowhere: the
+        // game is listed again under the spelling its file has.
+        if (list.Listed.contains(key) && IsSafeGameName(list.Listed.value(key)))
             return;
         list.Listed.insert(key, name);
         list.New.append(name);

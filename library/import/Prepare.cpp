@@ -7,7 +7,6 @@
 #include "import/ImportSummary.h"
 #include "import/PnachReader.h"
 #include "import/TxtReader.h"
-#include "import/VariantOrder.h"
 
 #include "Ansi.h"
 
@@ -182,25 +181,4 @@ TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& s
     game.Cheats.clear();
     game.PlainText = QString();
     return prepared;
-}
-
-QByteArray ComposeVariants(QList<TVariantBlock> blocks)
-{
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const TVariantBlock& a, const TVariantBlock& b) { return VariantBefore(a.Variant, b.Variant); });
-    QByteArray body;
-    if (blocks.size() > 1) {
-        body += "Variants:\r\n";
-        for (const TVariantBlock& block : std::as_const(blocks))
-            body += "  " + StringToAnsi(block.Variant) + "\r\n";
-    }
-    for (const TVariantBlock& block : std::as_const(blocks)) {
-        if (!body.isEmpty())
-            body += "\r\n";
-        body += block.Bytes;
-        if (!body.endsWith("\r\n"))
-            body += "\r\n";
-    }
-    body.chop(2);
-    return body;
 }

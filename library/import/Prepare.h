@@ -19,20 +19,8 @@ struct TPrepared {
     int CheatCount = 0;
     QStringList Unstorable; // the characters of the cheats left out
     int UnstorableCheats = 0;
-    QByteArray BlockBytes; // the game's one block, as ComposeVariants takes it
+    QByteArray BlockBytes; // the variant's block, as TGatheredBlocks takes it
 };
-
-// One variant's part of a game's cheat file, as Prepare made it.
-struct TVariantBlock {
-    QString Variant; // its heading (TImportedGame::Variant)
-    QByteArray Bytes; // TPrepared::BlockBytes
-};
-
-// The cheat file of a game with these variants, after its name and the
-// empty lines below it: the variants a player most likely has first
-// (VariantBefore), under a list of them when there are several, each block
-// set off from the next by an empty line; no line break at the end.
-QByteArray ComposeVariants(QList<TVariantBlock> blocks);
 
 // Reads one entry with the reader its name calls for; safe on any thread.
 TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& skip);
