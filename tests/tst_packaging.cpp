@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -519,11 +521,18 @@ void TestPackaging::runScriptStopsWhatItStarted()
     script.start("bash", {kSource + "/run.sh"});
     QVERIFY(script.waitForStarted());
     // Up when the program runs in its folder; the build is already there.
+    // The program itself, not the commands that fill its folder first and
+    // are gone a moment later.
+    const auto programRuns = [&work] {
+        const QStringList processes = ProcessesOf(work);
+        return std::any_of(processes.begin(), processes.end(),
+                           [](const QString& process) { return process.contains("/ui/vantrel"); });
+    };
     QDeadlineTimer deadline(180000);
-    while (ProcessesOf(work).isEmpty() && script.state() == QProcess::Running && !deadline.hasExpired())
+    while (!programRuns() && script.state() == QProcess::Running && !deadline.hasExpired())
         script.waitForFinished(200);
     QVERIFY2(script.state() == QProcess::Running, script.readAll().constData());
-    QVERIFY2(!ProcessesOf(work).isEmpty(), script.readAll().constData());
+    QVERIFY2(programRuns(), script.readAll().constData());
     QVERIFY(!ProcessesOf(tmp).isEmpty()); // the cheat server and the X server
 
     kill(pid_t(script.processId()), signal);
