@@ -213,6 +213,13 @@ struct TSaveAs {
                   return;
               ++Shown;
               Filters = dialog->nameFilters();
+              // Into the folder first, as a person would go: a dialog given
+              // a path outside the folder it shows, in a folder that is not
+              // there, reads the path as one inside it.
+              QDir folder = QFileInfo(fileName).absoluteDir();
+              while (!folder.exists() && folder.cdUp()) {
+              }
+              dialog->setDirectory(folder);
               dialog->selectFile(fileName);
               if (bypass)
                   static_cast<QDialog*>(dialog)->done(QDialog::Accepted);

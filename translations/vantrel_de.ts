@@ -150,6 +150,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <translation>Vantrel-Grafik</translation>
     </message>
     <message>
+        <source>Games and cheat</source>
+        <translation>Spiele und Cheat</translation>
+    </message>
+    <message>
         <source>Cheat text</source>
         <translation>Cheat-Text</translation>
     </message>
@@ -474,6 +478,14 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>Printed &quot;%1&quot; on %2</source>
         <translation>„%1“ auf %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>%1: 1 game in the list</source>
+        <translation>%1: 1 Spiel in der Liste</translation>
+    </message>
+    <message>
+        <source>%1: %2 games in the list</source>
+        <translation>%1: %2 Spiele in der Liste</translation>
     </message>
 </context>
 <context>
