@@ -49,8 +49,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // the cheat and more rows of names, and names too wide for the list show
     // whole in their tooltips.
     ui->Splitter1->setStretchFactor(1, 1);
-    ui->Splitter1->setSizes({ui->ListBox1->width(),
-                             FDesignSplitter1.width() - ui->ListBox1->width() - ui->Splitter1->handleWidth()});
+    ui->Splitter1->setSizes({ui->ListPane->width(), ui->ViewPane->width()});
     new TWholeNames(ui->ListBox1);
     // Laid out while hidden too, so that showing it lays out its text once,
     // at its own width (see ShowFound).
