@@ -2150,7 +2150,7 @@ void TestUi::fileDialogsStartInTheDocumentsFolder()
     p.Dir.Write("Cheats/PC/Doom.vnt", "Doom cheat\r\n");
     p.GetCheat("Doom");
     QCOMPARE(p.Shown(), QString("Doom cheat\n"));
-    QStringList folders, files;
+    QStringList folders, files, typed;
     // Reads where each file dialog opens and what it proposes, and cancels it.
     const auto readDialogs = [&] {
         return std::make_unique<TModalAnswerer>([&](QWidget* modal) {
@@ -2159,6 +2159,9 @@ void TestUi::fileDialogsStartInTheDocumentsFolder()
             else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                 folders.append(dialog->directory().absolutePath());
                 files.append(dialog->selectedFiles().value(0));
+                // The name as the user reads it, before the dialog adds its
+                // default suffix to what it returns.
+                typed.append(dialog->findChild<QLineEdit*>("fileNameEdit")->text());
                 static_cast<QDialog*>(dialog)->reject();
             }
         });
@@ -2168,8 +2171,10 @@ void TestUi::fileDialogsStartInTheDocumentsFolder()
         p.Form().findChild<QAction*>(action)->trigger();
     }
     QCOMPARE(folders, QStringList{documents});
-    if (!proposed.isEmpty())
+    if (!proposed.isEmpty()) {
+        QCOMPARE(typed, QStringList{proposed});
         QCOMPARE(files, QStringList{documents + "/" + proposed});
+    }
     QVERIFY(p.Boxes.Messages.isEmpty());
     if (action != "PrinttoFile1")
         return;
@@ -2188,6 +2193,7 @@ void TestUi::fileDialogsStartInTheDocumentsFolder()
         const auto reader = readDialogs();
         p.Form().findChild<QAction*>(action)->trigger();
     }
+    QCOMPARE(typed.last(), QString("Space Race.cht"));
     QCOMPARE(files.last(), p.Dir.Path() + "/Elsewhere/Space Race.cht");
 }
 

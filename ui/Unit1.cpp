@@ -25,8 +25,8 @@
 #include "TextScale.h"
 #include "Unit2.h"
 #include "Unit3.h"
-#include "WindowKeys.h"
 #include "WholeNames.h"
+#include "WindowKeys.h"
 #include "WindowPlace.h"
 
 #include <QClipboard>
