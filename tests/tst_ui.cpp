@@ -49,8 +49,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTcpServer>
+#include <QToolTip>
 #include <QtTest>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
@@ -110,6 +112,15 @@ QString DisplayedCaption(QString caption)
             caption.remove(i, 1); // "&&" leaves one "&", skipped next
     }
     return caption;
+}
+
+// Clicks the button of a box whose caption reads `caption`.
+void ClickButton(QWidget* box, const QString& caption)
+{
+    for (QAbstractButton* button : static_cast<QMessageBox*>(box)->buttons()) {
+        if (DisplayedCaption(button->text()) == caption)
+            button->click();
+    }
 }
 
 QByteArray RequestLine(const QByteArray& request)
@@ -218,6 +229,13 @@ struct TSaveAs {
                   return;
               ++Shown;
               Filters = dialog->nameFilters();
+              // Into the folder first, as a person would go: a dialog given
+              // a path outside the folder it shows, in a folder that is not
+              // there, reads the path as one inside it.
+              QDir folder = QFileInfo(fileName).absoluteDir();
+              while (!folder.exists() && folder.cdUp()) {
+              }
+              dialog->setDirectory(folder);
               dialog->selectFile(fileName);
               if (bypass)
                   static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
@@ -330,6 +348,16 @@ private slots:
     void addedGameIsListedAtOnceAndConfirmed();
     void windowGrowsAndItsControlsFollowTheirCorners();
     void sizePlaceAndTextSizeAreRemembered();
+    void listKeepsItsWidthAsTheWindowAndTheTextGrow();
+    void splitterPlaceIsRestoredAtTheNextStart();
+    void maximisedWindowComesBackMaximised();
+    void cutNameShowsWholeInItsTooltip_data();
+    void cutNameShowsWholeInItsTooltip();
+    void rowFoundByTypingShowsFromItsStart();
+    void fileDialogsStartInTheDocumentsFolder_data();
+    void fileDialogsStartInTheDocumentsFolder();
+    void machineTypeSwitchReplacesAnOlderResult_data();
+    void machineTypeSwitchReplacesAnOlderResult();
     void dialogsOpenCentredOverTheMainWindow();
     void textSizeScalesTheListAndTheView();
     void tooltipsCopyCheatAndTabStops();
@@ -1948,6 +1976,282 @@ void TestUi::sizePlaceAndTextSizeAreRemembered()
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
+namespace {
+
+// The design's list width, in the window's own pixels at any scale.
+constexpr int kDesignListWidth = 153;
+
+QSplitter* Splitter(const TForm1& form)
+{
+    return form.findChild<QSplitter*>("Splitter1");
+}
+
+} // namespace
+
+void TestUi::listKeepsItsWidthAsTheWindowAndTheTextGrow()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TListBox* list = form.ListBox1();
+    QVERIFY(qAbs(list->width() - kDesignListWidth) <= 3);
+    const int designHeight = list->height();
+    const int designView = form.Memo1()->width();
+    form.resize(1600, 1000);
+    QTRY_COMPARE(form.size(), QSize(1600, 1000));
+    QVERIFY2(qAbs(list->width() - kDesignListWidth) <= 3, qPrintable(QString::number(list->width())));
+    // The room went to more rows and to the cheat.
+    QVERIFY(list->height() > designHeight + 400);
+    QVERIFY(form.Memo1()->width() > designView + 800);
+    for (int i = 0; i < 3; ++i)
+        form.findChild<QAction*>("LargerText1")->trigger();
+    QCOMPARE(TextScale(form), 175);
+    QCoreApplication::processEvents();
+    QVERIFY2(qAbs(list->width() - kDesignListWidth) <= 3, qPrintable(QString::number(list->width())));
+    form.resize(form.minimumSize());
+    QTRY_COMPARE(form.size(), form.minimumSize());
+    QVERIFY2(qAbs(list->width() - kDesignListWidth) <= 3, qPrintable(QString::number(list->width())));
+}
+
+void TestUi::splitterPlaceIsRestoredAtTheNextStart()
+{
+    TProgram p;
+    int dragged = 0;
+    {
+        TForm1& form = p.Form();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(790, 580);
+        QTRY_COMPARE(form.size(), QSize(790, 580));
+        // Dragged as a person drags it, by its handle, further than the
+        // window of the design's size could hold it.
+        QSplitterHandle* handle = Splitter(form)->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(497, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(497, 0));
+        dragged = form.ListBox1()->width();
+        QVERIFY2(qAbs(dragged - (kDesignListWidth + 497)) <= 3, qPrintable(QString::number(dragged)));
+        form.findChild<QAction*>("Exit1")->trigger();
+    }
+    p.Forms = CreateForms();
+    TForm1& form = p.Form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(790, 580));
+    QCOMPARE(form.ListBox1()->width(), dragged);
+    // And it stays where the user put it as the window grows.
+    form.resize(1300, 800);
+    QTRY_COMPARE(form.size(), QSize(1300, 800));
+    QCOMPARE(form.ListBox1()->width(), dragged);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::maximisedWindowComesBackMaximised()
+{
+    TProgram p;
+    QSize normal;
+    {
+        TForm1& form = p.Form();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        normal = form.size() + QSize(20, 10);
+        form.resize(normal);
+        QTRY_COMPARE(form.size(), normal);
+        form.showMaximized();
+        QTRY_VERIFY(form.isMaximized());
+        QTRY_VERIFY(form.size() != normal);
+        form.findChild<QAction*>("Exit1")->trigger();
+    }
+    QVERIFY(QSettings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).value("Window/Maximized").toBool());
+    p.Forms = CreateForms();
+    TForm1& form = p.Form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.windowState().testFlag(Qt::WindowMaximized));
+    // Un-maximised, it has the size it had before.
+    QCOMPARE(form.normalGeometry().size(), normal);
+    form.showNormal();
+    QTRY_COMPARE(form.size(), normal);
+    form.findChild<QAction*>("Exit1")->trigger();
+    QVERIFY(!QSettings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).value("Window/Maximized").toBool());
+}
+
+void TestUi::cutNameShowsWholeInItsTooltip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("scrolledSideways");
+    QTest::addColumn<bool>("whole");
+    const QString zelda = "The Legend of Zelda: A Link to the Past and Four Swords";
+    QTest::newRow("cut at its end") << zelda << false << true;
+    QTest::newRow("cut at its start") << "Doom" << true << true;
+    QTest::newRow("whole in view") << "Doom" << false << false;
+}
+
+void TestUi::cutNameShowsWholeInItsTooltip()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, scrolledSideways);
+    QFETCH(bool, whole);
+    TWorkDir dir;
+    dir.Write("pclist.txt", "Doom\r\nThe Legend of Zelda: A Link to the Past and Four Swords\r\n");
+    TForms forms = CreateForms();
+    TForm1& form = *forms.Form1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TListBox* list = form.ListBox1();
+    QCoreApplication::processEvents();
+    list->horizontalScrollBar()->setValue(scrolledSideways ? list->horizontalScrollBar()->maximum() : 0);
+    const QPoint at = RowRect(*list, list->FindRow(name)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    if (whole)
+        QVERIFY2(QToolTip::text().contains(name), qPrintable(QToolTip::text()));
+    else
+        QCOMPARE(QToolTip::text(), list->toolTip());
+    QToolTip::hideText();
+}
+
+void TestUi::rowFoundByTypingShowsFromItsStart()
+{
+    TWorkDir dir;
+    QByteArray names;
+    for (int i = 0; i < 200; ++i)
+        names += "The Legend of Zelda: A Link to the Past " + QByteArray::number(1000 + i) + "\r\n";
+    names += "Zork\r\n";
+    dir.Write("pclist.txt", names);
+    TForms forms = CreateForms();
+    TForm1& form = *forms.Form1;
+    QVERIFY(ShowActive(form));
+    TListBox* list = form.ListBox1();
+    QVERIFY(FocusOn(list));
+    QScrollBar* sideways = list->horizontalScrollBar();
+    for (const QString& typed : {QString("the legend of zelda: a link to the past 1150"), QString("zork")}) {
+        sideways->setValue(sideways->maximum());
+        QVERIFY(sideways->value() > 0);
+        list->keyboardSearch(QString()); // a new search, as after a pause
+        QTest::keyClicks(list, typed);
+        QVERIFY(CurrentText(*list).compare(typed, Qt::CaseInsensitive) == 0);
+        QCOMPARE(sideways->value(), sideways->minimum());
+        const QRect row = RowRect(*list, list->CurrentRow());
+        QVERIFY2(row.left() >= 0 && row.top() >= 0 && row.bottom() <= list->viewport()->rect().bottom(),
+                 qPrintable(typed));
+    }
+    // Other keys leave the sideways scroll as the user left it.
+    sideways->setValue(sideways->maximum());
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(sideways->value(), sideways->maximum());
+}
+
+void TestUi::fileDialogsStartInTheDocumentsFolder_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("Print to File") << "PrinttoFile1" << "Doom.cht";
+    QTest::newRow("Import Cheats") << "ImportCheats1" << "";
+    QTest::newRow("Export Server Tree") << "ExportServerTree1" << "";
+}
+
+void TestUi::fileDialogsStartInTheDocumentsFolder()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, proposed);
+    TProgram p;
+    // The user's documents folder as the desktop names it.
+    const QString documents = p.Dir.Path() + "/My Papers";
+    p.Dir.MakeDir("My Papers");
+    QFile dirs(p.Dir.ConfigPath() + "/user-dirs.dirs");
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    p.Dir.Write("Cheats/PC/Doom.vnt", "Doom cheat\r\n");
+    p.GetCheat("Doom");
+    QCOMPARE(p.Shown(), QString("Doom cheat\n"));
+    QStringList folders, files, typed;
+    // Reads where each file dialog opens and what it proposes, and cancels it.
+    const auto readDialogs = [&] {
+        return std::make_unique<TModalAnswerer>([&](QWidget* modal) {
+            if (modal->objectName() == "ImportSourceBox")
+                ClickButton(modal, "Folder...");
+            else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                folders.append(dialog->directory().absolutePath());
+                files.append(dialog->selectedFiles().value(0));
+                // The name as the user reads it, before the dialog adds its
+                // default suffix to what it returns.
+                typed.append(dialog->findChild<QLineEdit*>("fileNameEdit")->text());
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+    };
+    {
+        const auto reader = readDialogs();
+        p.Form().findChild<QAction*>(action)->trigger();
+    }
+    QCOMPARE(folders, QStringList{documents});
+    if (!proposed.isEmpty()) {
+        QCOMPARE(typed, QStringList{proposed});
+        QCOMPARE(files, QStringList{documents + "/" + proposed});
+    }
+    QVERIFY(p.Boxes.Messages.isEmpty());
+    if (action != "PrinttoFile1")
+        return;
+
+    // Saved elsewhere, the next game is proposed in that folder.
+    p.Dir.MakeDir("Elsewhere");
+    {
+        TSaveAs save(p.Form(), p.Dir.Path() + "/Elsewhere/mine.cht");
+        p.Form().findChild<QAction*>(action)->trigger();
+        QCOMPARE(save.Shown, 1);
+    }
+    QCOMPARE(p.Dir.Read("Elsewhere/mine.cht"), QByteArray("Doom cheat\r\n"));
+    p.Dir.Write("Cheats/PC/Space Race.vnt", "Race cheat\r\n");
+    p.GetCheat("Space Race");
+    {
+        const auto reader = readDialogs();
+        p.Form().findChild<QAction*>(action)->trigger();
+    }
+    QCOMPARE(typed.last(), QString("Space Race.cht"));
+    QCOMPARE(files.last(), p.Dir.Path() + "/Elsewhere/Space Race.cht");
+}
+
+void TestUi::machineTypeSwitchReplacesAnOlderResult_data()
+{
+    QTest::addColumn<int>("machineType");
+    QTest::addColumn<bool>("downloading");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a list of one") << 1 << false << "N64: 1 game in the list";
+    QTest::newRow("a list of three") << 4 << false << "DC: 3 games in the list";
+    QTest::newRow("no list") << 2 << false << "";
+    QTest::newRow("while a download runs") << 1 << true << "Downloading \"Quake\" for PC... (Esc stops)";
+}
+
+void TestUi::machineTypeSwitchReplacesAnOlderResult()
+{
+    QFETCH(int, machineType);
+    QFETCH(bool, downloading);
+    QFETCH(QString, said);
+    TProgram p;
+    p.Dir.Write("DClist.txt", "Crazy Taxi\r\nShenmue\r\nSoulcalibur\r\n");
+    p.Dir.Write("Cheats/PC/Doom.vnt", "Doom cheat\r\n");
+    TForm1& form = p.Form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    p.Server.Script = [](const QByteArray&) { return Drip(Ok(QByteArray(2000, 'x')), 1, 20); };
+    p.GetCheat(downloading ? "Quake" : "Doom");
+    QCOMPARE(StatusLine(form)->text(), downloading ? said : QString("Shown from the library"));
+    QTest::mouseClick(form.RadioButton(machineType), Qt::LeftButton);
+    QCOMPARE(StatusLine(form)->text(), said);
+    QCOMPARE(AccessibleName(StatusLine(form)), said);
+    // A list that cannot be read says so in a box.
+    QCOMPARE(p.Boxes.Messages.size(), said.isEmpty() ? 1 : 0);
+    if (downloading) {
+        QTest::keyClick(form.Edit1(), Qt::Key_Escape);
+        QVERIFY(p.WaitIdle());
+    }
+}
+
 void TestUi::dialogsOpenCentredOverTheMainWindow()
 {
     TProgram p;
@@ -2210,11 +2514,7 @@ void TestUi::importFromTheMenuEndsWithASummaryAndTheList()
     TModalAnswerer answerer([&](QWidget* modal) {
         seen.append(modal->objectName().isEmpty() ? modal->metaObject()->className() : modal->objectName());
         if (modal->objectName() == "ImportSourceBox") {
-            auto* box = static_cast<QMessageBox*>(modal);
-            for (QAbstractButton* button : box->buttons()) {
-                if (DisplayedCaption(button->text()) == "Folder...")
-                    button->click();
-            }
+            ClickButton(modal, "Folder...");
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             dialog->selectFile(folder);
             static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
@@ -2258,12 +2558,8 @@ void TestUi::foundCollectionIsOfferedOnce()
     int summaries = 0;
     TModalAnswerer answerer([&](QWidget* modal) {
         if (modal->objectName() == "ImportOfferBox") {
-            auto* box = static_cast<QMessageBox*>(modal);
-            offers.append(box->text());
-            for (QAbstractButton* button : box->buttons()) {
-                if (DisplayedCaption(button->text()) == answer)
-                    button->click();
-            }
+            offers.append(static_cast<QMessageBox*>(modal)->text());
+            ClickButton(modal, answer);
         } else if (modal->objectName() == "ImportSummaryBox") {
             ++summaries;
             static_cast<QDialog*>(modal)->done(QMessageBox::Ok);

@@ -215,6 +215,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <translation>Vantrel-Grafik</translation>
     </message>
     <message>
+        <source>Games and cheat</source>
+        <translation>Spiele und Cheat</translation>
+    </message>
+    <message>
         <source>Cheat text</source>
         <translation>Cheat-Text</translation>
     </message>
@@ -559,6 +563,14 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>Copied this cheat</source>
         <translation>Diesen Cheat kopiert</translation>
+    </message>
+    <message>
+        <source>%1: 1 game in the list</source>
+        <translation>%1: 1 Spiel in der Liste</translation>
+    </message>
+    <message>
+        <source>%1: %2 games in the list</source>
+        <translation>%1: %2 Spiele in der Liste</translation>
     </message>
 </context>
 <context>

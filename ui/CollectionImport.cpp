@@ -7,6 +7,7 @@
 #include "import/Importer.h"
 #include "Library.h"
 #include "Settings.h"
+#include "StartFolder.h"
 #include "StatusLine.h"
 
 #include <QDir>
@@ -107,6 +108,7 @@ void TCollectionImport::AskAndImport()
     if (which.clickedButton() != folder && which.clickedButton() != zip)
         return;
     QFileDialog dialog(FWindow, TForm1Texts::tr("Import Cheats"));
+    dialog.setDirectory(StartFolder());
     if (which.clickedButton() == folder) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -8,13 +8,26 @@
 #include "FileSystem.h"
 #include "Form1Texts.h"
 #include "PrintSystem.h"
+#include "StartFolder.h"
 #include "StatusLine.h"
 #include "TextDevice.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPrinter>
 
 #include <ctime>
+
+namespace {
+
+// What the print is called: in a print queue, and as a file name.
+QString PrintTitle(const QString& game)
+{
+    return game.isEmpty() ? TForm1Texts::tr("Vantrel cheat") : game;
+}
+
+} // namespace
 
 void PrintShownCheat(TPrintDialog& dialog, TCheatView& shown, const QString& game, TStatusLine* status)
 {
@@ -23,7 +36,7 @@ void PrintShownCheat(TPrintDialog& dialog, TCheatView& shown, const QString& gam
     QPlainTextEdit& view = shown.Finished();
     QPrinter& printer = dialog.Printer();
     // Print queues and PDF printers show the job under this name.
-    const QString title = game.isEmpty() ? TForm1Texts::tr("Vantrel cheat") : game;
+    const QString title = PrintTitle(game);
     printer.setDocName(title);
     const bool queue = printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
     if (queue) {
@@ -40,8 +53,10 @@ void PrintShownCheat(TPrintDialog& dialog, TCheatView& shown, const QString& gam
     status->Say(TForm1Texts::tr("Printed \"%1\" on %2").arg(title, queue ? printer.printerName() : printer.outputFileName()));
 }
 
-void PrintShownCheatToFile(TSaveDialog& dialog, TCheatView& shown, TStatusLine* status)
+void PrintShownCheatToFile(TSaveDialog& dialog, TCheatView& shown, const QString& game, TStatusLine* status)
 {
+    const QString folder = dialog.FileName.isEmpty() ? StartFolder() : QFileInfo(dialog.FileName).absolutePath();
+    dialog.FileName = QDir(folder).filePath(PrintTitle(game) + QLatin1Char('.') + dialog.DefaultExt);
     if (!dialog.Execute())
         return;
     WriteTextFile(dialog.FileName, ViewTextToCrLf(shown.Finished().toPlainText()));

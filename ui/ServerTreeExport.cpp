@@ -3,6 +3,7 @@
 
 #include "Form1Texts.h"
 #include "server/ServerExport.h"
+#include "StartFolder.h"
 #include "StatusLine.h"
 
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 QString AskServerTreeFolder(QWidget* window)
 {
     QFileDialog dialog(window, TForm1Texts::tr("Export Server Tree"));
+    dialog.setDirectory(StartFolder());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -27,11 +27,13 @@
 #include "TextScale.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "WholeNames.h"
 #include "WindowKeys.h"
 #include "WindowPlace.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -43,9 +45,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     UseDesignLook(this);
     ShowArtwork(ui->Image1);
     FDesignLabel1 = ui->Label1->geometry();
-    FDesignMemo1 = ui->Memo1->geometry();
-    FDesignListBox1 = ui->ListBox1->geometry();
-    FDesignButton1 = ui->Button1->geometry();
+    FDesignSplitter1 = ui->Splitter1->geometry();
+    // The list keeps the width of the design, or the one the user dragged it
+    // to, at any window and text size: a larger window is room for more of
+    // the cheat and more rows of names, and names too wide for the list show
+    // whole in their tooltips.
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->setSizes({ui->ListPane->width(), ui->ViewPane->width()});
+    new TWholeNames(ui->ListBox1);
+    // Laid out while hidden too, so that showing it lays out its text once,
+    // at its own width (see ShowFound).
+    QSizePolicy viewPolicy = ui->Memo1->sizePolicy();
+    viewPolicy.setRetainSizeWhenHidden(true);
+    ui->Memo1->setSizePolicy(viewPolicy);
 
     // Below the design area, so the window grows by the line's height.
     FStatusLine = new TStatusLine(this);
@@ -132,7 +144,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     FImport = std::make_unique<TCollectionImport>(this, FStatusLine, reloadList);
 
     RunGuarded([this] { FormCreate(); });
-    FPlaceRestored = RestoreWindowPlace(*this, *FTextScale);
+    FPlaceRestored = RestoreWindowPlace(*this, *ui->Splitter1, *FTextScale);
 }
 
 TForm1::~TForm1() = default;
@@ -149,7 +161,7 @@ void TForm1::showEvent(QShowEvent* event)
     FShownOnce = true;
     // Once the window is there to be seen behind the question.
     QTimer::singleShot(0, this, Guarded([this] { FImport->OfferFoundCollection(); }));
-    if (FPlaceRestored)
+    if (FPlaceRestored || isMaximized())
         return;
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -168,14 +180,12 @@ void TForm1::LayOut()
     const int dw = qMax(0, width() - FDesignSize.width());
     const int dh = qMax(0, height() - FDesignSize.height());
     ui->Label1->setGeometry(FDesignLabel1.translated(dw, 0));
-    ui->Memo1->setGeometry(FDesignMemo1.adjusted(0, 0, dw, dh));
-    ui->ListBox1->setGeometry(FDesignListBox1.adjusted(0, 0, 0, dh));
-    ui->Button1->setGeometry(FDesignButton1.translated(0, dh));
+    ui->Splitter1->setGeometry(FDesignSplitter1.adjusted(0, 0, dw, dh));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    SaveWindowPlace(*this, *FTextScale);
+    SaveWindowPlace(*this, *ui->Splitter1, *FTextScale);
     QMainWindow::closeEvent(event);
 }
 
@@ -197,12 +207,28 @@ void TForm1::LoadList(const TPlatform& platform)
     FListPlatform = &platform;
 }
 
-void TForm1::RadioButton1Click() { LoadList(Platforms()[0]); }
-void TForm1::RadioButton2Click() { LoadList(Platforms()[1]); }
-void TForm1::RadioButton3Click() { LoadList(Platforms()[2]); }
-void TForm1::RadioButton4Click() { LoadList(Platforms()[3]); }
-void TForm1::RadioButton5Click() { LoadList(Platforms()[4]); }
-void TForm1::RadioButton6Click() { LoadList(Platforms()[5]); }
+void TForm1::SwitchList(const TPlatform& platform)
+{
+    // What the line said of the list before, a game's cheat shown from it
+    // say, would read as if it were of this one; what a download or list
+    // update still running says stays until it ends.
+    const bool running = HTTPGetFile->Busy() || HTTPGetLists->Busy();
+    if (!running)
+        FStatusLine->Say(QString());
+    LoadList(platform);
+    if (running)
+        return;
+    const int games = ui->ListBox1->Count();
+    FStatusLine->Say(games == 1 ? TForm1::tr("%1: 1 game in the list").arg(platform.Caption)
+                                : TForm1::tr("%1: %2 games in the list").arg(platform.Caption, QLocale::c().toString(games)));
+}
+
+void TForm1::RadioButton1Click() { SwitchList(Platforms()[0]); }
+void TForm1::RadioButton2Click() { SwitchList(Platforms()[1]); }
+void TForm1::RadioButton3Click() { SwitchList(Platforms()[2]); }
+void TForm1::RadioButton4Click() { SwitchList(Platforms()[3]); }
+void TForm1::RadioButton5Click() { SwitchList(Platforms()[4]); }
+void TForm1::RadioButton6Click() { SwitchList(Platforms()[5]); }
 
 void TForm1::ListBox1Click()
 {
@@ -329,7 +355,7 @@ void TForm1::CopyCheat1Click()
 
 void TForm1::PrinttoFile1Click()
 {
-    PrintShownCheatToFile(*SaveDialog1, *FCheatView, FStatusLine);
+    PrintShownCheatToFile(*SaveDialog1, *FCheatView, FShownGame, FStatusLine);
 }
 
 void TForm1::PrintCheat1Click()

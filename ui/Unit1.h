@@ -91,6 +91,8 @@ private:
     // The controls that belong to the right or bottom edge follow it.
     void LayOut();
     void LoadList(const TPlatform& platform);
+    // The machine type the user chose: its list, and the status line says so.
+    void SwitchList(const TPlatform& platform);
     // Shows a game's cheat that Get Cheat found, and says how it came.
     void ShowFound(const QString& viewText, const QString& game, const QString& status);
     // Enter on an entry or a double-click: pick it, then get its cheat.
@@ -110,5 +112,5 @@ private:
     const TPlatform* FListPlatform = nullptr; // whose entries the list shows
     QString FShownGame;                       // whose cheat the view shows
     QSize FDesignSize;
-    QRect FDesignLabel1, FDesignMemo1, FDesignListBox1, FDesignButton1;
+    QRect FDesignLabel1, FDesignSplitter1;
 };
