@@ -32,7 +32,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -284,6 +286,7 @@ private slots:
     void faultOfTheWholeArchiveChangesNothing_data();
     void faultOfTheWholeArchiveChangesNothing();
     void faultyEntriesAreSkippedAndCounted();
+    void hostileFilesInAFolderAreSkippedAndCounted();
     void stoppedImportKeepsWhatItImportedListsIncluded();
     void commandLineImportsAndSaysHowItWent();
     void killedImportLeavesWholeFilesAndWholeLists();
@@ -1026,6 +1029,7 @@ void TestImport::faultOfTheWholeArchiveChangesNothing_data()
     QTest::newRow("not an archive") << "noise" << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
     QTest::newRow("truncated") << "truncated" << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
     QTest::newRow("missing") << "missing" << "Cannot import %1: there is no such file or folder";
+    QTest::newRow("a FIFO, which would never end") << "fifo" << "Cannot import %1: it is neither a folder nor a file";
     QTest::newRow("over the bound of all files' sizes") << "oversized" << "Cannot import %1: its files come to more than 8 GiB";
 }
 
@@ -1037,7 +1041,9 @@ void TestImport::faultOfTheWholeArchiveChangesNothing()
     MakeLibrary(dir);
     dir.MakeDir("source");
     const QString file = dir.Path() + "/source/cheats.zip";
-    if (fault != "missing") {
+    if (fault == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (fault != "missing") {
         TZipWriter zip(file, fault == "oversized");
         for (const auto& [path, bytes] : Collection())
             zip.Add(path, bytes);
@@ -1110,6 +1116,56 @@ void TestImport::faultyEntriesAreSkippedAndCounted()
     QCOMPARE(dir.Entries(), (QStringList{".N64list.txt.lock", "Cheats", "DClist.txt", "GBList.txt", "N64list.txt", "pclist.txt",
                                          "psx2list.txt", "psxlist.txt", "source"}));
     QVERIFY(!QFile::exists(dir.Path() + "/../" + kN64 + "Climbs Out.vnt"));
+}
+
+// What a folder may hold besides cheat files: none of it stops the import,
+// holds it for ever or ends in the library.
+void TestImport::hostileFilesInAFolderAreSkippedAndCounted()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    const QString n64 = "source/" + QString::fromUtf8(kN64);
+    dir.Write(n64 + "Good Game (USA).cht", Cht({{"Fine", "80000000 0001"}}));
+    // A pipe named like a cheat, and a link to one.
+    QCOMPARE(mkfifo(QFile::encodeName(dir.Path() + "/" + n64 + "Pipe (USA).cht").constData(), 0600), 0);
+    QVERIFY(QFile::link(dir.Path() + "/" + n64 + "Pipe (USA).cht", dir.Path() + "/" + n64 + "Linked Pipe (USA).cht"));
+    // A cheat cut at a NUL would be counted whole and shown in part.
+    dir.Write(n64 + "Nul Inside (USA).cht", Cht({{"Before", "80000000 0001"}}) + QByteArray("\0cheat1_desc = \"After\"\n", 23));
+    // Bytes that are no text, under a machine type's folder.
+    QByteArray noise;
+    QRandomGenerator random(28);
+    for (int i = 0; i < 4096; ++i)
+        noise += char(random.bounded(1, 256));
+    dir.Write("source/PC/Noise.txt", noise);
+    // 130 letters of two bytes each: a name past any file system's 255,
+    // which only a file's text can carry.
+    dir.Write("source/pcsx2/0A1B2C3D.pnach",
+              "gametitle=" + QString(130, QChar(0xE9)).toUtf8() + "\npatch=1,EE,20000000,word,1\n");
+    // An import that opens the pipe waits for a writer: one comes after a
+    // while, so that the test fails rather than hangs.
+    std::atomic<bool> imported{false};
+    std::atomic<bool> unblocked{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 100 && !imported; ++i)
+            QThread::msleep(100);
+        const int fd = imported ? -1 : ::open(QFile::encodeName(dir.Path() + "/" + n64 + "Pipe (USA).cht").constData(),
+                                              O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            unblocked = true;
+            ::close(fd);
+        }
+    });
+    const TImportSummary summary = ImportCheats(dir.Path() + "/source");
+    imported = true;
+    writer.join();
+    QVERIFY2(!unblocked, "the import opened a pipe and waited for it");
+    QCOMPARE(summary.GamesWritten, 1);
+    // The pipe itself is no file to a folder's listing; the link to it is.
+    QCOMPARE(summary.Skipped.value(ImportSkip::NotACheatFile), 3);
+    QCOMPARE(summary.Skipped.value(ImportSkip::NameTooLong), 1);
+    QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Good Game.vnt"});
+    QCOMPARE(dir.Entries("Cheats/PC"), QStringList{});
+    QVERIFY2(summary.Text().size() < 1000, qPrintable(summary.Text()));
 }
 
 void TestImport::stoppedImportKeepsWhatItImportedListsIncluded()

@@ -893,6 +893,18 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>cheat holding characters the library cannot store</source>
         <translation>Cheat mit Zeichen, die die Bibliothek nicht speichern kann</translation>
     </message>
+    <message>
+        <source>games whose name is too long for a file name</source>
+        <translation>Spiele, deren Name für einen Dateinamen zu lang ist</translation>
+    </message>
+    <message>
+        <source>game whose name is too long for a file name</source>
+        <translation>Spiel, dessen Name für einen Dateinamen zu lang ist</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: it is neither a folder nor a file</source>
+        <translation>%1 kann nicht importiert werden: Es ist weder ein Ordner noch eine Datei</translation>
+    </message>
 </context>
 <context>
     <name>TInternetTexts</name>

@@ -213,3 +213,15 @@ QString DecodeCollectionText(const QByteArray& bytes)
         text = AnsiToString(view);
     return RepairCollectionText(text);
 }
+
+bool LooksLikeText(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != 0x1A)
+            return false;
+        if (byte == 0x7F)
+            return false;
+    }
+    return true;
+}

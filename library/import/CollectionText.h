@@ -7,6 +7,10 @@
 // A collection file's text: UTF-8 or, when it is not valid UTF-8,
 // Windows-1252, then mended as RepairCollectionText mends it.
 QString DecodeCollectionText(const QByteArray& bytes);
+// False for bytes that are no text a person wrote: a NUL, or a control
+// character other than a tab, a line break, a form feed or the end mark of
+// old DOS files (a program, a picture, a file cut off in the middle of one).
+bool LooksLikeText(const QByteArray& bytes);
 
 // Collection text as it was meant: letters that were encoded as UTF-8 twice
 // ("CheatmenÃ¼", "â€œXâ€") decoded once more, wherever they stand among

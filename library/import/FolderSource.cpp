@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class TFolderSource : public TSource {
@@ -45,8 +49,19 @@ public:
             skip = ImportSkip::TooLarge;
             return true;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Opened without waiting and read only when it is a regular file: a
+        // FIFO (or a link to one) would hold the import for ever.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status;
+        if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+            ::close(fd);
+            skip = ImportSkip::NotACheatFile;
+            return true;
+        }
+        QFile file;
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
             skip = ImportSkip::Unreadable;
             return true;
         }

@@ -22,6 +22,7 @@ const TOneOfAReason kOneOf[] = {
     {&ImportSkip::OutsidePath, QT_TRANSLATE_NOOP("TImportTexts", "archive entry with a path outside the archive")},
     {&ImportSkip::SymbolicLink, QT_TRANSLATE_NOOP("TImportTexts", "symbolic link in the archive")},
     {&ImportSkip::UnsafeName, QT_TRANSLATE_NOOP("TImportTexts", "game whose name cannot be a file name")},
+    {&ImportSkip::NameTooLong, QT_TRANSLATE_NOOP("TImportTexts", "game whose name is too long for a file name")},
     {&ImportSkip::Unstorable, QT_TRANSLATE_NOOP("TImportTexts", "cheat holding characters the library cannot store")},
 };
 

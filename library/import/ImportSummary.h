@@ -16,6 +16,7 @@ inline const QString TooLarge = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts",
 inline const QString OutsidePath = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "archive entries with a path outside the archive"));
 inline const QString SymbolicLink = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "symbolic links in the archive"));
 inline const QString UnsafeName = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "games whose name cannot be a file name"));
+inline const QString NameTooLong = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "games whose name is too long for a file name"));
 inline const QString Unstorable = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "cheats holding characters the library cannot store"));
 // `count` games that `listFile` cannot take for `problem`, translated.
 QString NotListed(const QString& listFile, const QString& problem, qsizetype count);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <sys/stat.h>
 
@@ -126,6 +127,12 @@ public:
         const QString name = at >= 0 ? FGames[at].Name : LibraryGameName(list.Listed.value(key), game.Title);
         if (!IsSafeGameName(name)) {
             Skip(ImportSkip::UnsafeName);
+            return;
+        }
+        // The entry's fault, not the import's: the file system would refuse
+        // the file and end the import with a message as long as the name.
+        if (QFile::encodeName(name + QLatin1String(".vnt")).size() > NAME_MAX) {
+            Skip(ImportSkip::NameTooLong);
             return;
         }
         const QStringList nameUnstorable = UnstorableCharacters(name);

@@ -61,6 +61,12 @@ QStringList Folders(const QString& path)
 std::optional<TImportedGame> ReadEntry(const TEntry& entry, const QByteArray& bytes, QString& skip)
 {
     const QString lower = entry.Path.toLower();
+    // The view shows a cheat up to its first NUL only: a file holding one
+    // (or other bytes no text has) would be counted whole and shown cut.
+    if (!LooksLikeText(bytes)) {
+        skip = ImportSkip::NotACheatFile;
+        return std::nullopt;
+    }
     if (lower.endsWith(QLatin1String(".pnach"))) {
         std::optional<TImportedGame> game = ParsePnach(DecodeCollectionText(bytes));
         if (!game)

@@ -14,6 +14,9 @@ std::unique_ptr<TSource> OpenSource(const QString& source)
         throw Exception(TImportTexts::tr("Cannot import %1: there is no such file or folder").arg(source));
     if (info.isDir())
         return OpenFolderSource(source);
+    // Opening a FIFO or a device as an archive would wait for ever.
+    if (!info.isFile())
+        throw Exception(TImportTexts::tr("Cannot import %1: it is neither a folder nor a file").arg(source));
     return OpenZipSource(source);
 }
 

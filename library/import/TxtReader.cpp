@@ -7,7 +7,7 @@
 
 std::optional<QString> ParseTxt(const QByteArray& bytes)
 {
-    if (bytes.contains('\0'))
+    if (!LooksLikeText(bytes))
         return std::nullopt;
     return DecodeCollectionText(ToCrLf(bytes));
 }
