@@ -62,8 +62,8 @@ std::optional<TImportedGame> ReadEntry(const TEntry& entry, const QByteArray& by
 {
     const QString lower = entry.Path.toLower();
     // The view shows a cheat up to its first NUL only: a file holding one
-    // (or other bytes no text has) would be counted whole and shown cut.
-    if (!LooksLikeText(bytes)) {
+    // would be counted whole and shown cut.
+    if (bytes.contains('\0')) {
         skip = ImportSkip::NotACheatFile;
         return std::nullopt;
     }
