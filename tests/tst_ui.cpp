@@ -786,7 +786,8 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
     QStringList items;
     for (const QAction* a : bar[0]->menu()->actions())
         items.append(a->isSeparator() ? QString("-") : DisplayedCaption(a->text()));
-    QCOMPARE(items, (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "Import Cheats...", "Cheat Server...",
+    QCOMPARE(items, (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "Import Cheats...",
+                                 "Download Cheat Collection...", "Cheat Server...",
                                  "Export Server Tree...", "Update Game Lists", "-",
                                  "Exit"}));
 }

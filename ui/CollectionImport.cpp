@@ -16,10 +16,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QUrl>
 
 namespace {
 
 const QString kCollectionOffered = QStringLiteral("Import/RetroArchOffered");
+const QString kDownloadOffered = QStringLiteral("Collection/Offered");
+bool gOfferDownload = false;
 
 // RetroArch's cheat folder, as installed from Debian or as a Flatpak.
 QString FoundCollection()
@@ -80,7 +83,7 @@ void TCollectionImport::AskAndImport()
     ImportFrom(dialog.selectedFiles().constFirst());
 }
 
-void TCollectionImport::ImportFrom(const QString& source)
+TImportSummary TCollectionImport::ImportFrom(const QString& source, const QString& shownName)
 {
     QProgressDialog progress(TForm1Texts::tr("Importing cheats..."), QString(), 0, 0, FWindow);
     // Only Cancel itself stops an import: an Enter meant for the window
@@ -94,7 +97,7 @@ void TCollectionImport::ImportFrom(const QString& source)
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    FStatus->Say(TForm1Texts::tr("Importing cheats from %1...").arg(source));
+    FStatus->Say(TForm1Texts::tr("Importing cheats from %1...").arg(shownName.isEmpty() ? source : shownName));
     QElapsedTimer shown;
     shown.start();
     TImportSummary summary;
@@ -122,33 +125,53 @@ void TCollectionImport::ImportFrom(const QString& source)
     QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok, FWindow);
     done.setObjectName(QStringLiteral("ImportSummaryBox"));
     done.exec();
+    return summary;
 }
 
-void TCollectionImport::OfferFoundCollection()
+void TCollectionImport::OfferDownloadAtStart(bool offer)
 {
-    const std::unique_ptr<QSettings> settings = UserSettings();
-    if (settings->value(kCollectionOffered, false).toBool() || LibraryHoldsACheat())
+    gOfferDownload = offer;
+}
+
+void TCollectionImport::OfferFoundCollection(const std::function<void()>& download)
+{
+    if (UserSettings()->value(kCollectionOffered, false).toBool() || LibraryHoldsACheat())
         return;
     const QString folder = FoundCollection();
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        if (gOfferDownload && download && !UserSettings()->value(kDownloadOffered, false).toBool()
+            && AskOnce(kDownloadOffered, TForm1Texts::tr("Download Cheat Collection"),
+                       TForm1Texts::tr("Your library holds no cheats yet. Download RetroArch's public cheat collection "
+                                       "(cheats for thousands of games) from %1 and import it?")
+                           .arg(QUrl(CollectionAddress()).host()),
+                       QStringLiteral("CollectionOfferBox"), TForm1Texts::tr("&Download")))
+            download();
         return;
+    }
     int files = 0;
     for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++files;
-    QMessageBox offer(QMessageBox::Question, TForm1Texts::tr("Import Cheats"),
-                      files == 1 ? TForm1Texts::tr("RetroArch's cheat collection is in %1 (1 file). Import its cheats into your library?")
-                                       .arg(folder)
-                                 : TForm1Texts::tr("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
-                                       .arg(folder, QLocale::c().toString(files)),
-                      QMessageBox::NoButton, FWindow);
-    offer.setObjectName(QStringLiteral("ImportOfferBox"));
-    QPushButton* import = offer.addButton(TForm1Texts::tr("&Import"), QMessageBox::AcceptRole);
-    offer.addButton(TForm1Texts::tr("&Not Now"), QMessageBox::RejectRole);
-    offer.setDefaultButton(import);
-    offer.exec();
-    // Asked once, whatever the answer.
-    settings->setValue(kCollectionOffered, true);
-    settings->sync();
-    if (offer.clickedButton() == import)
+    const QString question =
+        files == 1 ? TForm1Texts::tr("RetroArch's cheat collection is in %1 (1 file). Import its cheats into your library?").arg(folder)
+                   : TForm1Texts::tr("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
+                         .arg(folder, QLocale::c().toString(files));
+    if (AskOnce(kCollectionOffered, TForm1Texts::tr("Import Cheats"), question, QStringLiteral("ImportOfferBox"),
+                TForm1Texts::tr("&Import")))
         ImportFrom(folder);
+}
+
+bool TCollectionImport::AskOnce(const QString& settingsKey, const QString& title, const QString& question,
+                                const QString& objectName, const QString& yesText)
+{
+    QMessageBox offer(QMessageBox::Question, title, question, QMessageBox::NoButton, FWindow);
+    offer.setObjectName(objectName);
+    QPushButton* yes = offer.addButton(yesText, QMessageBox::AcceptRole);
+    offer.addButton(TForm1Texts::tr("&Not Now"), QMessageBox::RejectRole);
+    offer.setDefaultButton(yes);
+    offer.exec();
+    // Asked once, whatever the answer: the File menu keeps the command.
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    settings->setValue(settingsKey, true);
+    settings->sync();
+    return offer.clickedButton() == yes;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/ImportSummary.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,11 +20,25 @@ public:
 
     // Asks for a folder or a zip archive, then imports it.
     void AskAndImport();
-    void ImportFrom(const QString& source);
-    // At a start with an empty library: offers RetroArch's cheat folder once.
-    void OfferFoundCollection();
+    // `shownName` names the source for people, when not its path. Throws
+    // Exception when the source as a whole is refused.
+    TImportSummary ImportFrom(const QString& source, const QString& shownName = QString());
+    // At a start with an empty library: offers RetroArch's cheat folder
+    // once, or where there is none, a download of RetroArch's public
+    // collection through `download`, once.
+    void OfferFoundCollection(const std::function<void()>& download = {});
+
+    // Whether this run's windows offer the download: the program's start in
+    // the user's own library does; a library in a folder of one's choosing
+    // (a developer's, a script's) is one set up by hand.
+    static void OfferDownloadAtStart(bool offer);
 
 private:
+    // A question with `yesText` and Not Now, remembered under `settingsKey`
+    // as asked; true when the answer was yes.
+    bool AskOnce(const QString& settingsKey, const QString& title, const QString& question,
+                 const QString& objectName, const QString& yesText);
+
     QWidget* FWindow;
     TStatusLine* FStatus;
     std::function<void()> FReloadList;

@@ -6,7 +6,7 @@
 // What the command line asks for. Qt's own options (-platform, -style,
 // -reverse ...) are let through for QApplication to take.
 struct TCommandLine {
-    enum TAction { Run, ShowVersion, ShowHelp, Refuse, Import, ExportServer };
+    enum TAction { Run, ShowVersion, ShowHelp, Refuse, Import, ExportServer, UpdateCollection };
     TAction Action = Run;
     bool UserLibrary = false; // work in the user's own library folder
     QString Platform;         // Qt's -platform, when given
@@ -14,6 +14,7 @@ struct TCommandLine {
     QString ImportSource;     // for Import: the folder or zip archive
     QString ExportFolder;     // for ExportServer: where the tree goes
     QString Server;           // --server: the cheat server for this run
+    QString Collection;       // for UpdateCollection: the address given, or empty for the saved one
 };
 
 TCommandLine ParseCommandLine(int argc, char** argv);
