@@ -105,13 +105,13 @@ std::optional<QString> CanonicalCollectionAddress(const QString& text, QString* 
     const QUrl url(address, QUrl::StrictMode);
     if (address.contains(badEscape) || !url.isValid() || url.host().isEmpty())
         return refuse(TSettingsTexts::tr("The cheat collection's address is not a valid address."));
+    if (!url.userInfo().isEmpty())
+        return refuse(TSettingsTexts::tr("The cheat collection's address cannot hold a user name or password."));
     // QUrl reads a port it cannot hold as none at all.
     const QString authority = address.section(QLatin1Char('/'), 2, 2);
     const bool portGiven = authority.contains(QRegularExpression(QStringLiteral(":[^\\]]*$")));
     if (portGiven && (url.port() < 1 || url.port() > 65535))
         return refuse(TSettingsTexts::tr("The cheat collection's port must be a number from 1 to 65535."));
-    if (!url.userInfo().isEmpty())
-        return refuse(TSettingsTexts::tr("The cheat collection's address cannot hold a user name or password."));
     if (url.hasQuery() || url.hasFragment())
         return refuse(TSettingsTexts::tr("The cheat collection's address cannot hold \"?\" or \"#\"."));
     if (url.path().isEmpty() || url.path().endsWith(QLatin1Char('/')))
