@@ -113,12 +113,6 @@ int ImportWithoutWindow(const QString& source)
 // the collection, 1 when it could not be made so.
 int UpdateCollectionWithoutWindow(const QString& given)
 {
-    try {
-        PrepareLibrary();
-    } catch (const Exception& e) {
-        Complain(e.Message());
-        return 1;
-    }
     TCollectionFetch fetch(given.isEmpty() ? CollectionAddress() : given);
     qint64 shownAt = 0;
     fetch.OnProgress = [&shownAt](int received, int total) {
@@ -140,6 +134,14 @@ int UpdateCollectionWithoutWindow(const QString& given)
         return 1;
     case TCollectionFetch::Fetched:
         break;
+    }
+    // Only a whole archive makes a library, so a failed download leaves
+    // the folder as it was.
+    try {
+        PrepareLibrary();
+    } catch (const Exception& e) {
+        Complain(e.Message());
+        return 1;
     }
     try {
         const int result = ImportShowingProgress(fetch.FileName());
