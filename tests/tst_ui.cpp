@@ -2743,7 +2743,6 @@ void TestUi::onlyCancelStopsTheCollectionsDownload()
     QVERIFY2(shownWhilePressed.startsWith("Downloading the cheat collection from collection.test... ")
                  && shownWhilePressed.endsWith(QString(" of %1 bytes").arg(zip.size())),
              qPrintable(shownWhilePressed));
-    QVERIFY(!cancelIsDefault);
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
     if (cancel) {
         QCOMPARE(said, QStringList());
@@ -2753,6 +2752,7 @@ void TestUi::onlyCancelStopsTheCollectionsDownload()
         QCOMPARE(said, QStringList{kCollectionSummary});
         QVERIFY(p.Dir.Exists("Cheats/PSX/Crash Bandicoot.vnt"));
     }
+    QVERIFY(!cancelIsDefault);
 }
 
 void TestUi::emptyLibraryIsOfferedTheCollectionOnce_data()
