@@ -154,11 +154,6 @@ void TCollectionFetch::Stop()
     FFetcher->AbortFetch();
 }
 
-bool TCollectionFetch::Busy() const
-{
-    return FFetcher->Busy();
-}
-
 QString TCollectionFetch::FileName() const
 {
     return FFile ? FFile->fileName() : QString();
@@ -180,8 +175,10 @@ QString TCollectionFetch::ImportFailure(const QString& message) const
     // The importer names the file it was given, which is ours and hidden:
     // what is wrong with the archive is said after that name.
     const QString file = FileName();
+    if (file.isEmpty())
+        return Failure(message);
     const qsizetype at = message.indexOf(file + QStringLiteral(": "));
-    if (!file.isEmpty() && at >= 0)
+    if (at >= 0)
         return Failure(message.mid(at + file.size() + 2));
     return Failure(QString(message).replace(file, FAddress));
 }

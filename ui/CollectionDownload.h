@@ -42,11 +42,12 @@ public:
     // Once, when the download has ended; FileName holds the archive for Fetched.
     std::function<void(TEnd end)> OnEnd;
 
+    // Starts the download; OnEnd follows.
     void Start();
     // Starts and waits, dispatching events, until the download has ended.
     TEnd Run();
+    // Ends a running download as Failed, its reason "stopped".
     void Stop();
-    bool Busy() const;
 
     QString Address() const { return FAddress; }
     QString FileName() const;
