@@ -299,8 +299,9 @@ void TCollectionDownload::Ended(TCollectionFetch::TEnd end)
         FStatus->Say(fetch->ImportFailure(e.Message()));
         throw Exception(fetch->ImportFailure(e.Message()));
     }
-    // A stopped import is not the collection: the next update brings it whole.
-    if (!summary.Stopped) {
+    // A stopped import, or one that found nothing for this library, is not
+    // the collection: the next update brings it whole.
+    if (!summary.Stopped && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0)) {
         fetch->Imported();
         ShowMenuText();
     }

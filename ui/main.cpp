@@ -125,7 +125,10 @@ int UpdateCollectionWithoutWindow(const QString& given)
         }
     };
     Complain(TStartTexts::tr("downloading %1").arg(fetch.Address()));
-    switch (fetch.Run()) {
+    const TCollectionFetch::TEnd end = fetch.Run();
+    // The transfer is over; its worker ends and frees itself before the program does.
+    THTTPGet::WaitForWorkers(3000);
+    switch (end) {
     case TCollectionFetch::UpToDate:
         Complain(TStartTexts::tr("The cheat collection is up to date"));
         return 0;
@@ -145,7 +148,9 @@ int UpdateCollectionWithoutWindow(const QString& given)
     }
     try {
         const int result = ImportShowingProgress(fetch.FileName());
-        fetch.Imported();
+        // An archive with nothing for this library is asked for whole again.
+        if (result == 0)
+            fetch.Imported();
         return result;
     } catch (const Exception& e) {
         Complain(fetch.ImportFailure(e.Message()));
