@@ -2811,12 +2811,19 @@ void TestUi::cheatServerDialogKeepsTheCollectionsAddress()
     TProgram p;
     QString shown;
     QString typed;
+    bool laidOut = false;
     TModalAnswerer answerer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         auto* field = dialog ? dialog->findChild<QLineEdit*>("CollectionAddress") : nullptr;
         if (!field)
             return;
         shown = field->text();
+        // Below the server's field, above the buttons.
+        for (const QLineEdit* other : dialog->findChildren<QLineEdit*>()) {
+            if (other != field)
+                laidOut = field->isVisible() && field->y() > other->y()
+                       && field->y() < dialog->findChild<QDialogButtonBox*>()->y();
+        }
         field->setText(typed);
         dialog->done(QDialog::Accepted);
     });
@@ -2826,6 +2833,7 @@ void TestUi::cheatServerDialogKeepsTheCollectionsAddress()
     QCOMPARE(shown, QString("https://buildbot.libretro.com/assets/frontend/cheats.zip"));
     QCOMPARE(CollectionAddress(), QString("http://mirror.test:8080/retroarch/cheats.zip"));
     QCOMPARE(ServerAddress(), "http://" + CheatHost());
+    QVERIFY(laidOut);
 
     // A wrong one changes neither address.
     typed = "http://mirror.test/";

@@ -21,7 +21,9 @@ void ChooseCheatServer(QWidget* window, TStatusLine* status)
                                         "(http://host[:port][/folder] or https://...; empty for the built-in one):"));
     dialog.setTextValue(ServerAddress());
     // The collection's address below the server's, above the buttons: the
-    // input dialog lays out its label, its field and its buttons in turn.
+    // input dialog lays out its label, its field and its buttons in turn,
+    // in a layout it makes when first asked for its size.
+    dialog.minimumSizeHint();
     auto* collectionLabel = new QLabel(TForm1Texts::tr("Download Cheat Collection fetches this zip archive\n"
                                                        "(http://host[:port]/folder/file or https://...; empty for RetroArch's):"),
                                        &dialog);
