@@ -81,7 +81,7 @@ public:
     THTTPGetThread(const THTTPGet& c, std::shared_ptr<THTTPGet::TLink> link)
         : FAcceptTypes(c.AcceptTypes), FAgent(c.Agent), FURL(c.URL), FFileName(c.FileName),
           FUserName(c.UserName), FPassword(c.Password), FPostQuery(c.PostQuery),
-          FReferer(c.Referer), FBinaryData(c.BinaryData), FUseCache(c.UseCache),
+          FReferer(c.Referer), FRequestHeaders(c.RequestHeaders), FBinaryData(c.BinaryData), FUseCache(c.UseCache),
           FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty), FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FStallLimit(c.StallLimit), FOnProgress(c.OnProgress),
           FLink(std::move(link))
     {
@@ -106,6 +106,7 @@ public:
     int DeclaredSize() const { return FDeclaredSize; }
     int Status() const { return FStatus; }
     bool Unreached() const { return FUnreached; }
+    const QList<std::pair<QByteArray, QByteArray>>& ResponseHeaders() const { return FResponseHeaders; }
 
 protected:
     void run() override
@@ -142,6 +143,7 @@ private:
     bool RunOnUiThread(std::function<void(THTTPGet&)> call);
 
     const QString FAcceptTypes, FAgent, FURL, FFileName, FUserName, FPassword, FPostQuery, FReferer;
+    const QStringList FRequestHeaders;
     const bool FBinaryData, FUseCache;
     const qint64 FMaxFileSize;
     const bool FAcceptEmpty;
@@ -161,6 +163,7 @@ private:
     int FDeclaredSize = 0;
     int FStatus = 0;
     bool FUnreached = false;
+    QList<std::pair<QByteArray, QByteArray>> FResponseHeaders;
 };
 
 bool THTTPGetThread::Execute()
@@ -173,8 +176,11 @@ bool THTTPGetThread::Execute()
     const TInternetSession session{Ansi(FAgent)};
     const TInternetConnection connection{session, Ansi(url.Host), Ansi(FUserName), Ansi(FPassword), url.Port,
                                          url.Secure ? "https" : "http"};
-    const TRequestOptions options{post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer),
-                                  Ansi(FAcceptTypes), !FUseCache, FStallLimit};
+    TRequestOptions options{post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer),
+                            Ansi(FAcceptTypes), !FUseCache, FStallLimit, {}};
+    // Header values are bytes: ETags are kept as the server sent them.
+    for (const QString& line : FRequestHeaders)
+        options.Headers.append(line.toLatin1());
     THttpRequest request(connection, options, [this] { return MustEnd(); });
     const bool answered = post ? request.Send(kFormContentType, Ansi(FPostQuery))
                                : request.Send(QByteArray(), QByteArray());
@@ -187,6 +193,7 @@ bool THTTPGetThread::Execute()
     }
     const int status = request.StatusCode();
     FStatus = status;
+    FResponseHeaders = request.Headers();
     if (status / 100 == 3 && request.Failed())
         return Fail(request.ErrorText()); // a redirect that could not be followed
     // "404 Not Found", as the server words it.
@@ -380,6 +387,7 @@ void THTTPGet::WorkerDone(THTTPGetThread* worker)
     FErrorMessage = succeeded ? QString() : worker->Failure();
     FStatusCode = worker->Status();
     FUnreached = !succeeded && worker->Unreached();
+    FResponseHeaders = worker->ResponseHeaders();
     // Forget the worker after the event, even if a handler throws, so that
     // a start from inside the event is ignored but later ones are not.
     struct TForget {
@@ -397,6 +405,16 @@ void THTTPGet::WorkerDone(THTTPGetThread* worker)
     } else if (OnError) {
         OnError(this);
     }
+}
+
+QString THTTPGet::ResponseHeader(const QString& name) const
+{
+    const QByteArray wanted = name.toLatin1();
+    for (const auto& [key, value] : FResponseHeaders) {
+        if (key.compare(wanted, Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(value);
+    }
+    return {};
 }
 
 bool THTTPGet::WaitForWorkers(int msecs)

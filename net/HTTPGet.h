@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -34,6 +36,9 @@ public:
     QString Password;
     QString PostQuery; // not empty: the request is a POST with this body
     QString Referer;
+    // More header lines for the request, "Name: value" (If-None-Match, say);
+    // a line holding a line break is not sent.
+    QStringList RequestHeaders;
     bool WaitThread = false; // StartFetch returns only when the transfer has ended
     // Limits that end a transfer as a failure; 0 means none. A body larger
     // than MaxFileSize bytes is not stored, and no transfer runs longer
@@ -68,6 +73,9 @@ public:
     // True when the last transfer failed before any server answered: the
     // host could not be found or reached, so ErrorMessage says why.
     bool Unreached() const { return FUnreached; }
+    // A header of the last transfer's answer (ETag, Last-Modified), found
+    // without regard to case; empty when it had none or none came.
+    QString ResponseHeader(const QString& name) const;
 
     // Waits, dispatching events, until every worker of every component has
     // ended and freed itself; false if some still run after `msecs`.
@@ -83,5 +91,6 @@ private:
     QString FErrorMessage;
     int FStatusCode = 0;
     bool FUnreached = false;
+    QList<std::pair<QByteArray, QByteArray>> FResponseHeaders;
     class QEventLoop* FWaitLoop = nullptr;
 };

@@ -95,6 +95,7 @@ struct THttpRequest::TState {
     QByteArray ContentEncoding;
     bool HasContentLength = false;
     bool HasLocation = false;
+    QList<std::pair<QByteArray, QByteArray>> AnswerHeaders;
 
     QByteArray Chunk;
     qsizetype ChunkOffset = 0;
@@ -142,9 +143,12 @@ size_t THttpRequest::TState::OnHeader(char* data, size_t size, size_t count, voi
         s->HasLocation = false;
         s->ContentLength.clear();
         s->ContentEncoding.clear();
+        s->AnswerHeaders.clear();
     } else {
         const qsizetype colon = line.indexOf(':');
         const QByteArray name = colon > 0 ? line.left(colon).trimmed() : QByteArray();
+        if (!name.isEmpty())
+            s->AnswerHeaders.append({name, line.mid(colon + 1).trimmed()});
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
             s->HasContentLength = true;
             s->ContentLength = line.mid(colon + 1).trimmed();
@@ -261,6 +265,11 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
         d->Headers = Curl().curl_slist_append(d->Headers, "Cache-Control: no-cache");
     }
     d->Headers = Curl().curl_slist_append(d->Headers, "Expect:");
+    for (const QByteArray& line : options.Headers) {
+        // A line break would start a header of its own, or the body.
+        if (!line.contains('\r') && !line.contains('\n'))
+            d->Headers = Curl().curl_slist_append(d->Headers, line.constData());
+    }
 
     VANTREL_SET(CURLOPT_HEADERFUNCTION, &TState::OnHeader);
     VANTREL_SET(CURLOPT_HEADERDATA, d.get());
@@ -402,4 +411,9 @@ QString THttpRequest::UnreachedReason() const
 QByteArray THttpRequest::ContentEncoding() const
 {
     return d->ContentEncoding;
+}
+
+QList<std::pair<QByteArray, QByteArray>> THttpRequest::Headers() const
+{
+    return d->AnswerHeaders;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,7 @@ struct TRequestOptions {
     QByteArray AcceptTypes; // the Accept header
     bool Reload = true;     // bypass caches on the way
     int StallLimit = 60;    // seconds without a byte before the transfer fails
+    QList<QByteArray> Headers; // more header lines, "Name: value"
 };
 
 class THttpRequest {
@@ -63,6 +65,8 @@ public:
     bool QueryContentLength(QByteArray& text) const;
     // The Content-Encoding header in lower case ("gzip"), empty without one.
     QByteArray ContentEncoding() const;
+    // The response's header lines as name and value, in the order they came.
+    QList<std::pair<QByteArray, QByteArray>> Headers() const;
 
     // `size` bytes of the body, fewer only at its end or when a stop is
     // requested: the count, 0 at the end, -1 on failure.

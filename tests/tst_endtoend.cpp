@@ -6,6 +6,7 @@
 #include "server/ServerExport.h"
 #include "Settings.h"
 #include "ModalAnswerer.h"
+#include "Processes.h"
 #include "WorkDir.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 
 #include "TestMain.h"
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <curl/curl.h>
 
 namespace {
@@ -41,6 +44,34 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Starts nginx serving `root` on a loopback port and says which.
+QByteArray Serve(QProcess& nginx, const QString& root, const QString& state)
+{
+    nginx.setProcessChannelMode(QProcess::ForwardedChannels);
+    nginx.start("bash", {kSource + "/tools/nginx.sh", "serve", root, state});
+    if (!nginx.waitForStarted(10000) || !RunScript({"wait", state}))
+        return {};
+    return ReadAll(state + "/port").trimmed();
+}
+
+// `file` as a zip archive of RetroArch's layout, written by libarchive.
+void WriteCollection(const QString& file, const QList<QPair<QByteArray, QByteArray>>& games)
+{
+    archive* zip = archive_write_new();
+    archive_write_set_format_zip(zip);
+    archive_write_open_filename(zip, QFile::encodeName(file).constData());
+    for (const auto& [path, cheats] : games) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_copy_pathname(entry, path.constData());
+        archive_entry_set_mode(entry, AE_IFREG | 0644);
+        archive_entry_set_size(entry, cheats.size());
+        if (archive_write_header(zip, entry) == ARCHIVE_OK)
+            archive_write_data(zip, cheats.constData(), size_t(cheats.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_free(zip); // closes it too
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -53,6 +84,7 @@ private slots:
     void serverDiesWithTheProcessThatStartedIt();
     void secureServerWithAnUntrustedCertificateIsRefused();
     void exportedLibraryServesAnotherThroughTheServerSetting();
+    void updateCollectionImportsItThenFindsItCurrent();
 
 private:
     QTemporaryDir FState;
@@ -217,6 +249,51 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
     nginx.waitForFinished(10000);
     // Qt cannot name a file whose name is not valid UTF-8, so it cannot remove it.
     QProcess::execute("rm", {"-rf", tree.path()});
+}
+
+void TestEndToEnd::updateCollectionImportsItThenFindsItCurrent()
+{
+    QTemporaryDir site;
+    WriteCollection(site.filePath("cheats.zip"),
+                    {{"cheats/Sony - PlayStation/Crash Bandicoot (USA).cht",
+                      "cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"8009C6E4 0063\"\n"},
+                     {"cheats/Sega - Dreamcast/Crazy Taxi (USA).cht",
+                      "cheats = 1\ncheat0_desc = \"Time\"\ncheat0_code = \"0C2E5C1A 0000003C\"\n"},
+                     {"cheats/Atari - Lynx/Chip's Challenge (USA).cht", "cheats = 1\ncheat0_desc = \"L\"\ncheat0_code = \"1\"\n"}});
+    QTemporaryDir state;
+    QProcess nginx;
+    const QByteArray port = Serve(nginx, site.path(), state.path());
+    QVERIFY(!port.isEmpty());
+    const QString address = "http://127.0.0.1:" + QString::fromLatin1(port) + "/cheats.zip";
+
+    // Straight to the server, as a user's command goes.
+    TWorkDir library;
+    library.Write("psxlist.txt", "Crash Bandicoot\r\n");
+    const auto update = [&](const QString& from) {
+        return Run(VANTREL_BINARY, {"--update-collection", from}, {"-http_proxy", "LC_ALL=C.UTF-8"}, library.Path(), 60000);
+    };
+    const TRun first = update(address);
+    QVERIFY2(first.ExitCode == 0, first.Err.constData());
+    QVERIFY2(first.Err.contains("Imported 2 cheats for 2 games (0 new in the lists)."), first.Err.constData());
+    QCOMPARE(library.Read("Cheats/PSX/Crash Bandicoot.vnt").left(17), QByteArray("Crash Bandicoot\r\n"));
+    QVERIFY(library.Exists("Cheats/DC/Crazy Taxi.vnt"));
+    QCOMPARE(library.Entries().filter(".vantrel-collection"), QStringList());
+
+    // nginx answers the second run's validators with a 304.
+    const QByteArray crash = library.Read("Cheats/PSX/Crash Bandicoot.vnt");
+    const TRun second = update(address);
+    QVERIFY2(second.ExitCode == 0, second.Err.constData());
+    QVERIFY2(second.Err.endsWith("vantrel: The cheat collection is up to date\n"), second.Err.constData());
+    QVERIFY2(ReadAll(state.filePath("access.log")).contains("\"GET /cheats.zip HTTP/1.0\" 304 "),
+             ReadAll(state.filePath("access.log")).constData());
+    QCOMPARE(library.Read("Cheats/PSX/Crash Bandicoot.vnt"), crash);
+
+    const TRun missing = update("http://127.0.0.1:" + QString::fromLatin1(port) + "/nothing.zip");
+    QCOMPARE(missing.ExitCode, 1);
+    QVERIFY2(missing.Err.endsWith("vantrel: Cannot download the cheat collection from 127.0.0.1: server answered 404 Not Found\n"),
+             missing.Err.constData());
+    nginx.kill();
+    nginx.waitForFinished(10000);
 }
 
 VANTREL_TEST_MAIN(TestEndToEnd, QApplication)

@@ -127,6 +127,7 @@ private slots:
     void requestCarriesTheComponentsSettings_data();
     void requestCarriesTheComponentsSettings();
     void pathIsEscapedAsWindows1252Bytes();
+    void validatorsGoOutAndTheAnswersComeBack();
     void redirectsAreFollowedOverPlainHttpUpToTen_data();
     void redirectsAreFollowedOverPlainHttpUpToTen();
     void credentialsAnswerABasicChallenge();
@@ -485,6 +486,43 @@ void TestNet::requestCarriesTheComponentsSettings()
     QCOMPARE(request.mid(Head(request).size()), body);
 }
 
+// A conditional request: the caller's header lines go out as given, and
+// the answer's headers can be read after it; a 304 stores nothing.
+void TestNet::validatorsGoOutAndTheAnswersComeBack()
+{
+    TFixture f;
+    f.Dir.Write(kTarget, kOld);
+    f.Server.Script = [](const QByteArray& request) {
+        if (request.contains("\r\nIf-None-Match: \"v1\"\r\n"))
+            return Answer("HTTP/1.0 304 Not Modified\r\nETag: \"v1\"", "");
+        return Answer("HTTP/1.0 200 OK\r\netag: \"v1\"\r\nLast-Modified: Tue, 22 Dec 2026 10:00:00 GMT\r\n"
+                      "Content-Length: 3",
+                      "new");
+    };
+    QVERIFY(f.Fetch("http://cheats.test/cheats.zip"));
+    QCOMPARE(f.Outcome.DoneCount, 1);
+    QCOMPARE(f.Get.ResponseHeader("ETag"), QString("\"v1\""));
+    QCOMPARE(f.Get.ResponseHeader("last-modified"), QString("Tue, 22 Dec 2026 10:00:00 GMT"));
+    QCOMPARE(f.Get.ResponseHeader("X-Absent"), QString());
+    QCOMPARE(f.Dir.Read(kTarget), QByteArray("new"));
+
+    f.Dir.Write(kTarget, kOld);
+    f.Outcome = {};
+    f.Outcome.Attach(f.Get);
+    f.Get.RequestHeaders = {"If-None-Match: \"v1\"", "If-Modified-Since: Tue, 22 Dec 2026 10:00:00 GMT",
+                            "X-Smuggled: 1\r\nX-Injected: 1"};
+    QVERIFY(f.Fetch("http://cheats.test/cheats.zip"));
+    const QByteArray head = Head(f.Server.Requests.value(1));
+    QVERIFY2(head.contains("\r\nIf-Modified-Since: Tue, 22 Dec 2026 10:00:00 GMT\r\n"), head.constData());
+    QVERIFY2(!head.contains("X-Injected") && !head.contains("X-Smuggled"), head.constData());
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QCOMPARE(f.Get.StatusCode(), 304);
+    QCOMPARE(f.Get.ResponseHeader("ETag"), QString("\"v1\""));
+    QCOMPARE(f.Get.ResponseHeader("Last-Modified"), QString());
+    QCOMPARE(f.Dir.Read(kTarget), kOld);
+    QCOMPARE(f.Dir.Entries(), QStringList{kTarget});
+}
+
 void TestNet::pathIsEscapedAsWindows1252Bytes()
 {
     TFixture f;
@@ -578,7 +616,7 @@ void TestNet::requestIsNotSentWithoutItsProtocolRule()
     server.UseAsProxy();
     const TInternetSession session{"Vantrel HTTPGet"};
     const TInternetConnection connection{session, "cheats.test", {}, {}, 0, scheme};
-    const TRequestOptions options{"GET", "/Cheats/PC/Doom.vnt", {}, "*/*", true, 60};
+    const TRequestOptions options{"GET", "/Cheats/PC/Doom.vnt", {}, "*/*", true, 60, {}};
     THttpRequest request(connection, options, {});
     QVERIFY(!request.Send({}, {}));
     QCOMPARE(request.ErrorText(), reason);

@@ -20,6 +20,8 @@
 #include "CheatBlock.h"
 #include "TextFolding.h"
 #include "TextSearch.h"
+
+#include "CollectionDownload.h"
 #include "CollectionImport.h"
 #include "CommandLine.h"
 #include "StatusLine.h"
@@ -31,6 +33,8 @@
 #include "UserLibrary.h"
 #include "Unit2.h"
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <cups/cups.h>
 #include <curl/curl.h>
 #include <unistd.h>
@@ -53,6 +57,8 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QToolTip>
+
+#include <QDirIterator>
 #include <QtTest>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
@@ -161,6 +167,91 @@ struct TProgram {
     QString Shown() { return Form().Memo1()->toPlainText(); }
     bool WaitIdle() { return QTest::qWaitFor([&] { return !Form().HTTPGetFile->Busy(); }, 10000); }
 };
+
+// Where the collection comes from in these tests, reached through the
+// scripted server as the proxy.
+const QString kCollectionAddress = QStringLiteral("http://collection.test/cheats.zip");
+
+// A collection laid out as RetroArch's: a folder per system, a .cht per
+// game, and a system without a list here. Made with libarchive.
+QByteArray CollectionZip()
+{
+    const QList<QPair<QByteArray, QByteArray>> games{
+        {"cheats/Sony - PlayStation/Crash Bandicoot (USA).cht",
+         "cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"8009C6E4 0063\"\n"},
+        {"cheats/Sony - PlayStation/Spyro the Dragon (USA).cht",
+         "cheats = 2\ncheat0_desc = \"Max Gems\"\ncheat0_code = \"80075750 FFFF\"\n"
+         "cheat1_desc = \"Max Lives\"\ncheat1_code = \"8007582C 0063\"\n"},
+        {"cheats/Nintendo - Nintendo 64/Wave Race 64 (USA).cht",
+         "cheats = 1\ncheat0_desc = \"All Courses\"\ncheat0_code = \"801C2A54 0001\"\n"},
+        {"cheats/Nintendo - Game Boy/Tetris (World).cht",
+         "cheats = 1\ncheat0_desc = \"Level 9\"\ncheat0_code = \"01099AD3\"\n"},
+        {"cheats/Atari - 2600/Pitfall! (USA).cht", "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = \"1\"\n"},
+    };
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.filePath("cheats.zip"));
+    archive* zip = archive_write_new();
+    archive_write_set_format_zip(zip);
+    archive_write_open_filename(zip, path.constData());
+    for (const auto& [name, text] : games) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.constData());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, text.size());
+        archive_write_header(zip, entry);
+        archive_write_data(zip, text.constData(), size_t(text.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(zip);
+    archive_write_free(zip);
+    return TWorkDir::ReadPath(QFile::decodeName(path));
+}
+
+// The collection as a static web server answers for it, with its validators.
+TReply CollectionAnswer(const QByteArray& zip)
+{
+    return Answer("HTTP/1.0 200 OK\r\nContent-Type: application/zip\r\nETag: \"5f3a-1\"\r\n"
+                  "Last-Modified: Tue, 22 Dec 2026 10:00:00 GMT\r\nContent-Length: "
+                      + QByteArray::number(zip.size()),
+                  zip);
+}
+
+// Every file and folder below `root`, hidden ones too, with the files' bytes.
+QMap<QString, QByteArray> Snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.insert(QDir(root).relativeFilePath(path), it.fileInfo().isDir() ? "<folder>" : TWorkDir::ReadPath(path));
+    }
+    return entries;
+}
+
+// File > Download Cheat Collection, to its end: each box other than the
+// error box it showed, as "name: text", answered with its default.
+QStringList DownloadCollection(TForm1& form, const TErrorBoxCatcher& errors)
+{
+    QStringList said;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || box->objectName() == "ErrorBox")
+            return;
+        said.append(box->objectName() + ": " + box->text());
+        box->done(QMessageBox::Ok);
+    });
+    form.findChild<QAction*>("DownloadCheatCollection1")->trigger();
+    if (!QTest::qWaitFor([&] { return !said.isEmpty() || !errors.Messages.isEmpty(); }, 10000))
+        said.append("<no end>");
+    THTTPGet::WaitForWorkers(5000);
+    return said;
+}
+
+const QString kCollectionSummary = QStringLiteral(
+    "ImportSummaryBox: Imported 5 cheats for 4 games (0 new in the lists).\nSkipped:\n"
+    "  1 file of a system without a list here");
 
 // Runs a poppler tool on a PDF and returns what it printed.
 QString Poppler(const QString& tool, const QStringList& arguments)
@@ -371,6 +462,17 @@ private slots:
     void fileGivenAtTheStartIsImportedOnceConfirmed_data();
     void fileGivenAtTheStartIsImportedOnceConfirmed();
     void cheatServerIsTheUsersToChoose();
+    void collectionIsDownloadedImportedAndThenAskedIfChanged();
+    void collectionFailuresLeaveTheLibraryAsItWas_data();
+    void collectionFailuresLeaveTheLibraryAsItWas();
+    void onlyCancelStopsTheCollectionsDownload_data();
+    void onlyCancelStopsTheCollectionsDownload();
+    void emptyLibraryIsOfferedTheCollectionOnce_data();
+    void emptyLibraryIsOfferedTheCollectionOnce();
+    void cheatServerDialogKeepsTheCollectionsAddress();
+    void collectionAddressIsAWebAddressOfAFile_data();
+    void collectionAddressIsAWebAddressOfAFile();
+    void updateCollectionRefusesWhatIsNoAddress();
     void serverGivenOnTheCommandLineIsCheckedAndNotSaved();
     void strayFilesGoAfterTheStartAndFreshOnesStay();
     void everyTextGoesThroughTheTranslation();
@@ -833,7 +935,8 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
     QStringList items;
     for (const QAction* a : bar[0]->menu()->actions())
         items.append(a->isSeparator() ? QString("-") : DisplayedCaption(a->text()));
-    QCOMPARE(items, (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "Import Cheats...", "Cheat Server...",
+    QCOMPARE(items, (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "Import Cheats...",
+                                 "Download Cheat Collection...", "Cheat Server...",
                                  "Export Server Tree...", "Update Game Lists", "-",
                                  "Exit"}));
 }
@@ -3218,6 +3321,304 @@ void TestUi::copyThisCheatCopiesTheCheatUnderTheCursor()
     form.findChild<QAction*>("CopyCheat1")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), shown);
     QVERIFY(p.Boxes.Messages.isEmpty());
+
+void TestUi::collectionIsDownloadedImportedAndThenAskedIfChanged()
+{
+    TProgram p;
+    SaveCollectionAddress(kCollectionAddress);
+    p.Forms = CreateForms();
+    const QByteArray zip = CollectionZip();
+    p.Server.Script = [&](const QByteArray& request) {
+        return request.contains("If-None-Match: \"5f3a-1\"") ? Answer("HTTP/1.0 304 Not Modified", "")
+                                                            : CollectionAnswer(zip);
+    };
+    QAction* item = p.Form().findChild<QAction*>("DownloadCheatCollection1");
+    QCOMPARE(DisplayedCaption(item->text()), QString("Download Cheat Collection..."));
+    QCOMPARE(DownloadCollection(p.Form(), p.Boxes), QStringList{kCollectionSummary});
+    QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
+    QCOMPARE(RequestLine(p.Server.Requests.value(0)), "GET " + kCollectionAddress.toLatin1() + " HTTP/1.0");
+    QVERIFY(!p.Server.Requests.value(0).contains("If-"));
+    QCOMPARE(p.Dir.Read("Cheats/PSX/Crash Bandicoot.vnt").left(16), QByteArray("Crash Bandicoot\r"));
+    QVERIFY(p.Dir.Exists("Cheats/N64/Wave Race 64.vnt"));
+    QVERIFY(p.Dir.Exists("Cheats/GB/Tetris.vnt"));
+    QCOMPARE(Entries(p.Form()), (QStringList{"Doom", "Space Race"}));
+    // Nothing of the download is left beside the library.
+    QCOMPARE(p.Dir.Entries().filter("collection"), QStringList());
+    QCOMPARE(DisplayedCaption(item->text()), QString("Update Cheat Collection..."));
+
+    // The second time the server is asked whether it changed, and it has not.
+    const QMap<QString, QByteArray> before = Snapshot(p.Dir.Path());
+    QCOMPARE(DownloadCollection(p.Form(), p.Boxes), QStringList{"CollectionUpToDateBox: The cheat collection is up to date."});
+    QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
+    QCOMPARE(p.Server.Requests.size(), 2);
+    QVERIFY(p.Server.Requests[1].contains("\r\nIf-None-Match: \"5f3a-1\"\r\n"));
+    QVERIFY(p.Server.Requests[1].contains("\r\nIf-Modified-Since: Tue, 22 Dec 2026 10:00:00 GMT\r\n"));
+    QCOMPARE(Snapshot(p.Dir.Path()), before);
+    QCOMPARE(StatusLine(p.Form())->text(), QString("The cheat collection is up to date"));
+
+    // Another library has none of it, and gets it whole.
+    TWorkDir other;
+    other.Write("pclist.txt", "Doom\r\n");
+    SaveCollectionAddress(kCollectionAddress);
+    TErrorBoxCatcher boxes;
+    TForms forms = CreateForms();
+    QCOMPARE(DownloadCollection(*forms.Form1, boxes), QStringList{kCollectionSummary});
+    QVERIFY(!p.Server.Requests.value(2).contains("If-"));
+    QVERIFY(other.Exists("Cheats/PSX/Spyro the Dragon.vnt"));
+}
+
+void TestUi::collectionFailuresLeaveTheLibraryAsItWas_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    const QString cannot = "Cannot download the cheat collection from collection.test: ";
+    QTest::newRow("truncated zip") << "truncated" << cannot + "it is not a zip archive, or a damaged or incomplete one (";
+    QTest::newRow("web page") << "page" << cannot + "it is not a zip archive, or a damaged or incomplete one (";
+    QTest::newRow("404") << "404" << cannot + "server answered 404 Not Found.";
+    QTest::newRow("empty") << "empty" << cannot + "the server sent an empty file.";
+    QTest::newRow("reset") << "reset" << cannot + "transfer ended after ";
+    QTest::newRow("no network") << "unreachable" << cannot + "connection refused.";
+}
+
+void TestUi::collectionFailuresLeaveTheLibraryAsItWas()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    TProgram p;
+    SaveCollectionAddress(kCollectionAddress);
+    p.Dir.Write("Cheats/PC/Doom.vnt", "IDDQD\r\n");
+    p.Dir.Write("Cheats/.vantrel-collection-http", "address=http://elsewhere.test/cheats.zip\netag=\"0\"\nlast-modified=\n");
+    p.Forms = CreateForms();
+    const QByteArray zip = CollectionZip();
+    p.Server.Script = [&](const QByteArray&) {
+        if (fault == "truncated")
+            return CollectionAnswer(zip.left(zip.size() / 2));
+        if (fault == "page")
+            return Answer("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 38",
+                          "<html><body>Maintenance</body></html>\n");
+        if (fault == "404")
+            return Answer("HTTP/1.0 404 Not Found\r\nContent-Length: 9", "not found");
+        if (fault == "empty")
+            return Answer("HTTP/1.0 200 OK\r\nContent-Length: 0", "");
+        TReply reply = CollectionAnswer(zip);
+        reply.Body = zip.left(zip.size() / 2);
+        reply.End = TReply::Reset;
+        return reply;
+    };
+    if (fault == "unreachable")
+        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(ClosedPort()));
+    const QMap<QString, QByteArray> before = Snapshot(p.Dir.Path());
+    QCOMPARE(DownloadCollection(p.Form(), p.Boxes), QStringList());
+    QCOMPARE(p.Boxes.Messages.size(), 1);
+    QVERIFY2(p.Boxes.Messages[0].startsWith(message), qPrintable(p.Boxes.Messages[0]));
+    // The box says it in one sentence, naming neither the hidden file nor the path.
+    QVERIFY2(!p.Boxes.Messages[0].contains(p.Dir.Path()) && !p.Boxes.Messages[0].contains('\n'),
+             qPrintable(p.Boxes.Messages[0]));
+    QCOMPARE(ErrorBoxText(StatusLine(p.Form())->text()), p.Boxes.Messages[0]);
+    QCOMPARE(Snapshot(p.Dir.Path()), before);
+    QCOMPARE(DisplayedCaption(p.Form().findChild<QAction*>("DownloadCheatCollection1")->text()),
+             QString("Download Cheat Collection..."));
+}
+
+void TestUi::onlyCancelStopsTheCollectionsDownload_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("Enter goes on") << false;
+    QTest::newRow("Cancel stops") << true;
+}
+
+void TestUi::onlyCancelStopsTheCollectionsDownload()
+{
+    QFETCH(bool, cancel);
+    TProgram p;
+    SaveCollectionAddress(kCollectionAddress);
+    p.Forms = CreateForms();
+    const QByteArray zip = CollectionZip();
+    p.Server.Script = [&](const QByteArray&) { return Drip(CollectionAnswer(zip), 64, 15); };
+    const QMap<QString, QByteArray> before = Snapshot(p.Dir.Path());
+    QString shownWhilePressed;
+    bool cancelIsDefault = true;
+    QStringList said;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(modal); progress && shownWhilePressed.isEmpty()) {
+            const QString label = progress->labelText();
+            if (!label.contains(" bytes"))
+                return; // nothing received yet
+            shownWhilePressed = label;
+            auto* button = progress->findChild<QPushButton*>();
+            cancelIsDefault = button->isDefault() || button->autoDefault();
+            if (cancel)
+                button->click();
+            else
+                QTest::keyClick(progress->focusWidget() ? progress->focusWidget() : progress, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->objectName() != "ErrorBox") {
+            said.append(box->objectName() + ": " + box->text());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    p.Form().findChild<QAction*>("DownloadCheatCollection1")->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !said.isEmpty() || StatusLine(p.Form())->text().startsWith("Cannot"); }, 10000));
+    QVERIFY(THTTPGet::WaitForWorkers(5000));
+    QVERIFY2(shownWhilePressed.startsWith("Downloading the cheat collection from collection.test... ")
+                 && shownWhilePressed.endsWith(QString(" of %1 bytes").arg(zip.size())),
+             qPrintable(shownWhilePressed));
+    QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
+    if (cancel) {
+        QCOMPARE(said, QStringList());
+        QCOMPARE(StatusLine(p.Form())->text(), QString("Cannot download the cheat collection from collection.test: stopped"));
+        QCOMPARE(Snapshot(p.Dir.Path()), before);
+    } else {
+        QCOMPARE(said, QStringList{kCollectionSummary});
+        QVERIFY(p.Dir.Exists("Cheats/PSX/Crash Bandicoot.vnt"));
+    }
+    QVERIFY(!cancelIsDefault);
+}
+
+void TestUi::emptyLibraryIsOfferedTheCollectionOnce_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Download") << "Download";
+    QTest::newRow("Not Now") << "Not Now";
+}
+
+void TestUi::emptyLibraryIsOfferedTheCollectionOnce()
+{
+    QFETCH(QString, answer);
+    TProgram p;
+    SaveCollectionAddress(kCollectionAddress);
+    const QByteArray zip = CollectionZip();
+    p.Server.Script = [&](const QByteArray&) { return CollectionAnswer(zip); };
+    // As the program's start in the user's library does.
+    struct TOffering {
+        TOffering() { TCollectionImport::OfferDownloadAtStart(true); }
+        ~TOffering() { TCollectionImport::OfferDownloadAtStart(false); }
+    } offering;
+    QStringList offers;
+    QStringList summaries;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->objectName() == "CollectionOfferBox") {
+            offers.append(box->text());
+            for (QAbstractButton* button : box->buttons()) {
+                if (DisplayedCaption(button->text()) == answer)
+                    button->click();
+            }
+        } else if (box && box->objectName() == "ImportSummaryBox") {
+            summaries.append(box->objectName() + ": " + box->text());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    for (int start = 0; start < 2; ++start) {
+        p.Forms = CreateForms();
+        p.Form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.Form()));
+        QTest::qWait(200);
+        QVERIFY(QTest::qWaitFor([&] { return answer != "Download" || !summaries.isEmpty(); }, 10000));
+        QVERIFY(THTTPGet::WaitForWorkers(5000));
+        p.Form().close();
+    }
+    QCOMPARE(offers, QStringList{"Your library holds no cheats yet. Download RetroArch's public cheat collection "
+                                 "(cheats for thousands of games) from collection.test and import it?"});
+    QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
+    QCOMPARE(summaries, answer == "Download" ? QStringList{kCollectionSummary} : QStringList());
+    QCOMPARE(p.Server.Requests.size(), answer == "Download" ? 1 : 0);
+    QCOMPARE(p.Dir.Exists("Cheats/PSX/Crash Bandicoot.vnt"), answer == "Download");
+}
+
+void TestUi::cheatServerDialogKeepsTheCollectionsAddress()
+{
+    TProgram p;
+    QString shown;
+    QString typed;
+    bool laidOut = false;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        auto* field = dialog ? dialog->findChild<QLineEdit*>("CollectionAddress") : nullptr;
+        if (!field)
+            return;
+        shown = field->text();
+        // Below the server's field, above the buttons.
+        for (const QLineEdit* other : dialog->findChildren<QLineEdit*>()) {
+            if (other != field)
+                laidOut = field->isVisible() && field->y() > other->y()
+                       && field->y() < dialog->findChild<QDialogButtonBox*>()->y();
+        }
+        field->setText(typed);
+        dialog->done(QDialog::Accepted);
+    });
+    QAction* server = p.Form().findChild<QAction*>("CheatServer1");
+    typed = " http://mirror.test:8080/retroarch/cheats.zip ";
+    server->trigger();
+    QCOMPARE(shown, QString("https://buildbot.libretro.com/assets/frontend/cheats.zip"));
+    QCOMPARE(CollectionAddress(), QString("http://mirror.test:8080/retroarch/cheats.zip"));
+    QCOMPARE(ServerAddress(), "http://" + CheatHost());
+    QVERIFY(laidOut);
+
+    // A wrong one changes neither address.
+    typed = "http://mirror.test/";
+    server->trigger();
+    QCOMPARE(shown, QString("http://mirror.test:8080/retroarch/cheats.zip"));
+    QCOMPARE(p.Boxes.Messages, QStringList{"The cheat collection's address must name a file "
+                                           "(https://host/folder/cheats.zip). Nothing was changed."});
+    QCOMPARE(CollectionAddress(), QString("http://mirror.test:8080/retroarch/cheats.zip"));
+    // Empty is RetroArch's again.
+    typed = "";
+    server->trigger();
+    QCOMPARE(CollectionAddress(), QString("https://buildbot.libretro.com/assets/frontend/cheats.zip"));
+    QVERIFY(!QSettings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).contains("Collection/Address"));
+}
+
+void TestUi::collectionAddressIsAWebAddressOfAFile_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("RetroArch's") << "https://buildbot.libretro.com/assets/frontend/cheats.zip"
+                                 << "https://buildbot.libretro.com/assets/frontend/cheats.zip" << "";
+    QTest::newRow("port, case, spaces around") << "  HTTP://Mirror.Test:8080/a%20b/cheats.zip "
+                                               << "http://mirror.test:8080/a%20b/cheats.zip" << "";
+    QTest::newRow("loopback IPv6") << "http://[::1]:81/c.zip" << "http://[::1]:81/c.zip" << "";
+    QTest::newRow("no file") << "http://mirror.test" << ""
+                             << "The cheat collection's address must name a file (https://host/folder/cheats.zip).";
+    QTest::newRow("a folder") << "http://mirror.test/cheats/" << ""
+                              << "The cheat collection's address must name a file (https://host/folder/cheats.zip).";
+    QTest::newRow("ftp") << "ftp://mirror.test/cheats.zip" << ""
+                         << "The cheat collection's address must start with http:// or https://.";
+    QTest::newRow("a path") << "cheats.zip" << "" << "The cheat collection's address must start with http:// or https://.";
+    QTest::newRow("credentials") << "http://me:secret@mirror.test/cheats.zip" << ""
+                                 << "The cheat collection's address cannot hold a user name or password.";
+    QTest::newRow("query") << "http://mirror.test/cheats.zip?v=2" << ""
+                           << "The cheat collection's address cannot hold \"?\" or \"#\".";
+    QTest::newRow("port 0") << "http://mirror.test:0/cheats.zip" << ""
+                            << "The cheat collection's port must be a number from 1 to 65535.";
+    QTest::newRow("port too large") << "http://mirror.test:65536/cheats.zip" << ""
+                                    << "The cheat collection's address is not a valid address.";
+    QTest::newRow("space") << "http://mirror.test/my cheats.zip" << ""
+                           << "The cheat collection's address cannot hold spaces or control characters.";
+    QTest::newRow("bad escape") << "http://mirror.test/%zz.zip" << ""
+                                << "The cheat collection's address is not a valid address.";
+    QTest::newRow("empty") << "" << "" << "The cheat collection's address is empty.";
+}
+
+void TestUi::collectionAddressIsAWebAddressOfAFile()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, address);
+    QFETCH(QString, problem);
+    QString why;
+    QCOMPARE(CanonicalCollectionAddress(typed, &why).value_or(QString()), address);
+    QCOMPARE(why, problem);
+}
+
+void TestUi::updateCollectionRefusesWhatIsNoAddress()
+{
+    TWorkDir dir;
+    const TRun refused = Run(VANTREL_BINARY, {"--update-collection", "ftp://mirror.test/cheats.zip"}, {}, QString(), 30000);
+    QCOMPARE(refused.ExitCode, 2);
+    QVERIFY2(refused.Err.startsWith("vantrel: --update-collection ftp://mirror.test/cheats.zip: The cheat collection's "
+                                    "address must start with http:// or https://.\nUsage: vantrel"),
+             refused.Err.constData());
+    QCOMPARE(dir.Entries(), QStringList());
 }
 
 VANTREL_TEST_MAIN(TestUi, QApplication)

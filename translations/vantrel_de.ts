@@ -17,6 +17,17 @@
     </message>
 </context>
 <context>
+    <name>TCollectionTexts</name>
+    <message>
+        <source>cannot create a temporary file in %1 (%2)</source>
+        <translation>in %1 kann keine temporäre Datei angelegt werden (%2)</translation>
+    </message>
+    <message>
+        <source>Cannot download the cheat collection from %1: %2</source>
+        <translation>Die Cheat-Sammlung kann nicht von %1 heruntergeladen werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>TCommandLineTexts</name>
     <message>
         <source>option --server needs an address</source>
@@ -51,12 +62,21 @@
         <translation>%1 kann nicht importiert werden: Nur .cht-, .pnach- und Zip-Dateien und Ordner lassen sich importieren</translation>
     </message>
     <message>
+        <source> and </source>
+        <comment>the last two machine types</comment>
+        <translation> und </translation>
+    </message>
+    <message>
         <source>Usage: vantrel [OPTION]...
 Browse, add and print cheats for %1 games.
 
   --import PATH   import the cheat files of a folder or a zip archive
                   (RetroArch&apos;s .cht, PCSX2&apos;s .pnach, .txt in a folder per
                   machine type) into the library, without a window
+  --update-collection [ADDRESS]  download RetroArch&apos;s public cheat collection
+                  (or the zip archive at ADDRESS, http:// or https://) and
+                  import it into the library, without a window; nothing is
+                  downloaded when the library has it as it is
   --export-server DIR  write the library as a cheat server&apos;s tree of
                   static files into DIR, with an nginx site file
   --server ADDRESS  get missing cheats from this cheat server for this run
@@ -81,6 +101,11 @@ Cheats für Spiele auf %1 ansehen, hinzufügen und drucken.
   --import PFAD   die Cheat-Dateien eines Ordners oder Zip-Archivs (.cht von
                   RetroArch, .pnach von PCSX2, .txt in einem Ordner je
                   Gerätetyp) ohne Fenster in die Bibliothek importieren
+  --update-collection [ADRESSE]  die öffentliche Cheat-Sammlung von RetroArch
+                  (oder das Zip-Archiv unter ADRESSE, http:// oder https://)
+                  herunterladen und ohne Fenster in die Bibliothek
+                  importieren; hat die Bibliothek sie schon so, wird nichts
+                  heruntergeladen
   --export-server ORDNER  die Bibliothek als Verzeichnisbaum statischer
                   Dateien eines Cheat-Servers samt nginx-Site-Datei nach
                   ORDNER schreiben
@@ -100,11 +125,6 @@ es das soll; so startet &quot;Öffnen mit&quot; des Desktops Vantrel.
 Ohne --user-library arbeitet Vantrel in dem Ordner, in dem es gestartet wird.
 Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
 </translation>
-    </message>
-    <message>
-        <source> and </source>
-        <comment>the last two machine types</comment>
-        <translation> und </translation>
     </message>
 </context>
 <context>
@@ -571,6 +591,56 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>%1: %2 games in the list</source>
         <translation>%1: %2 Spiele in der Liste</translation>
+    </message>
+    <message>
+        <source>&amp;Download Cheat Collection...</source>
+        <translation>Cheat-Samml&amp;ung herunterladen...</translation>
+    </message>
+    <message>
+        <source>Up&amp;date Cheat Collection...</source>
+        <translation>Cheat-Sammlung &amp;aktualisieren...</translation>
+    </message>
+    <message>
+        <source>Still downloading the cheat collection...</source>
+        <translation>Die Cheat-Sammlung wird noch heruntergeladen...</translation>
+    </message>
+    <message>
+        <source>Download Cheat Collection</source>
+        <translation>Cheat-Sammlung herunterladen</translation>
+    </message>
+    <message>
+        <source>Downloading the cheat collection from %1...</source>
+        <translation>Die Cheat-Sammlung wird von %1 heruntergeladen...</translation>
+    </message>
+    <message>
+        <source>Downloading the cheat collection from %1... %2 of %3 bytes</source>
+        <translation>Die Cheat-Sammlung wird von %1 heruntergeladen... %2 von %3 Bytes</translation>
+    </message>
+    <message>
+        <source>Downloading the cheat collection from %1... %2 bytes</source>
+        <translation>Die Cheat-Sammlung wird von %1 heruntergeladen... %2 Bytes</translation>
+    </message>
+    <message>
+        <source>The cheat collection is up to date</source>
+        <translation>Die Cheat-Sammlung ist aktuell</translation>
+    </message>
+    <message>
+        <source>The cheat collection is up to date.</source>
+        <translation>Die Cheat-Sammlung ist aktuell.</translation>
+    </message>
+    <message>
+        <source>Your library holds no cheats yet. Download RetroArch&apos;s public cheat collection (cheats for thousands of games) from %1 and import it?</source>
+        <translation>Ihre Bibliothek enthält noch keine Cheats. Die öffentliche Cheat-Sammlung von RetroArch (Cheats für Tausende Spiele) von %1 herunterladen und importieren?</translation>
+    </message>
+    <message>
+        <source>&amp;Download</source>
+        <translation>&amp;Herunterladen</translation>
+    </message>
+    <message>
+        <source>Download Cheat Collection fetches this zip archive
+(http://host[:port]/folder/file or https://...; empty for RetroArch&apos;s):</source>
+        <translation>„Cheat-Sammlung herunterladen“ holt dieses Zip-Archiv
+(http://host[:port]/ordner/datei oder https://...; leer für das von RetroArch):</translation>
     </message>
 </context>
 <context>
@@ -1115,6 +1185,38 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>vantrel: the saved cheat server %1 is not used: %2 Using %3.</source>
         <translation>vantrel: der gespeicherte Cheat-Server %1 wird nicht verwendet: %2 Verwendet wird %3.</translation>
     </message>
+    <message>
+        <source>The cheat collection&apos;s address is empty.</source>
+        <translation>Die Adresse der Cheat-Sammlung ist leer.</translation>
+    </message>
+    <message>
+        <source>The cheat collection&apos;s address cannot hold spaces or control characters.</source>
+        <translation>Die Adresse der Cheat-Sammlung darf keine Leer- oder Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>The cheat collection&apos;s address must start with http:// or https://.</source>
+        <translation>Die Adresse der Cheat-Sammlung muss mit http:// oder https:// beginnen.</translation>
+    </message>
+    <message>
+        <source>The cheat collection&apos;s address is not a valid address.</source>
+        <translation>Die Adresse der Cheat-Sammlung ist keine gültige Adresse.</translation>
+    </message>
+    <message>
+        <source>The cheat collection&apos;s port must be a number from 1 to 65535.</source>
+        <translation>Der Port der Cheat-Sammlung muss eine Zahl von 1 bis 65535 sein.</translation>
+    </message>
+    <message>
+        <source>The cheat collection&apos;s address cannot hold a user name or password.</source>
+        <translation>Die Adresse der Cheat-Sammlung darf keinen Benutzernamen und kein Passwort enthalten.</translation>
+    </message>
+    <message>
+        <source>The cheat collection&apos;s address cannot hold &quot;?&quot; or &quot;#&quot;.</source>
+        <translation>Die Adresse der Cheat-Sammlung darf kein „?“ oder „#“ enthalten.</translation>
+    </message>
+    <message>
+        <source>The cheat collection&apos;s address must name a file (https://host/folder/cheats.zip).</source>
+        <translation>Die Adresse der Cheat-Sammlung muss eine Datei nennen (https://host/ordner/cheats.zip).</translation>
+    </message>
 </context>
 <context>
     <name>TStartTexts</name>
@@ -1137,6 +1239,22 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>no display to show a window on (DISPLAY and WAYLAND_DISPLAY are unset); start Vantrel in a desktop session</source>
         <translation>keine Anzeige, auf der ein Fenster erscheinen kann (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt); starten Sie Vantrel in einer Desktop-Sitzung</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes</source>
+        <translation>%1 von %2 Bytes</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>downloading %1</source>
+        <translation>lade %1 herunter</translation>
+    </message>
+    <message>
+        <source>The cheat collection is up to date</source>
+        <translation>Die Cheat-Sammlung ist aktuell</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cerrno>
 #include <unistd.h>
@@ -26,6 +27,8 @@
 namespace {
 
 const QString kCollectionOffered = QStringLiteral("Import/RetroArchOffered");
+const QString kDownloadOffered = QStringLiteral("Collection/Offered");
+bool gOfferDownload = false;
 
 // The file the program was started with, until the window asks about it.
 QString gFileToImportAtStart;
@@ -121,12 +124,7 @@ void TCollectionImport::AskAndImport()
     ImportFrom(dialog.selectedFiles().constFirst());
 }
 
-void TCollectionImport::ImportFrom(const QString& source)
-{
-    RunImport(source, source);
-}
-
-void TCollectionImport::RunImport(const QString& source, const QString& shownName)
+TImportSummary TCollectionImport::ImportFrom(const QString& source, const QString& shownName)
 {
     QProgressDialog progress(TForm1Texts::tr("Importing cheats..."), QString(), 0, 0, FWindow);
     // Only Cancel itself stops an import: an Enter meant for the window
@@ -140,7 +138,7 @@ void TCollectionImport::RunImport(const QString& source, const QString& shownNam
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    FStatus->Say(TForm1Texts::tr("Importing cheats from %1...").arg(shownName));
+    FStatus->Say(TForm1Texts::tr("Importing cheats from %1...").arg(shownName.isEmpty() ? source : shownName));
     QElapsedTimer shown;
     shown.start();
     TImportSummary summary;
@@ -168,6 +166,7 @@ void TCollectionImport::RunImport(const QString& source, const QString& shownNam
     QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok, FWindow);
     done.setObjectName(QStringLiteral("ImportSummaryBox"));
     done.exec();
+    return summary;
 }
 
 void TCollectionImport::ImportAtStart(const QString& file)
@@ -191,43 +190,62 @@ void TCollectionImport::ConfirmAndImport(const QString& file)
     if (confirm.clickedButton() != import)
         return;
     if (!IsLoneCheatFile(file)) {
-        RunImport(file, shown);
+        ImportFrom(file, shown);
         return;
     }
     const TLoneFileFolder folder(file);
-    RunImport(folder.Path(), shown);
+    ImportFrom(folder.Path(), shown);
 }
 
-void TCollectionImport::OfferFoundCollection()
+void TCollectionImport::OfferDownloadAtStart(bool offer)
+{
+    gOfferDownload = offer;
+}
+
+void TCollectionImport::OfferFoundCollection(const std::function<void()>& download)
 {
     if (!gFileToImportAtStart.isEmpty()) {
         // Asked once, in place of the offer: one question at a start.
         ConfirmAndImport(std::exchange(gFileToImportAtStart, QString()));
         return;
     }
-    const std::unique_ptr<QSettings> settings = UserSettings();
-    if (settings->value(kCollectionOffered, false).toBool() || LibraryHoldsACheat())
+    if (UserSettings()->value(kCollectionOffered, false).toBool() || LibraryHoldsACheat())
         return;
     const QString folder = FoundCollection();
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        if (gOfferDownload && download && !UserSettings()->value(kDownloadOffered, false).toBool()
+            && AskOnce(kDownloadOffered, TForm1Texts::tr("Download Cheat Collection"),
+                       TForm1Texts::tr("Your library holds no cheats yet. Download RetroArch's public cheat collection "
+                                       "(cheats for thousands of games) from %1 and import it?")
+                           .arg(QUrl(CollectionAddress()).host()),
+                       QStringLiteral("CollectionOfferBox"), TForm1Texts::tr("&Download")))
+            download();
         return;
+    }
     int files = 0;
     for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++files;
-    QMessageBox offer(QMessageBox::Question, TForm1Texts::tr("Import Cheats"),
-                      files == 1 ? TForm1Texts::tr("RetroArch's cheat collection is in %1 (1 file). Import its cheats into your library?")
-                                       .arg(folder)
-                                 : TForm1Texts::tr("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
-                                       .arg(folder, QLocale::c().toString(files)),
-                      QMessageBox::NoButton, FWindow);
-    offer.setObjectName(QStringLiteral("ImportOfferBox"));
-    QPushButton* import = offer.addButton(TForm1Texts::tr("&Import"), QMessageBox::AcceptRole);
-    offer.addButton(TForm1Texts::tr("&Not Now"), QMessageBox::RejectRole);
-    offer.setDefaultButton(import);
-    offer.exec();
-    // Asked once, whatever the answer.
-    settings->setValue(kCollectionOffered, true);
-    settings->sync();
-    if (offer.clickedButton() == import)
+    const QString question =
+        files == 1 ? TForm1Texts::tr("RetroArch's cheat collection is in %1 (1 file). Import its cheats into your library?").arg(folder)
+                   : TForm1Texts::tr("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
+                         .arg(folder, QLocale::c().toString(files));
+    if (AskOnce(kCollectionOffered, TForm1Texts::tr("Import Cheats"), question, QStringLiteral("ImportOfferBox"),
+                TForm1Texts::tr("&Import")))
         ImportFrom(folder);
+}
+
+bool TCollectionImport::AskOnce(const QString& settingsKey, const QString& title, const QString& question,
+                                const QString& objectName, const QString& yesText)
+{
+    QMessageBox offer(QMessageBox::Question, title, question, QMessageBox::NoButton, FWindow);
+    offer.setObjectName(objectName);
+    QPushButton* yes = offer.addButton(yesText, QMessageBox::AcceptRole);
+    offer.addButton(TForm1Texts::tr("&Not Now"), QMessageBox::RejectRole);
+    offer.setDefaultButton(yes);
+    offer.exec();
+    // Asked once, whatever the answer: the File menu keeps the command.
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    settings->setValue(settingsKey, true);
+    settings->sync();
+    return offer.clickedButton() == yes;
 }

@@ -4,6 +4,7 @@
 #include "Library.h"
 #include "Platform.h"
 #include "PrintableText.h"
+#include "Settings.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -135,6 +136,22 @@ TCommandLine ParseCommandLine(int argc, char** argv)
             }
             line.Action = TCommandLine::Import;
             line.ImportSource = QString::fromLocal8Bit(attached ? argument + 9 : argv[i]);
+        } else if (std::strcmp(argument, "--update-collection") == 0 || std::strncmp(argument, "--update-collection=", 20) == 0) {
+            // The address may be left out; what follows then is another option.
+            const bool attached = argument[19] == '=';
+            const bool given = attached || (i + 1 < argc && argv[i + 1][0] != '-');
+            line.Action = TCommandLine::UpdateCollection;
+            if (!given)
+                continue;
+            const QString typed = QString::fromLocal8Bit(attached ? argument + 20 : argv[++i]);
+            QString problem;
+            const std::optional<QString> address = CanonicalCollectionAddress(typed, &problem);
+            if (!address) {
+                line.Action = TCommandLine::Refuse;
+                line.Problem = QStringLiteral("--update-collection %1: %2").arg(PrintableText(typed), problem);
+                return line;
+            }
+            line.Collection = *address;
         } else if (IsQtOptionWithValue(argument, valueAttached)) {
             if (!valueAttached && ++i >= argc) {
                 line.Action = TCommandLine::Refuse;
@@ -183,6 +200,10 @@ QString UsageText()
         "  --import PATH   import the cheat files of a folder or a zip archive\n"
         "                  (RetroArch's .cht, PCSX2's .pnach, .txt in a folder per\n"
         "                  machine type) into the library, without a window\n"
+        "  --update-collection [ADDRESS]  download RetroArch's public cheat collection\n"
+        "                  (or the zip archive at ADDRESS, http:// or https://) and\n"
+        "                  import it into the library, without a window; nothing is\n"
+        "                  downloaded when the library has it as it is\n"
         "  --export-server DIR  write the library as a cheat server's tree of\n"
         "                  static files into DIR, with an nginx site file\n"
         "  --server ADDRESS  get missing cheats from this cheat server for this run\n"

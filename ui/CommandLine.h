@@ -6,7 +6,7 @@
 // What the command line asks for. Qt's own options (-platform, -style,
 // -reverse ...) are let through for QApplication to take.
 struct TCommandLine {
-    enum TAction { Run, ShowVersion, ShowHelp, Refuse, Import, ExportServer };
+    enum TAction { Run, ShowVersion, ShowHelp, Refuse, Import, ExportServer, UpdateCollection };
     TAction Action = Run;
     bool UserLibrary = false; // work in the user's own library folder
     QString Platform;         // Qt's -platform, when given
@@ -16,6 +16,7 @@ struct TCommandLine {
     QString Server;           // --server: the cheat server for this run
     QString FileToImport;     // for Run: a cheat file, zip or folder to offer
                               // for import once the window is up (absolute)
+    QString Collection;       // for UpdateCollection: the address given, or empty for the saved one
 };
 
 TCommandLine ParseCommandLine(int argc, char** argv);

@@ -4,6 +4,7 @@
 class QWidget;
 class TStatusLine;
 
-// Asks for the cheat server to download from and keeps it in the settings;
-// an address that is no server's leaves the one in use.
+// Asks for the cheat server to download from and for the cheat collection's
+// address, and keeps them in the settings; an address that is not one
+// changes neither.
 void ChooseCheatServer(QWidget* window, TStatusLine* status);

@@ -5,7 +5,9 @@
 #include "PrintableText.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -24,6 +26,8 @@ struct TSettingsTexts {
 };
 
 const QString kServerAddress = QStringLiteral("Server/Address");
+const QString kCollectionAddress = QStringLiteral("Collection/Address");
+const QString kCollectionDownloaded = QStringLiteral("Collection/Downloaded");
 bool gServerForThisRun = false;
 
 } // namespace
@@ -58,4 +62,69 @@ void SaveServerSetting(const QString& address)
     else
         settings->setValue(kServerAddress, address);
     SetServerAddress(address);
+}
+
+QString DefaultCollectionAddress()
+{
+    return QStringLiteral("https://buildbot.libretro.com/assets/frontend/cheats.zip");
+}
+
+QString CollectionAddress()
+{
+    const QString saved = UserSettings()->value(kCollectionAddress).toString();
+    // A hand-edited file that holds no address gives way to the default.
+    return CanonicalCollectionAddress(saved).value_or(DefaultCollectionAddress());
+}
+
+void SaveCollectionAddress(const QString& address)
+{
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    if (address == DefaultCollectionAddress())
+        settings->remove(kCollectionAddress);
+    else
+        settings->setValue(kCollectionAddress, address);
+}
+
+std::optional<QString> CanonicalCollectionAddress(const QString& text, QString* problem)
+{
+    const auto refuse = [problem](const QString& why) -> std::optional<QString> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    const QString address = text.trimmed();
+    if (address.isEmpty())
+        return refuse(TSettingsTexts::tr("The cheat collection's address is empty."));
+    static const QRegularExpression unwritable(QStringLiteral("[\\s\\x00-\\x1f\\x7f\\p{Cf}]"));
+    if (address.contains(unwritable))
+        return refuse(TSettingsTexts::tr("The cheat collection's address cannot hold spaces or control characters."));
+    const QString scheme = address.section(QLatin1String("://"), 0, 0).toLower();
+    if (!address.contains(QLatin1String("://")) || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return refuse(TSettingsTexts::tr("The cheat collection's address must start with http:// or https://."));
+    static const QRegularExpression badEscape(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.contains(badEscape) || !url.isValid() || url.host().isEmpty())
+        return refuse(TSettingsTexts::tr("The cheat collection's address is not a valid address."));
+    if (!url.userInfo().isEmpty())
+        return refuse(TSettingsTexts::tr("The cheat collection's address cannot hold a user name or password."));
+    // QUrl reads a port it cannot hold as none at all.
+    const QString authority = address.section(QLatin1Char('/'), 2, 2);
+    const bool portGiven = authority.contains(QRegularExpression(QStringLiteral(":[^\\]]*$")));
+    if (portGiven && (url.port() < 1 || url.port() > 65535))
+        return refuse(TSettingsTexts::tr("The cheat collection's port must be a number from 1 to 65535."));
+    if (url.hasQuery() || url.hasFragment())
+        return refuse(TSettingsTexts::tr("The cheat collection's address cannot hold \"?\" or \"#\"."));
+    if (url.path().isEmpty() || url.path().endsWith(QLatin1Char('/')))
+        return refuse(TSettingsTexts::tr("The cheat collection's address must name a file (https://host/folder/cheats.zip)."));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool CollectionDownloaded()
+{
+    return UserSettings()->value(kCollectionDownloaded, false).toBool();
+}
+
+void SetCollectionDownloaded()
+{
+    UserSettings()->setValue(kCollectionDownloaded, true);
 }

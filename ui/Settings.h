@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include <memory>
+#include <optional>
 
 // The user's settings: $XDG_CONFIG_HOME/vantrel/vantrel.conf (by default
 // ~/.config/vantrel/vantrel.conf). A missing or unreadable file reads as
@@ -18,3 +19,19 @@ void UseServerSetting();
 void UseServerForThisRun(const QString& address);
 // Chosen by the user: used from now on and saved.
 void SaveServerSetting(const QString& address);
+
+// The address of the cheat collection that Download Cheat Collection
+// fetches: the saved one, else RetroArch's public collection.
+QString CollectionAddress();
+QString DefaultCollectionAddress();
+// Saves the address; the default one is saved as none, so a later default
+// applies.
+void SaveCollectionAddress(const QString& address);
+// The address in its canonical form, or nothing with the reason in
+// `problem`: http or https, a host, a port from 1 to 65535 if any, a path
+// to a file, no user name or password, no spaces or control characters,
+// every "%" an escape of two hexadecimal digits, no query or fragment.
+std::optional<QString> CanonicalCollectionAddress(const QString& text, QString* problem = nullptr);
+// Whether a collection was once downloaded into a library, and that it was.
+bool CollectionDownloaded();
+void SetCollectionDownloaded();

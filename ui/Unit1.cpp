@@ -7,6 +7,7 @@
 #include "CheatCopy.h"
 #include "CheatDownload.h"
 #include "CheatView.h"
+#include "CollectionDownload.h"
 #include "CollectionImport.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
@@ -109,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
     connect(ui->About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
     connect(ui->ImportCheats1, &QAction::triggered, this, Guarded([this] { ImportCheats1Click(); }));
+    connect(ui->DownloadCheatCollection1, &QAction::triggered, this, Guarded([this] { DownloadCheatCollection1Click(); }));
     connect(ui->CheatServer1, &QAction::triggered, this, Guarded([this] { CheatServer1Click(); }));
     connect(ui->ExportServerTree1, &QAction::triggered, this, Guarded([this] { ExportServerTree1Click(); }));
     connect(ui->UpdateGameLists1, &QAction::triggered, this, Guarded([this] { UpdateGameLists1Click(); }));
@@ -142,6 +144,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     HTTPGetLists->Agent = HTTPGetFile->Agent;
     FListUpdate = new TListUpdate(HTTPGetLists, FStatusLine, reloadList, this);
     FImport = std::make_unique<TCollectionImport>(this, FStatusLine, reloadList);
+    FCollectionDownload = new TCollectionDownload(this, FStatusLine, FImport.get(), ui->DownloadCheatCollection1);
 
     RunGuarded([this] { FormCreate(); });
     FPlaceRestored = RestoreWindowPlace(*this, *ui->Splitter1, *FTextScale);
@@ -160,7 +163,7 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     FShownOnce = true;
     // Once the window is there to be seen behind the question.
-    QTimer::singleShot(0, this, Guarded([this] { FImport->OfferFoundCollection(); }));
+    QTimer::singleShot(0, this, Guarded([this] { FImport->OfferFoundCollection([this] { DownloadCheatCollection1Click(); }); }));
     if (FPlaceRestored || isMaximized())
         return;
     if (const QScreen* s = screen())
@@ -345,6 +348,11 @@ void TForm1::UpdateGameLists1Click()
 void TForm1::ImportCheats1Click()
 {
     FImport->AskAndImport();
+}
+
+void TForm1::DownloadCheatCollection1Click()
+{
+    FCollectionDownload->Start();
 }
 
 void TForm1::CopyCheat1Click()

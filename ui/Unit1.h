@@ -25,6 +25,7 @@ class TCheatView;
 class TCheatDownload;
 class TListUpdate;
 class TCollectionImport;
+class TCollectionDownload;
 class TTextScale;
 
 // The main window: the game lists by machine type, the name field, the text
@@ -81,6 +82,7 @@ private:
     void About1Click();
     void CopyCheat1Click();
     void ImportCheats1Click();
+    void DownloadCheatCollection1Click();
     void CheatServer1Click();
     void ExportServerTree1Click();
     void UpdateGameLists1Click();
@@ -106,6 +108,7 @@ private:
     TCheatDownload* FDownload = nullptr;
     TListUpdate* FListUpdate = nullptr;
     std::unique_ptr<TCollectionImport> FImport;
+    TCollectionDownload* FCollectionDownload = nullptr;
     bool FLoadingList = false;
     bool FShownOnce = false;
     bool FPlaceRestored = false; // a saved place, so no centring

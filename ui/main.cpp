@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Appearance.h"
+#include "CollectionDownload.h"
 #include "CollectionImport.h"
 #include "CommandLine.h"
 #include "Exceptions.h"
@@ -77,25 +78,82 @@ void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
     ::_exit(1);
 }
 
-// `vantrel --import PATH`: progress and the summary on stderr; 0 when the
-// library has the collection's cheats now, 1 when it could not get them.
+// An import with its progress and its summary on stderr: 0 when the library
+// has the collection's cheats now, 1 when it could not get them. Throws
+// Exception when the source as a whole is refused.
+int ImportShowingProgress(const QString& source)
+{
+    int shownAt = 0;
+    const TImportSummary summary = ImportCheats(source, [&shownAt](int done, int total) {
+        // About every 5 %, and at the end.
+        if (done == total || done - shownAt >= qMax(100, total / 20)) {
+            shownAt = done;
+            Complain(TStartTexts::tr("%1 of %2 files").arg(done).arg(total));
+        }
+        return true;
+    });
+    std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
+    return summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0 ? 0 : 1;
+}
+
+// `vantrel --import PATH`.
 int ImportWithoutWindow(const QString& source)
 {
     try {
         PrepareLibrary();
-        int shownAt = 0;
-        const TImportSummary summary = ImportCheats(source, [&shownAt](int done, int total) {
-            // About every 5 %, and at the end.
-            if (done == total || done - shownAt >= qMax(100, total / 20)) {
-                shownAt = done;
-                Complain(TStartTexts::tr("%1 of %2 files").arg(done).arg(total));
-            }
-            return true;
-        });
-        std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
-        return summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0 ? 0 : 1;
+        return ImportShowingProgress(source);
     } catch (const Exception& e) {
         Complain(e.Message());
+        return 1;
+    }
+}
+
+// `vantrel --update-collection [ADDRESS]`: the download's progress, then the
+// import's, and its summary on stderr; 0 when the library is as current as
+// the collection, 1 when it could not be made so.
+int UpdateCollectionWithoutWindow(const QString& given)
+{
+    TCollectionFetch fetch(given.isEmpty() ? CollectionAddress() : given);
+    qint64 shownAt = 0;
+    fetch.OnProgress = [&shownAt](int received, int total) {
+        // About every 5 % of what is declared, or every 4 MiB.
+        const qint64 step = total > 0 ? qMax<qint64>(1 << 20, total / 20) : 4 << 20;
+        if (received == total || received - shownAt >= step) {
+            shownAt = received;
+            Complain(total > 0 ? TStartTexts::tr("%1 of %2 bytes").arg(received).arg(total)
+                               : TStartTexts::tr("%1 bytes").arg(received));
+        }
+    };
+    Complain(TStartTexts::tr("downloading %1").arg(fetch.Address()));
+    const TCollectionFetch::TEnd end = fetch.Run();
+    // The transfer is over; its worker ends and frees itself before the program does.
+    THTTPGet::WaitForWorkers(3000);
+    switch (end) {
+    case TCollectionFetch::UpToDate:
+        Complain(TStartTexts::tr("The cheat collection is up to date"));
+        return 0;
+    case TCollectionFetch::Failed:
+        Complain(fetch.DownloadFailure());
+        return 1;
+    case TCollectionFetch::Fetched:
+        break;
+    }
+    // Only a whole archive makes a library, so a failed download leaves
+    // the folder as it was.
+    try {
+        PrepareLibrary();
+    } catch (const Exception& e) {
+        Complain(e.Message());
+        return 1;
+    }
+    try {
+        const int result = ImportShowingProgress(fetch.FileName());
+        // An archive with nothing for this library is asked for whole again.
+        if (result == 0)
+            fetch.Imported();
+        return result;
+    } catch (const Exception& e) {
+        Complain(fetch.ImportFailure(e.Message()));
         return 1;
     }
 }
@@ -157,6 +215,11 @@ int WithoutWindow(int argc, char** argv)
         return InLibrary(line, line.ImportSource, ImportWithoutWindow);
     case TCommandLine::ExportServer:
         return InLibrary(line, line.ExportFolder, ExportWithoutWindow);
+    case TCommandLine::UpdateCollection:
+        // An address is not a path to be named from where the command was given.
+        if (line.UserLibrary && !EnterUserLibrary())
+            return 1;
+        return UpdateCollectionWithoutWindow(line.Collection);
     case TCommandLine::Run:
         break;
     }
@@ -191,6 +254,7 @@ int main(int argc, char** argv)
         QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
         // Lets the desktop match the window to its menu entry and icon.
         QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
+        TCollectionImport::OfferDownloadAtStart(line.UserLibrary);
         {
             TForms forms = CreateForms();
             UseProgramIconOnceDrawn(forms.Form1.get());

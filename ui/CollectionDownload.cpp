@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CollectionDownload.h"
+
+#include "CollectionImport.h"
+#include "ErrorBox.h"
+#include "Exceptions.h"
+#include "FileSystem.h"
+#include "Form1Texts.h"
+#include "HTTPGet.h"
+#include "import/Source.h"
+#include "Settings.h"
+#include "StatusLine.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// The texts of this file that people read, for translation.
+struct TCollectionTexts {
+    Q_DECLARE_TR_FUNCTIONS(TCollectionTexts)
+};
+
+// Beside the machine types' folders, where no list or cheat is ever looked for.
+const QString kValidatorsFile = QStringLiteral("Cheats/.vantrel-collection-http");
+
+// RetroArch's collection is some tens of megabytes; an archive the import
+// would refuse anyway is not worth the disk it fills.
+constexpr qint64 kMaxArchiveBytes = 16 * kImportMaxEntryBytes;
+
+// "key=value" lines; a value is the server's bytes, which hold no line break.
+QByteArray Line(const char* key, const QString& value)
+{
+    return QByteArray(key) + '=' + value.toLatin1() + '\n';
+}
+
+QString Count(qint64 n)
+{
+    return QLocale::c().toString(n);
+}
+
+} // namespace
+
+TCollectionValidators ReadCollectionValidators()
+{
+    TCollectionValidators validators;
+    if (!FileExists(kValidatorsFile))
+        return validators;
+    QByteArray bytes;
+    try {
+        bytes = ReadFileBytes(kValidatorsFile);
+    } catch (const Exception&) {
+        return validators; // unreadable: the next download is a whole one
+    }
+    for (const QByteArray& line : bytes.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray key = line.left(equals);
+        const QString value = QString::fromLatin1(line.mid(equals + 1));
+        if (equals < 0)
+            continue;
+        if (key == "address")
+            validators.Address = value;
+        else if (key == "etag")
+            validators.ETag = value;
+        else if (key == "last-modified")
+            validators.LastModified = value;
+    }
+    return validators;
+}
+
+void SaveCollectionValidators(const TCollectionValidators& validators)
+{
+    WriteFileBytes(kValidatorsFile, Line("address", validators.Address) + Line("etag", validators.ETag)
+                                        + Line("last-modified", validators.LastModified));
+}
+
+TCollectionFetch::TCollectionFetch(const QString& address, QObject* parent)
+    : QObject(parent), FAddress(address), FFetcher(new THTTPGet(this))
+{
+    FFetcher->URL = address;
+    FFetcher->UseCache = false;
+    FFetcher->MaxFileSize = kMaxArchiveBytes;
+    FFetcher->AcceptEmpty = false;
+    FFetcher->OnProgress = [this](QObject*, int total, int received) {
+        if (OnProgress)
+            OnProgress(received, total);
+    };
+    FFetcher->OnDoneFile = [this](QObject*, const QString&, int) { End(Fetched); };
+    FFetcher->OnError = [this](QObject*) {
+        // Nothing was stored for a 304; the library has what the server has.
+        if (FAskedIfChanged && FFetcher->StatusCode() == 304) {
+            End(UpToDate);
+            return;
+        }
+        FFailure = FFetcher->ErrorMessage();
+        End(Failed);
+    };
+}
+
+TCollectionFetch::~TCollectionFetch()
+{
+    // Stopped first, so that no transfer can put its file in place once the
+    // temporary file is gone.
+    delete FFetcher;
+}
+
+void TCollectionFetch::Start()
+{
+    if (FFetcher->Busy())
+        return;
+    // A name of its own in the working directory, hidden and outside Cheats,
+    // on the library's file system so that the archive is never copied.
+    FFile = std::make_unique<QTemporaryFile>(QDir::current().filePath(QStringLiteral(".vantrel-collection-XXXXXX.zip")));
+    if (!FFile->open()) {
+        FFailure = TCollectionTexts::tr("cannot create a temporary file in %1 (%2)")
+                       .arg(QDir::currentPath(), FFile->errorString());
+        FFile.reset();
+        End(Failed);
+        return;
+    }
+    FFile->close();
+    FFetcher->FileName = FFile->fileName();
+    QStringList headers;
+    const TCollectionValidators last = ReadCollectionValidators();
+    if (last.Address == FAddress) {
+        if (!last.ETag.isEmpty())
+            headers.append(QStringLiteral("If-None-Match: ") + last.ETag);
+        if (!last.LastModified.isEmpty())
+            headers.append(QStringLiteral("If-Modified-Since: ") + last.LastModified);
+    }
+    FAskedIfChanged = !headers.isEmpty();
+    FFetcher->RequestHeaders = headers;
+    FFailure.clear();
+    FFetcher->StartFetch();
+}
+
+TCollectionFetch::TEnd TCollectionFetch::Run()
+{
+    FFetcher->WaitThread = true;
+    Start();
+    FFetcher->WaitThread = false;
+    return FEnd;
+}
+
+void TCollectionFetch::Stop()
+{
+    FFetcher->AbortFetch();
+}
+
+QString TCollectionFetch::FileName() const
+{
+    return FFile ? FFile->fileName() : QString();
+}
+
+QString TCollectionFetch::Failure(const QString& reason) const
+{
+    const QString host = QUrl(FAddress).host();
+    return TCollectionTexts::tr("Cannot download the cheat collection from %1: %2").arg(host, reason);
+}
+
+QString TCollectionFetch::DownloadFailure() const
+{
+    return Failure(FFailure);
+}
+
+QString TCollectionFetch::ImportFailure(const QString& message) const
+{
+    // The importer names the file it was given, which is ours and hidden:
+    // what is wrong with the archive is said after that name.
+    const QString file = FileName();
+    if (file.isEmpty())
+        return Failure(message);
+    const qsizetype at = message.indexOf(file + QStringLiteral(": "));
+    if (at >= 0)
+        return Failure(message.mid(at + file.size() + 2));
+    return Failure(QString(message).replace(file, FAddress));
+}
+
+void TCollectionFetch::Imported()
+{
+    SaveCollectionValidators({FAddress, FFetcher->ResponseHeader(QStringLiteral("ETag")),
+                              FFetcher->ResponseHeader(QStringLiteral("Last-Modified"))});
+    SetCollectionDownloaded();
+}
+
+void TCollectionFetch::End(TEnd end)
+{
+    FEnd = end;
+    // What did not come whole is never read; what did is read only once.
+    if (end != Fetched)
+        FFile.reset();
+    if (OnEnd)
+        OnEnd(end);
+}
+
+TCollectionDownload::TCollectionDownload(QWidget* window, TStatusLine* status, TCollectionImport* import,
+                                         QAction* menuItem)
+    : QObject(window), FWindow(window), FStatus(status), FImport(import), FMenuItem(menuItem)
+{
+    ShowMenuText();
+}
+
+TCollectionDownload::~TCollectionDownload() = default;
+
+void TCollectionDownload::ShowMenuText()
+{
+    FMenuItem->setText(CollectionDownloaded() ? TForm1Texts::tr("Up&date Cheat Collection...")
+                                              : TForm1Texts::tr("&Download Cheat Collection..."));
+}
+
+void TCollectionDownload::Start()
+{
+    if (FFetch) {
+        FStatus->Say(TForm1Texts::tr("Still downloading the cheat collection..."));
+        return;
+    }
+    FFetch = std::make_unique<TCollectionFetch>(CollectionAddress());
+    FFetch->OnProgress = [this](int received, int total) { Progress(received, total); };
+    // Once the fetcher's own event is over, as the fetch goes in it.
+    FFetch->OnEnd = [this](TCollectionFetch::TEnd end) {
+        QTimer::singleShot(0, this, Guarded([this, end] { Ended(end); }));
+    };
+
+    FProgress = new QProgressDialog(FWindow);
+    FProgress->setObjectName(QStringLiteral("CollectionDownloadProgress"));
+    FProgress->setWindowTitle(TForm1Texts::tr("Download Cheat Collection"));
+    // Only Cancel itself stops the download: an Enter meant for the window
+    // behind, pressed as the dialog comes up, must not end it.
+    auto* cancel = new QPushButton(TForm1Texts::tr("Cancel"), FProgress);
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
+    FProgress->setCancelButton(cancel);
+    FProgress->setWindowModality(Qt::WindowModal);
+    FProgress->setAutoClose(false);
+    FProgress->setAutoReset(false);
+    FProgress->setMinimumDuration(0);
+    FProgress->setRange(0, 0);
+    FProgress->setMinimumWidth(420);
+    connect(FProgress, &QProgressDialog::canceled, this, [this] {
+        if (FFetch)
+            FFetch->Stop();
+    });
+    const QString host = QUrl(FFetch->Address()).host();
+    FProgress->setLabelText(TForm1Texts::tr("Downloading the cheat collection from %1...").arg(host));
+    FStatus->Say(TForm1Texts::tr("Downloading the cheat collection from %1...").arg(host));
+    FProgress->show();
+    FFetch->Start();
+}
+
+void TCollectionDownload::Progress(int received, int total)
+{
+    if (!FProgress)
+        return;
+    const QString host = QUrl(FFetch->Address()).host();
+    if (total > 0) {
+        FProgress->setLabelText(TForm1Texts::tr("Downloading the cheat collection from %1... %2 of %3 bytes")
+                                    .arg(host, Count(received), Count(total)));
+        FProgress->setMaximum(total);
+        FProgress->setValue(qMin(received, total));
+    } else {
+        FProgress->setLabelText(TForm1Texts::tr("Downloading the cheat collection from %1... %2 bytes")
+                                    .arg(host, Count(received)));
+    }
+}
+
+void TCollectionDownload::Ended(TCollectionFetch::TEnd end)
+{
+    // The fetch ends after this event, whatever happens in it.
+    const std::unique_ptr<TCollectionFetch> fetch = std::move(FFetch);
+    const bool cancelled = FProgress && FProgress->wasCanceled();
+    delete FProgress;
+    FProgress = nullptr;
+    if (end == TCollectionFetch::UpToDate) {
+        FStatus->Say(TForm1Texts::tr("The cheat collection is up to date"));
+        QMessageBox box(QMessageBox::Information, TForm1Texts::tr("Download Cheat Collection"),
+                        TForm1Texts::tr("The cheat collection is up to date."), QMessageBox::Ok, FWindow);
+        box.setObjectName(QStringLiteral("CollectionUpToDateBox"));
+        box.exec();
+        return;
+    }
+    if (end == TCollectionFetch::Failed) {
+        FStatus->Say(fetch->DownloadFailure());
+        // Whoever pressed Cancel knows why it stopped.
+        if (cancelled)
+            return;
+        throw Exception(fetch->DownloadFailure());
+    }
+    TImportSummary summary;
+    try {
+        summary = FImport->ImportFrom(fetch->FileName(), fetch->Address());
+    } catch (const Exception& e) {
+        FStatus->Say(fetch->ImportFailure(e.Message()));
+        throw Exception(fetch->ImportFailure(e.Message()));
+    }
+    // A stopped import, or one that found nothing for this library, is not
+    // the collection: the next update brings it whole.
+    if (!summary.Stopped && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0)) {
+        fetch->Imported();
+        ShowMenuText();
+    }
+}
