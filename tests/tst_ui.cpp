@@ -3321,6 +3321,7 @@ void TestUi::copyThisCheatCopiesTheCheatUnderTheCursor()
     form.findChild<QAction*>("CopyCheat1")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), shown);
     QVERIFY(p.Boxes.Messages.isEmpty());
+}
 
 void TestUi::collectionIsDownloadedImportedAndThenAskedIfChanged()
 {
