@@ -880,12 +880,16 @@ void TestUi::pickingAGameCopiesItAndShowsTheTextView()
     Pick(form, 1);
     QCOMPARE(form.Edit1()->text(), QString("Quake"));
     QVERIFY(form.Memo1()->isVisible());
-    // Typing after a pick changes only the name field.
+    // Typing after a pick changes the name field, and the list follows it.
     QTest::keyClicks(form.Edit1(), " II");
     QCOMPARE(form.Edit1()->text(), QString("Quake II"));
+    QCOMPARE(form.ListBox1()->Count(), 0);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form.Edit1(), Qt::Key_Backspace);
     QCOMPARE(CurrentText(*form.ListBox1()), QString("Quake"));
     // Picking the current entry again copies it again.
-    Pick(form, 1);
+    form.Edit1()->setText("typed over");
+    Pick(form, 0);
     QCOMPARE(form.Edit1()->text(), QString("Quake"));
 }
 
@@ -1687,17 +1691,19 @@ void TestUi::typedNameIsFetchedInItsListedSpellingAndShown()
 void TestUi::enteringTheListKeepsTheTypedName()
 {
     TProgram p;
+    p.Dir.Write("pclist.txt", "Doom\r\nQuake\r\nQuake II\r\n");
+    p.Forms = CreateForms();
     TForm1& form = p.Form();
     QVERIFY(ShowActive(form));
     QVERIFY(FocusOn(form.Edit1()));
     QTest::keyClicks(form.Edit1(), "Quake");
     QCOMPARE(FocusWalk(3), (QStringList{"Edit1", "RadioButton1", "ListBox1"}));
-    QCOMPARE(form.ListBox1()->CurrentRow(), 0); // entering made "Doom" current
+    QCOMPARE(form.ListBox1()->CurrentRow(), 0); // the first game the typing found
     QCOMPARE(form.Edit1()->text(), QString("Quake"));
     QVERIFY(!form.Memo1()->isVisible());
     // An arrow key is the user's pick.
     QTest::keyClick(form.ListBox1(), Qt::Key_Down);
-    QCOMPARE(form.Edit1()->text(), QString("Space Race"));
+    QCOMPARE(form.Edit1()->text(), QString("Quake II"));
     QVERIFY(form.Memo1()->isVisible());
 }
 
@@ -2403,7 +2409,8 @@ QMap<QString, QString> GermanTexts()
         if (xml.name() == QLatin1String("source"))
             source = xml.readElementText();
         else if (xml.name() == QLatin1String("translation"))
-            texts.insert(source, xml.readElementText());
+            // A text with a count holds its forms as elements of their own.
+            texts.insert(source, xml.readElementText(QXmlStreamReader::IncludeChildElements));
     }
     return texts;
 }

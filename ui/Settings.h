@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QSettings>
+#include <QString>
 
 #include <memory>
+#include <utility>
 
 // The user's settings: $XDG_CONFIG_HOME/vantrel/vantrel.conf (by default
 // ~/.config/vantrel/vantrel.conf). A missing or unreadable file reads as
@@ -18,3 +21,7 @@ void UseServerSetting();
 void UseServerForThisRun(const QString& address);
 // Chosen by the user: used from now on and saved.
 void SaveServerSetting(const QString& address);
+
+// The games got last, newest first: machine type caption and game name.
+QList<std::pair<QString, QString>> RecentGames();
+void SaveRecentGames(const QList<std::pair<QString, QString>>& games);
