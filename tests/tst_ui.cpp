@@ -2535,6 +2535,13 @@ QStringList ShownRows(const TListBox& list)
     return rows;
 }
 
+// The window made anew, for the lists a test wrote, and shown.
+bool Restart(TProgram& p)
+{
+    p.Forms = CreateForms();
+    return ShowActive(p.Form());
+}
+
 // Typed over what the field holds.
 void Type(QLineEdit* field, const QString& text)
 {
@@ -2559,6 +2566,8 @@ void TestUi::searchWordsAnswerAsPeopleType_data()
     QTest::newRow("sharp s") << "strasse" << "Stra\u00dfe Racer" << true;
     QTest::newRow("ligature") << "aeon" << "\u00c6on Flux" << true;
     QTest::newRow("tilde") << "senor" << "Se\u00f1or Golf" << true;
+    QTest::newRow("umlaut") << "okosystem munchen" << "\u00d6kosystem M\u00fcnchen" << true;
+    QTest::newRow("slashed o") << "oresund" << "\u00d8resund Bridge" << true;
     QTest::newRow("code page's own letters") << "oeuvre sarka" << "\u0152uvre \u0160arka" << true;
     QTest::newRow("starts of words") << "cras band" << "Crash Bandicoot" << true;
     QTest::newRow("not inside a word") << "rash" << "Crash Bandicoot" << false;
@@ -2609,9 +2618,8 @@ void TestUi::listFollowsTheTypedWords()
     TProgram p;
     p.Dir.Write("pclist.txt", "Pok\xE9mon Red\r\nFinal Fantasy VIII\r\nLegend of Zelda: Ocarina of Time\r\n"
                               "Final Fantasy VII\r\npok\xE9mon Blue\r\nDoom\r\n");
-    p.Forms = CreateForms();
+    QVERIFY(Restart(p));
     TForm1& form = p.Form();
-    QVERIFY(ShowActive(form));
     Type(form.Edit1(), typed);
     QCOMPARE(Entries(form), shown);
     QCOMPARE(CurrentText(*form.ListBox1()), shown.value(0));
@@ -2628,9 +2636,8 @@ void TestUi::listNarrowsAndWidensLetterByLetter()
 {
     TProgram p;
     p.Dir.Write("pclist.txt", "Final Fantasy 6\r\nFinal Fantasy V\r\nFinal Fantasy VII\r\nVigilante 8\r\nDoom\r\n");
-    p.Forms = CreateForms();
+    QVERIFY(Restart(p));
     TForm1& form = p.Form();
-    QVERIFY(ShowActive(form));
     Type(form.Edit1(), "final fantasy v");
     QCOMPARE(Entries(form), (QStringList{"Final Fantasy V", "Final Fantasy VII"}));
     // "vi" is six, which "v" did not find: not looked for among its games.
@@ -2651,9 +2658,8 @@ void TestUi::keysInTheNameFieldMoveAndGetTheChosenGame()
     TProgram p;
     p.Dir.Write("pclist.txt", "Doom\r\nQuake II\r\nQuake\r\nQuake III\r\n");
     p.Dir.Write("Cheats/PC/Quake II.vnt", "Quake II cheat");
-    p.Forms = CreateForms();
+    QVERIFY(Restart(p));
     TForm1& form = p.Form();
-    QVERIFY(ShowActive(form));
     Type(form.Edit1(), "qua");
     TListBox* list = form.ListBox1();
     QCOMPARE(CurrentText(*list), QString("Quake"));
@@ -2697,9 +2703,8 @@ void TestUi::otherMachineTypesFollowUnderAHeading()
     TProgram p;
     p.Dir.Write("psxlist.txt", "Crash Bandicoot 2: Cortex Strikes Back\r\nRace Driver\r\n");
     p.Dir.Write("Cheats/N64/Wave Race 64.vnt", "n64 cheat");
-    p.Forms = CreateForms();
+    QVERIFY(Restart(p));
     TForm1& form = p.Form();
-    QVERIFY(ShowActive(form));
     Type(form.Edit1(), "race");
     TListBox* list = form.ListBox1();
     QCOMPARE(ShownRows(*list), (QStringList{"Space Race", "Other machine types", "Wave Race 64 \u2014 N64",
@@ -2728,10 +2733,10 @@ void TestUi::typedGameOfOneOtherMachineTypeComesFromItsLibrary()
     TProgram p;
     p.Dir.Write("psxlist.txt", "Crash Bandicoot\r\n");
     p.Dir.Write("DClist.txt", "Doom\r\n");
+    p.Dir.MakeDir("Cheats/DC");
     p.Dir.Write("Cheats/PSX/Crash Bandicoot.vnt", "psx cheat");
-    p.Forms = CreateForms();
+    QVERIFY(Restart(p));
     TForm1& form = p.Form();
-    QVERIFY(ShowActive(form));
     p.Server.Script = [](const QByteArray&) { return Ok("served"); };
     p.GetCheat("crash bandicoot");
     QVERIFY(form.RadioButton(3)->isChecked());
@@ -2744,12 +2749,11 @@ void TestUi::typedGameOfOneOtherMachineTypeComesFromItsLibrary()
     Type(form.Edit1(), "tetr");
     QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Other machine types", "Tetris \u2014 GB"}));
     // Listed by the chosen type and another: the chosen type's.
-    QVERIFY(FocusOn(form.RadioButton(0)));
-    QTest::mouseClick(form.RadioButton(0), Qt::LeftButton);
+    QTest::mouseClick(form.RadioButton(4), Qt::LeftButton);
     p.GetCheat("Doom");
     QVERIFY(p.WaitIdle());
-    QCOMPARE(RequestLine(p.Server.Requests.value(0)), CheatRequest("/Cheats/PC/Doom.vnt"));
-    QVERIFY(form.RadioButton(0)->isChecked());
+    QCOMPARE(RequestLine(p.Server.Requests.value(0)), CheatRequest("/Cheats/DC/Doom.vnt"));
+    QVERIFY(form.RadioButton(4)->isChecked());
 }
 
 void TestUi::gamesGotLastStandAboveTheWholeList()
@@ -2812,9 +2816,8 @@ void TestUi::longListsAreSearchedFromTheirWorker()
     }
     p.Dir.Write("pclist.txt", pc);
     p.Dir.Write("GBList.txt", gb);
-    p.Forms = CreateForms();
+    QVERIFY(Restart(p));
     TForm1& form = p.Form();
-    QVERIFY(ShowActive(form));
     Type(form.Edit1(), "star 2999");
     QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Star Wars 2999", "Other machine types", "Star Trek 2999 \u2014 GB"}));
     QTest::keyClick(form.Edit1(), Qt::Key_Backspace);

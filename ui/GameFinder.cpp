@@ -134,10 +134,9 @@ std::optional<std::pair<int, QString>> TGameFinder::Chosen() const
 
 std::optional<std::pair<int, QString>> TGameFinder::OnlyOtherListing(const QString& name) const
 {
+    // Held by the shown list alone, it is the shown list's: the same get.
     const QList<std::pair<int, QString>> holding = FSearch->ListsHolding(name);
-    const bool shownHolds = std::any_of(holding.begin(), holding.end(),
-                                        [this](const auto& found) { return found.first == FShownList; });
-    if (shownHolds || holding.size() != 1)
+    if (holding.size() != 1)
         return std::nullopt;
     return holding.first();
 }

@@ -41,8 +41,7 @@ public:
     void Step(int step);
     // The game chosen in the list while the user typed, to get on Enter.
     std::optional<std::pair<int, QString>> Chosen() const;
-    // The one other machine type that lists `name` when the shown list
-    // lacks it, with its spelling there.
+    // The one machine type that lists `name`, with its spelling there.
     std::optional<std::pair<int, QString>> OnlyOtherListing(const QString& name) const;
 
     // A game's cheat was shown: it goes first among the recent games.
