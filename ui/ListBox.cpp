@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
@@ -40,7 +41,7 @@ public:
         FLines = std::move(lines);
         FOrder = std::move(order);
         FShown = {};
-        FOthers.clear();
+        FOthersCount = 0;
         endResetModel();
     }
 
@@ -48,14 +49,13 @@ public:
     {
         beginResetModel();
         FShown = std::move(shown);
-        FOthers.clear();
+        FOthersCount = 0;
         for (int list = 0; list < PlatformCount; ++list) {
-            const TGameSearch::THits& hits = FShown.Others.Lists[size_t(list)];
-            if (list == FShown.OwnList || !hits || !FShown.Search)
-                continue;
-            FOthers.reserve(FOthers.size() + hits->size());
-            for (const quint32 position : *hits)
-                FOthers.push_back({quint8(list), position});
+            TGameSearch::THits& hits = FShown.Others.Lists[size_t(list)];
+            if (list == FShown.OwnList || !FShown.Search)
+                hits.reset();
+            FOthersStart[size_t(list)] = FOthersCount;
+            FOthersCount += hits ? int(hits->size()) : 0;
         }
         endResetModel();
     }
@@ -66,7 +66,7 @@ public:
         if (Composed()) {
             beginResetModel();
             FShown = {};
-            FOthers.clear();
+            FOthersCount = 0;
             FLines.Append(line);
             FOrder.insert(position, quint32(FLines.Count() - 1));
             endResetModel();
@@ -78,7 +78,7 @@ public:
         endInsertRows();
     }
 
-    bool Composed() const { return FShown.Own || !FShown.Recent.empty() || !FOthers.empty(); }
+    bool Composed() const { return FShown.Own || !FShown.Recent.empty() || FOthersCount > 0; }
 
     // The whole list, by position in its order.
     QString Line(int position) const { return FLines.Line(FOrder[position]); }
@@ -109,14 +109,14 @@ public:
     }
     bool IsHeading(int row) const
     {
-        return (PrefixRows() > 0 && row == 0) || (!FOthers.empty() && row == OthersStart());
+        return (PrefixRows() > 0 && row == 0) || (FOthersCount > 0 && row == OthersStart());
     }
     int RowPlatform(int row) const
     {
         if (row >= 1 && row < PrefixRows())
             return FShown.Recent[size_t(row - 1)].first;
-        if (row > OthersStart() && !FOthers.empty())
-            return FOthers[size_t(row - OthersStart() - 1)].first;
+        if (row > OthersStart() && FOthersCount > 0)
+            return Other(row).first;
         return -1;
     }
     // A row's game, or a heading's text.
@@ -131,7 +131,7 @@ public:
             return FShown.Recent[size_t(row - 1)].second;
         if (row == OthersStart())
             return TListBox::tr("Other machine types");
-        const auto& [list, at] = FOthers[size_t(row - OthersStart() - 1)];
+        const auto [list, at] = Other(row);
         return FShown.Search->Line(list, at);
     }
     QString RowShown(int row) const
@@ -148,7 +148,7 @@ public:
     {
         if (parent.isValid())
             return 0;
-        return OthersStart() + (FOthers.empty() ? 0 : int(FOthers.size()) + 1);
+        return OthersStart() + (FOthersCount > 0 ? FOthersCount + 1 : 0);
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override
@@ -206,7 +206,18 @@ private:
     TTextLines FLines;
     QList<quint32> FOrder;
     TShownGames FShown;
-    std::vector<std::pair<quint8, quint32>> FOthers; // list, position
+    // Another machine type's row: its list, and the position there.
+    std::pair<int, quint32> Other(int row) const
+    {
+        const int at = row - OthersStart() - 1;
+        const auto next = std::upper_bound(FOthersStart.begin(), FOthersStart.end(), at);
+        const int list = int(next - FOthersStart.begin()) - 1;
+        return {list, (*FShown.Others.Lists[size_t(list)])[size_t(at - FOthersStart[size_t(list)])]};
+    }
+
+    // Where each list's rows start among the other types' rows.
+    std::array<int, PlatformCount> FOthersStart{};
+    int FOthersCount = 0;
 };
 
 // Every row gets the size of the widest entry, so that the view need not
