@@ -708,8 +708,14 @@ void MeasureKeystrokes(const QString& root, int rounds)
               "at most 50");
         Figures("median keystroke, each run", median, "ms", 1e3);
         Figures("worst keystroke, each run", worst, "ms", 1e3);
+        // What the program's own start costs more than an empty one is
+        // spread over few titles at the smaller size, so only the larger
+        // one has a target.
         const double bytes = (peak.Median() - emptyPeak.Median()) * 1024 / titles;
-        Ratio(what + ", memory per title above an empty start, bytes", bytes, "at most 60");
+        if (titles >= 1000000)
+            Ratio(what + ", memory per title above an empty start, bytes", bytes, "at most 60");
+        else
+            std::printf("    memory per title above an empty start: %.1f bytes\n", bytes);
         Figures("peak memory after typing", peak, "MiB", 1 / 1024.0);
     }
     Figures("peak memory of an empty start after typing", emptyPeak, "MiB", 1 / 1024.0);

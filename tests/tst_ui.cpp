@@ -2820,7 +2820,10 @@ void TestUi::longListsAreSearchedFromTheirWorker()
     TForm1& form = p.Form();
     Type(form.Edit1(), "star 2999");
     QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Star Wars 2999", "Other machine types", "Star Trek 2999 \u2014 GB"}));
-    QTest::keyClick(form.Edit1(), Qt::Key_Backspace);
+    // Looked for among the few found, far apart in the lists.
+    QTest::keyClicks(form.Edit1(), " wars");
+    QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Star Wars 2999"}));
+    Type(form.Edit1(), "star 299");
     QCOMPARE(form.ListBox1()->Count(), 3);
     QCOMPARE(AccessibleName(StatusLine(form)), QStringLiteral("1 of %1 games").arg(QLocale().toString(30000)));
 }

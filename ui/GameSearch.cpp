@@ -4,6 +4,7 @@
 #include "SearchWords.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,10 @@ constexpr qsizetype kIndexedInPlace = 20000;
 constexpr int kMaxWords = 32;
 // Texts typed one after another whose answers are kept.
 constexpr size_t kCachedTexts = 64;
+// Where every this many names' numbers start is kept; a name between is
+// found by passing the ends of the ones before it. Four bytes for each
+// name would be a tenth of what a long list costs in all.
+constexpr quint32 kStartEvery = 16;
 
 struct TWordHash {
     using is_transparent = void;
@@ -39,12 +44,14 @@ void PutNumber(QByteArray& codes, quint32 value)
 struct TGameSearch::TIndex {
     std::vector<QString> Words;
     std::unordered_map<std::u16string, quint32, TWordHash, std::equal_to<>> Ids;
-    QByteArray Codes;            // each name's word numbers, then a 0
-    std::vector<quint32> Starts; // where each line's numbers start, in file order
+    QByteArray Codes;            // each name's word numbers, then a 0, in file order
+    std::vector<quint32> Starts; // where every kStartEvery-th name's numbers start
+    quint32 Count = 0;
 
     void Add(QStringView line, std::u16string& folded)
     {
-        Starts.push_back(quint32(Codes.size()));
+        if (Count++ % kStartEvery == 0)
+            Starts.push_back(quint32(Codes.size()));
         FoldWords(line, folded);
         size_t begin = 0;
         for (size_t end = folded.find(u' '); end != std::u16string::npos; begin = end + 1, end = folded.find(u' ', begin)) {
@@ -61,16 +68,32 @@ struct TGameSearch::TIndex {
 
     void AddLines(const TTextLines& lines, qsizetype from)
     {
+        // About what names of a few words take: growing by doubling, or
+        // trimming what is left over, would for a moment hold the block twice.
+        if (from == 0) {
+            Codes.reserve(lines.Count() * 5);
+            Starts.reserve(size_t(lines.Count()) / kStartEvery + 1);
+        }
         std::u16string folded;
         TTextLines::TBuffer buffer;
         for (qsizetype i = from; i < lines.Count(); ++i)
             Add(lines.Line(i, buffer), folded);
     }
 
-    // Whether the name at `start` has a word of every mask bit in `full`.
-    bool Holds(quint32 start, const std::vector<quint32>& masks, quint32 full) const
+    const unsigned char* Begin() const { return reinterpret_cast<const unsigned char*>(Codes.constData()); }
+
+    const unsigned char* NumbersOf(quint32 line) const
     {
-        const auto* p = reinterpret_cast<const unsigned char*>(Codes.constData()) + start;
+        const unsigned char* p = Begin() + Starts[line / kStartEvery];
+        for (quint32 skip = line % kStartEvery; skip > 0; --skip)
+            p = static_cast<const unsigned char*>(std::memchr(p, 0, size_t(Begin() + Codes.size() - p))) + 1;
+        return p;
+    }
+
+    // Whether the name whose numbers start at `p` has a word of every mask
+    // bit in `full`; `p` moves past its end.
+    bool Holds(const unsigned char*& p, const std::vector<quint32>& masks, quint32 full) const
+    {
         quint32 found = 0;
         while (*p) {
             quint32 value = 0;
@@ -82,6 +105,7 @@ struct TGameSearch::TIndex {
             value |= quint32(*p++) << shift;
             found |= masks[value - 1];
         }
+        ++p;
         return found == full;
     }
 };
@@ -134,7 +158,7 @@ void TGameSearch::ListGrew(int list, TTextLines lines, QList<quint32> order)
 {
     TList& l = FLists[size_t(list)];
     TIndex& index = const_cast<TIndex&>(Ready(list));
-    const qsizetype known = qsizetype(index.Starts.size());
+    const qsizetype known = qsizetype(index.Count);
     l.Lines = std::move(lines);
     l.Order = std::move(order);
     index.AddLines(l.Lines, known);
@@ -187,44 +211,76 @@ TGameSearch::TAnswer TGameSearch::Find(const QString& typed)
         }
         FCache.pop_back();
     }
-    TAnswer answer;
+    TCached found{words, {}, {}};
     const quint32 full = words.size() >= 32 ? ~0u : (1u << words.size()) - 1;
-    for (int list = 0; list < PlatformCount; ++list) {
-        const TIndex& index = Ready(list);
+    std::array<const TIndex*, PlatformCount> indices{};
+    for (int list = 0; list < PlatformCount; ++list)
+        indices[size_t(list)] = &Ready(list);
+    // Read by every thread below: never through a call that may detach it.
+    const QStringList& typedWords = found.Words;
+    const auto findIn = [&](int list) {
+        const TIndex& index = *indices[size_t(list)];
         const TList& l = FLists[size_t(list)];
-        auto hits = std::make_shared<std::vector<quint32>>();
         std::vector<quint32> masks(index.Words.size(), 0);
         for (size_t w = 0; w < index.Words.size(); ++w) {
-            for (qsizetype t = 0; t < words.size(); ++t) {
-                if (WordMatches(words[t], index.Words[w]))
+            for (qsizetype t = 0; t < typedWords.size(); ++t) {
+                if (WordMatches(typedWords[t], index.Words[w]))
                     masks[w] |= 1u << t;
             }
         }
         const qsizetype count = l.Lines.Count();
+        std::vector<quint32>& lines = found.Lines[size_t(list)];
+        const unsigned char* p = index.Begin();
         if (from) {
-            for (const quint32 position : *from->Answer.Lists[size_t(list)]) {
-                if (index.Holds(index.Starts[l.Order[position]], masks, full))
-                    hits->push_back(position);
+            // In file order, so that the block is read forward: a name soon
+            // after the last one is reached by passing the ones between.
+            qint64 at = 0; // the line `p` is at
+            for (const quint32 line : from->Lines[size_t(list)]) {
+                if (line - at >= kStartEvery) {
+                    p = index.NumbersOf(line);
+                } else {
+                    for (; at < line; ++at)
+                        p = static_cast<const unsigned char*>(std::memchr(p, 0, size_t(index.Begin() + index.Codes.size() - p))) + 1;
+                }
+                at = qint64(line) + 1;
+                if (index.Holds(p, masks, full))
+                    lines.push_back(line);
             }
-        } else if (count > 0) {
-            // In file order, the way the block lies, then in shown order.
-            std::vector<quint64> held(size_t(count + 63) / 64, 0);
+        } else {
             for (qsizetype i = 0; i < count; ++i) {
-                if (index.Holds(index.Starts[size_t(i)], masks, full))
-                    held[size_t(i) / 64] |= quint64(1) << (i % 64);
-            }
-            for (qsizetype position = 0; position < count; ++position) {
-                const quint32 line = l.Order[position];
-                if (held[line / 64] >> (line % 64) & 1)
-                    hits->push_back(quint32(position));
+                if (index.Holds(p, masks, full))
+                    lines.push_back(quint32(i));
             }
         }
-        answer.Lists[size_t(list)] = std::move(hits);
+        // Then in shown order.
+        std::vector<quint64> held(size_t(count + 63) / 64, 0);
+        for (const quint32 line : lines)
+            held[line / 64] |= quint64(1) << (line % 64);
+        auto hits = std::make_shared<std::vector<quint32>>();
+        hits->reserve(lines.size());
+        for (qsizetype position = 0; position < count && hits->size() < lines.size(); ++position) {
+            const quint32 line = l.Order[position];
+            if (held[line / 64] >> (line % 64) & 1)
+                hits->push_back(quint32(position));
+        }
+        found.Answer.Lists[size_t(list)] = std::move(hits);
+    };
+    // Long lists take a frame or more on one core; the lists are apart, so
+    // each is looked through on its own.
+    std::vector<std::thread> helpers;
+    for (int list = 1; list < PlatformCount; ++list) {
+        if (FLists[size_t(list)].Lines.Count() >= kIndexedInPlace)
+            helpers.emplace_back(findIn, list);
+        else
+            findIn(list);
     }
+    findIn(0);
+    for (std::thread& helper : helpers)
+        helper.join();
     if (FCache.size() >= kCachedTexts)
         FCache.erase(FCache.begin());
-    FCache.push_back({words, answer});
-    return answer;
+    FCache.push_back(std::move(found));
+    return FCache.back().Answer;
 }
 
 qsizetype TGameSearch::Count(int list) const

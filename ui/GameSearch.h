@@ -66,6 +66,8 @@ private:
     struct TCached {
         QStringList Words;
         TAnswer Answer;
+        // The same names in file order, where their numbers lie in order.
+        std::array<std::vector<quint32>, PlatformCount> Lines;
     };
     std::vector<TCached> FCache;
     std::vector<std::thread> FWorkers;

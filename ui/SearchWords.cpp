@@ -172,10 +172,11 @@ bool NarrowsSearch(const QStringList& before, const QStringList& typed)
     for (qsizetype i = 0; i < before.size(); ++i) {
         if (before[i] == typed[i])
             continue;
-        // A longer start answers fewer words, but a longer number or
-        // numeral is another number.
+        // A longer start answers fewer words, but a number answers only
+        // itself, and a numeral its number as well.
         const bool last = i + 1 == before.size();
-        if (!last || !typed[i].startsWith(before[i]) || IsDigits(before[i]) || RomanValue(before[i]) > 0)
+        if (!last || !typed[i].startsWith(before[i]) || IsDigits(before[i]) || IsDigits(typed[i])
+            || RomanValue(typed[i]) > 0)
             return false;
     }
     return true;
