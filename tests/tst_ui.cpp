@@ -2743,7 +2743,10 @@ void TestUi::typedGameOfOneOtherMachineTypeComesFromItsLibrary()
     QCOMPARE(p.Shown(), QString("psx cheat"));
     QTest::qWait(50);
     QCOMPARE(p.Server.Requests.size(), 0);
-    // A game that another type added lately is found there too.
+    // A game added lately is found, in the shown list and in another.
+    form.CheatAdded(Platforms()[3], "Tekken 3");
+    Type(form.Edit1(), "tekken");
+    QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Tekken 3"}));
     form.CheatAdded(Platforms()[5], "Tetris");
     QVERIFY(form.RadioButton(3)->isChecked());
     Type(form.Edit1(), "tetr");

@@ -126,7 +126,7 @@ TGameSearch::TGameSearch()
 
 TGameSearch::~TGameSearch()
 {
-    for (std::thread& worker : FWorkers)
+    for (auto& [worker, job] : FWorkers)
         worker.join();
 }
 
@@ -142,16 +142,27 @@ void TGameSearch::SetList(int list, TTextLines lines, QList<quint32> order)
         l.Job->Done = true;
         return;
     }
+    // A finished worker still holds its thread until it is joined.
+    std::erase_if(FWorkers, [](auto& worker) {
+        bool done = false;
+        {
+            const std::lock_guard lock(worker.second->Mutex);
+            done = worker.second->Done;
+        }
+        if (done)
+            worker.first.join();
+        return done;
+    });
     // The worker reads its own share of the lines, which nobody changes:
     // a list that changes meanwhile is a new one with a job of its own.
-    FWorkers.emplace_back([job = l.Job, lines = l.Lines] {
+    FWorkers.emplace_back(std::thread([job = l.Job, lines = l.Lines] {
         TIndex index;
         index.AddLines(lines, 0);
         const std::lock_guard lock(job->Mutex);
         job->Index = std::move(index);
         job->Done = true;
         job->Finished.notify_all();
-    });
+    }), l.Job);
 }
 
 void TGameSearch::ListGrew(int list, TTextLines lines, QList<quint32> order)

@@ -70,5 +70,5 @@ private:
         std::array<std::vector<quint32>, PlatformCount> Lines;
     };
     std::vector<TCached> FCache;
-    std::vector<std::thread> FWorkers;
+    std::vector<std::pair<std::thread, std::shared_ptr<TJob>>> FWorkers;
 };
