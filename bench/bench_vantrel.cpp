@@ -295,6 +295,43 @@ int SwitchLists(int argc, char** argv, const QString& dir, int rounds)
     return 0;
 }
 
+// Mode "typing DIR": names typed into the name field one letter after
+// another and deleted again, as a person does, each keystroke timed from
+// the key to the list drawn; prints the median, the worst, how many keys
+// and the peak memory in KiB.
+int TypeNames(int argc, char** argv, const QString& dir)
+{
+    QApplication app(argc, argv);
+    TProgramAt p(dir);
+    QLineEdit* field = p.Form().Edit1();
+    QWidget* drawn = p.Form().ListBox1()->viewport();
+    const auto press = [&](int key, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(field, &down);
+        QCoreApplication::sendEvent(field, &up);
+        drawn->repaint();
+    };
+    field->setFocus();
+    // The lists are indexed in a worker after the start; a person types
+    // later than that.
+    press(Qt::Key_A, QStringLiteral("a"));
+    press(Qt::Key_Backspace, QString());
+    QCoreApplication::processEvents();
+    TFigures keys;
+    for (const QString name : {QStringLiteral("final fantasy ii"), QStringLiteral("crash bandicoot"),
+                               QStringLiteral("munchen star"), QStringLiteral("tony hawks pro skater 2000"),
+                               QStringLiteral("legend of zelda"), QStringLiteral("age of the dark forces")}) {
+        for (const QChar c : name)
+            keys.Add(TimeIt([&] { press(c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.unicode() - u'a'), QString(c)); }));
+        for (qsizetype i = 0; i < name.size(); ++i)
+            keys.Add(TimeIt([&] { press(Qt::Key_Backspace, QString()); }));
+        QCoreApplication::processEvents();
+    }
+    std::printf("%.9f %.9f %zu %ld\n", keys.Median(), keys.Max(), keys.Values.size(), PeakKiB());
+    return 0;
+}
+
 // Mode "getmissing DIR ROUNDS": Get Cheat of a name the library lacks.
 // Mode "firstmiss DIR ROUNDS": the same just after another program added a
 // cheat to the folder, so that it has changed since the last lookup.
@@ -681,6 +718,46 @@ void MeasureGetMissing(const QString& root, int rounds)
     ChildFiguresLine("empty library", base.data());
 }
 
+// Typing in the name field with the titles spread over the six lists,
+// against a frame of a 60 Hz display; and the memory it all takes.
+void MeasureKeystrokes(const QString& root, int rounds)
+{
+    const QString empty = MakeLibrary(root, "typing-empty", QByteArray());
+    TFigures emptyPeak;
+    for (int i = 0; i < rounds; ++i)
+        emptyPeak.Add(ChildFigures({"typing", empty})[3]);
+    for (const int titles : {100000, 1000000}) {
+        const QString dir = MakeLibrary(root, QStringLiteral("typing%1").arg(titles), Titles(titles / PlatformCount, 21));
+        for (int i = 1; i < PlatformCount; ++i)
+            WriteFile(dir + "/" + Platforms()[size_t(i)].ListFile, Titles(titles / PlatformCount, quint32(21 + i)));
+        TFigures median, worst, peak;
+        double keys = 0;
+        for (int i = 0; i < rounds; ++i) {
+            const std::vector<double> f = ChildFigures({"typing", dir});
+            median.Add(f[0]);
+            worst.Add(f[1]);
+            keys = f[2];
+            peak.Add(f[3]);
+        }
+        const QByteArray what = QStringLiteral("keystroke in the name field, %1 titles").arg(titles).toUtf8();
+        Ratio(what + ", median ms", median.Median() * 1e3, "at most 16.7");
+        Ratio(what + QByteArray(", worst of ") + QByteArray::number(int(keys)) + " ms", worst.Median() * 1e3,
+              "at most 50");
+        Figures("median keystroke, each run", median, "ms", 1e3);
+        Figures("worst keystroke, each run", worst, "ms", 1e3);
+        // What the program's own start costs more than an empty one is
+        // spread over few titles at the smaller size, so only the larger
+        // one has a target.
+        const double bytes = (peak.Median() - emptyPeak.Median()) * 1024 / titles;
+        if (titles >= 1000000)
+            Ratio(what + ", memory per title above an empty start, bytes", bytes, "at most 60");
+        else
+            std::printf("    memory per title above an empty start: %.1f bytes\n", bytes);
+        Figures("peak memory after typing", peak, "MiB", 1 / 1024.0);
+    }
+    Figures("peak memory of an empty start after typing", emptyPeak, "MiB", 1 / 1024.0);
+}
+
 // A library made by importing 5,000 games against one with only the cheat
 // asked for: the first Get Cheat after a start, each in a new process.
 void MeasureFirstGetAfterImport(const QString& root, int rounds)
@@ -895,6 +972,8 @@ int main(int argc, char** argv)
         return AddCheatRounds(argc, argv, arg(2), arg(3).toInt());
     if (mode == "bigcheat" && argc > 3)
         return BigCheat(argc, argv, arg(2), arg(3));
+    if (mode == "typing" && argc > 2)
+        return TypeNames(argc, argv, arg(2));
     if (mode == "barecheat" && argc > 2)
         return BareCheat(argc, argv, arg(2));
     if (mode == "find" && argc > 2)
@@ -902,12 +981,13 @@ int main(int argc, char** argv)
 
     // One part of the run alone: "display ROUNDS", the starts on a real
     // display (with the environment bench/run.sh sets), "afterimport
-    // ROUNDS", or "firstget ROUNDS" (with the cheat server bench/run.sh
-    // starts as the proxy).
+    // ROUNDS", "firstget ROUNDS" (with the cheat server bench/run.sh starts
+    // as the proxy), or "keystrokes ROUNDS".
     const std::pair<const char*, void (*)(const QString&, int)> parts[] = {
         {"display", MeasureDisplayStarts},
         {"afterimport", MeasureFirstGetAfterImport},
-        {"firstget", MeasureFirstGetCheat}};
+        {"firstget", MeasureFirstGetCheat},
+        {"keystrokes", MeasureKeystrokes}};
     for (const auto& [name, measure] : parts) {
         if (mode == QLatin1String(name) && argc > 2) {
             QCoreApplication app(argc, argv);

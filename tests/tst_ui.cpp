@@ -27,6 +27,7 @@
 #include "StatusLine.h"
 #include "Translations.h"
 #include "Settings.h"
+#include "SearchWords.h"
 #include "Dialogs.h"
 #include "TextDevice.h"
 #include "TextScale.h"
@@ -461,6 +462,17 @@ private slots:
     void enterInTheImportsProgressLetsItGoOn();
     void fileGivenAtTheStartIsImportedOnceConfirmed_data();
     void fileGivenAtTheStartIsImportedOnceConfirmed();
+    void searchWordsAnswerAsPeopleType_data();
+    void searchWordsAnswerAsPeopleType();
+    void listFollowsTheTypedWords_data();
+    void listFollowsTheTypedWords();
+    void listNarrowsAndWidensLetterByLetter();
+    void keysInTheNameFieldMoveAndGetTheChosenGame();
+    void enterWithNothingFoundDownloadsTheTypedName();
+    void otherMachineTypesFollowUnderAHeading();
+    void typedGameOfOneOtherMachineTypeComesFromItsLibrary();
+    void gamesGotLastStandAboveTheWholeList();
+    void longListsAreSearchedFromTheirWorker();
     void cheatServerIsTheUsersToChoose();
     void collectionIsDownloadedImportedAndThenAskedIfChanged();
     void collectionFailuresLeaveTheLibraryAsItWas_data();
@@ -1030,12 +1042,16 @@ void TestUi::pickingAGameCopiesItAndShowsTheTextView()
     Pick(form, 1);
     QCOMPARE(form.Edit1()->text(), QString("Quake"));
     QVERIFY(form.Memo1()->isVisible());
-    // Typing after a pick changes only the name field.
+    // Typing after a pick changes the name field, and the list follows it.
     QTest::keyClicks(form.Edit1(), " II");
     QCOMPARE(form.Edit1()->text(), QString("Quake II"));
+    QCOMPARE(form.ListBox1()->Count(), 0);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form.Edit1(), Qt::Key_Backspace);
     QCOMPARE(CurrentText(*form.ListBox1()), QString("Quake"));
     // Picking the current entry again copies it again.
-    Pick(form, 1);
+    form.Edit1()->setText("typed over");
+    Pick(form, 0);
     QCOMPARE(form.Edit1()->text(), QString("Quake"));
 }
 
@@ -1837,17 +1853,19 @@ void TestUi::typedNameIsFetchedInItsListedSpellingAndShown()
 void TestUi::enteringTheListKeepsTheTypedName()
 {
     TProgram p;
+    p.Dir.Write("pclist.txt", "Doom\r\nQuake\r\nQuake II\r\n");
+    p.Forms = CreateForms();
     TForm1& form = p.Form();
     QVERIFY(ShowActive(form));
     QVERIFY(FocusOn(form.Edit1()));
     QTest::keyClicks(form.Edit1(), "Quake");
     QCOMPARE(FocusWalk(3), (QStringList{"Edit1", "RadioButton1", "ListBox1"}));
-    QCOMPARE(form.ListBox1()->CurrentRow(), 0); // entering made "Doom" current
+    QCOMPARE(form.ListBox1()->CurrentRow(), 0); // the first game the typing found
     QCOMPARE(form.Edit1()->text(), QString("Quake"));
     QVERIFY(!form.Memo1()->isVisible());
     // An arrow key is the user's pick.
     QTest::keyClick(form.ListBox1(), Qt::Key_Down);
-    QCOMPARE(form.Edit1()->text(), QString("Space Race"));
+    QCOMPARE(form.Edit1()->text(), QString("Quake II"));
     QVERIFY(form.Memo1()->isVisible());
 }
 
@@ -2904,7 +2922,8 @@ QMap<QString, QString> GermanTexts()
         if (xml.name() == QLatin1String("source"))
             source = xml.readElementText();
         else if (xml.name() == QLatin1String("translation"))
-            texts.insert(source, xml.readElementText());
+            // A text with a count holds its forms as elements of their own.
+            texts.insert(source, xml.readElementText(QXmlStreamReader::IncludeChildElements));
     }
     return texts;
 }
@@ -3620,6 +3639,315 @@ void TestUi::updateCollectionRefusesWhatIsNoAddress()
                                     "address must start with http:// or https://.\nUsage: vantrel"),
              refused.Err.constData());
     QCOMPARE(dir.Entries(), QStringList());
+}
+
+// ---------------------------------------------------------------- finding games
+
+namespace {
+
+// The rows the list shows, as a person reads them.
+QStringList ShownRows(const TListBox& list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.Count(); ++i)
+        rows.append(list.model()->index(i, 0).data(Qt::DisplayRole).toString());
+    return rows;
+}
+
+// The window made anew, for the lists a test wrote, and shown.
+bool Restart(TProgram& p)
+{
+    p.Forms = CreateForms();
+    return ShowActive(p.Form());
+}
+
+// Typed over what the field holds.
+void Type(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+void TestUi::searchWordsAnswerAsPeopleType_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("words in order") << "zelda ocarina" << "The Legend of Zelda: Ocarina of Time" << true;
+    QTest::newRow("words in another order") << "ocarina zelda" << "The Legend of Zelda: Ocarina of Time" << true;
+    QTest::newRow("every word must be there") << "zelda link" << "The Legend of Zelda" << false;
+    QTest::newRow("letter case") << "DOOM" << "doom" << true;
+    QTest::newRow("accent in the name") << "pokemon" << "Pok\u00e9mon Red" << true;
+    QTest::newRow("accent typed") << "POK\u00c9MON" << "Pokemon Red" << true;
+    QTest::newRow("sharp s") << "strasse" << "Stra\u00dfe Racer" << true;
+    QTest::newRow("ligature") << "aeon" << "\u00c6on Flux" << true;
+    QTest::newRow("tilde") << "senor" << "Se\u00f1or Golf" << true;
+    QTest::newRow("umlaut") << "okosystem munchen" << "\u00d6kosystem M\u00fcnchen" << true;
+    QTest::newRow("slashed o") << "oresund" << "\u00d8resund Bridge" << true;
+    QTest::newRow("code page's own letters") << "oeuvre sarka" << "\u0152uvre \u0160arka" << true;
+    QTest::newRow("starts of words") << "cras band" << "Crash Bandicoot" << true;
+    QTest::newRow("not inside a word") << "rash" << "Crash Bandicoot" << false;
+    QTest::newRow("apostrophe joins") << "knights" << "Knight's Tale" << true;
+    QTest::newRow("apostrophe typed") << "knight's" << "Knights Tale" << true;
+    QTest::newRow("hyphen parts") << "spider man" << "Spider-Man" << true;
+    QTest::newRow("colon parts") << "crash 2 cortex" << "Crash Bandicoot 2:Cortex Strikes Back" << true;
+    QTest::newRow("number finds its numeral") << "final fantasy 7" << "Final Fantasy VII" << true;
+    QTest::newRow("number is no other numeral") << "final fantasy 7" << "Final Fantasy VIII" << false;
+    QTest::newRow("numeral finds its number") << "final fantasy vii" << "Final Fantasy 7" << true;
+    QTest::newRow("2 finds II") << "2" << "Tekken II" << true;
+    QTest::newRow("2 is not III") << "2" << "Tekken III" << false;
+    QTest::newRow("2 is not 2000") << "2" << "Tony Hawk 2000" << false;
+    QTest::newRow("2 finds 2") << "2" << "Tekken 2" << true;
+    QTest::newRow("numeral is also a start") << "v" << "Vigilante 8" << true;
+    QTest::newRow("nothing typed") << "" << "Anything" << true;
+    QTest::newRow("only punctuation typed") << " :- " << "Anything" << true;
+    QTest::newRow("another game") << "doom" << "Quake" << false;
+}
+
+void TestUi::searchWordsAnswerAsPeopleType()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(bool, answers);
+    QCOMPARE(NameMatches(typed, name), answers);
+}
+
+void TestUi::listFollowsTheTypedWords_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("two words any order") << "ocarina zelda" << QStringList{"Legend of Zelda: Ocarina of Time"}
+                                         << "1 of 6 games";
+    // Windows-1252 bytes in the file.
+    QTest::newRow("accent") << "pokemon" << QStringList{"pok\u00e9mon Blue", "Pok\u00e9mon Red"} << "2 of 6 games";
+    QTest::newRow("number") << "fantasy 7" << QStringList{"Final Fantasy VII"} << "1 of 6 games";
+    QTest::newRow("numeral") << "final fantasy viii" << QStringList{"Final Fantasy VIII"} << "1 of 6 games";
+    QTest::newRow("nothing") << "mario" << QStringList{} << "0 of 6 games";
+}
+
+void TestUi::listFollowsTheTypedWords()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, status);
+    TProgram p;
+    p.Dir.Write("pclist.txt", "Pok\xE9mon Red\r\nFinal Fantasy VIII\r\nLegend of Zelda: Ocarina of Time\r\n"
+                              "Final Fantasy VII\r\npok\xE9mon Blue\r\nDoom\r\n");
+    QVERIFY(Restart(p));
+    TForm1& form = p.Form();
+    Type(form.Edit1(), typed);
+    QCOMPARE(Entries(form), shown);
+    QCOMPARE(CurrentText(*form.ListBox1()), shown.value(0));
+    // What a screen reader reads out after each key.
+    QCOMPARE(AccessibleName(StatusLine(form)), status);
+    // An empty field shows the whole list again.
+    form.Edit1()->selectAll();
+    QTest::keyClick(form.Edit1(), Qt::Key_Backspace);
+    QCOMPARE(form.ListBox1()->Count(), 6);
+    QCOMPARE(AccessibleName(StatusLine(form)), QString("All 6 games"));
+}
+
+void TestUi::listNarrowsAndWidensLetterByLetter()
+{
+    TProgram p;
+    p.Dir.Write("pclist.txt", "Final Fantasy 6\r\nFinal Fantasy V\r\nFinal Fantasy VII\r\nVigilante 8\r\nDoom\r\n");
+    QVERIFY(Restart(p));
+    TForm1& form = p.Form();
+    Type(form.Edit1(), "final fantasy v");
+    QCOMPARE(Entries(form), (QStringList{"Final Fantasy V", "Final Fantasy VII"}));
+    // "vi" is six, which "v" did not find: not looked for among its games.
+    QTest::keyClick(form.Edit1(), Qt::Key_I);
+    QCOMPARE(Entries(form), (QStringList{"Final Fantasy 6", "Final Fantasy VII"}));
+    QTest::keyClick(form.Edit1(), Qt::Key_I);
+    QCOMPARE(Entries(form), (QStringList{"Final Fantasy VII"}));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form.Edit1(), Qt::Key_Backspace);
+    QCOMPARE(form.Edit1()->text(), QString("final fantasy "));
+    QCOMPARE(Entries(form), (QStringList{"Final Fantasy 6", "Final Fantasy V", "Final Fantasy VII"}));
+    QTest::keyClicks(form.Edit1(), "7");
+    QCOMPARE(Entries(form), (QStringList{"Final Fantasy VII"}));
+}
+
+void TestUi::keysInTheNameFieldMoveAndGetTheChosenGame()
+{
+    TProgram p;
+    p.Dir.Write("pclist.txt", "Doom\r\nQuake II\r\nQuake\r\nQuake III\r\n");
+    p.Dir.Write("Cheats/PC/Quake II.vnt", "Quake II cheat");
+    QVERIFY(Restart(p));
+    TForm1& form = p.Form();
+    Type(form.Edit1(), "qua");
+    TListBox* list = form.ListBox1();
+    QCOMPARE(CurrentText(*list), QString("Quake"));
+    QTest::keyClick(form.Edit1(), Qt::Key_Down);
+    QTest::keyClick(form.Edit1(), Qt::Key_Down);
+    QTest::keyClick(form.Edit1(), Qt::Key_Down); // past the last: stays
+    QCOMPARE(CurrentText(*list), QString("Quake III"));
+    QTest::keyClick(form.Edit1(), Qt::Key_Up);
+    QCOMPARE(CurrentText(*list), QString("Quake II"));
+    // The field keeps the focus and the typed text.
+    QCOMPARE(QApplication::focusWidget(), form.Edit1());
+    QCOMPARE(form.Edit1()->text(), QString("qua"));
+    QTest::keyClick(form.Edit1(), Qt::Key_Return);
+    QCOMPARE(p.Shown(), QString("Quake II cheat"));
+    QCOMPARE(p.Server.Requests.size(), 0);
+    // Escape with no download running empties the field and the search.
+    QTest::keyClick(form.Edit1(), Qt::Key_Escape);
+    QCOMPARE(form.Edit1()->text(), QString());
+    QCOMPARE(Entries(form).mid(Entries(form).size() - 4),
+             (QStringList{"Doom", "Quake", "Quake II", "Quake III"}));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::enterWithNothingFoundDownloadsTheTypedName()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    p.Server.Script = [](const QByteArray&) { return Ok("unlisted cheat"); };
+    Type(form.Edit1(), "Unlisted Game");
+    QCOMPARE(form.ListBox1()->Count(), 0);
+    QTest::keyClick(form.Edit1(), Qt::Key_Return);
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(RequestLine(p.Server.Requests.value(0)), CheatRequest("/Cheats/PC/Unlisted%20Game.vnt"));
+    QTRY_COMPARE(p.Shown(), QString("unlisted cheat"));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::otherMachineTypesFollowUnderAHeading()
+{
+    TProgram p;
+    p.Dir.Write("psxlist.txt", "Crash Bandicoot 2: Cortex Strikes Back\r\nRace Driver\r\n");
+    p.Dir.Write("Cheats/N64/Wave Race 64.vnt", "n64 cheat");
+    QVERIFY(Restart(p));
+    TForm1& form = p.Form();
+    Type(form.Edit1(), "race");
+    TListBox* list = form.ListBox1();
+    QCOMPARE(ShownRows(*list), (QStringList{"Space Race", "Other machine types", "Wave Race 64 \u2014 N64",
+                                            "Race Driver \u2014 PSX"}));
+    QVERIFY(!(list->model()->flags(list->model()->index(1, 0)) & Qt::ItemIsSelectable));
+    QCOMPARE(AccessibleName(StatusLine(form)), QString("1 of 2 games"));
+    // Down passes over the heading.
+    QTest::keyClick(form.Edit1(), Qt::Key_Down);
+    QCOMPARE(list->CurrentRow(), 2);
+    QTest::keyClick(form.Edit1(), Qt::Key_Return);
+    QVERIFY(form.RadioButton(1)->isChecked());
+    QCOMPARE(p.Shown(), QString("n64 cheat"));
+    QCOMPARE(CurrentText(*list), QString("Wave Race 64"));
+    // Now N64's own games come first; the first found is another type's
+    // when the chosen one has none.
+    form.Edit1()->selectAll();
+    QTest::keyClicks(form.Edit1(), "crash");
+    QCOMPARE(ShownRows(*list), (QStringList{"Other machine types", "Crash Bandicoot 2: Cortex Strikes Back \u2014 PSX"}));
+    QCOMPARE(list->CurrentRow(), 1);
+    QCOMPARE(p.Server.Requests.size(), 0);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::typedGameOfOneOtherMachineTypeComesFromItsLibrary()
+{
+    TProgram p;
+    p.Dir.Write("psxlist.txt", "Crash Bandicoot\r\n");
+    p.Dir.Write("DClist.txt", "Doom\r\n");
+    p.Dir.MakeDir("Cheats/DC");
+    p.Dir.Write("Cheats/PSX/Crash Bandicoot.vnt", "psx cheat");
+    QVERIFY(Restart(p));
+    TForm1& form = p.Form();
+    p.Server.Script = [](const QByteArray&) { return Ok("served"); };
+    p.GetCheat("crash bandicoot");
+    QVERIFY(form.RadioButton(3)->isChecked());
+    QCOMPARE(p.Shown(), QString("psx cheat"));
+    QTest::qWait(50);
+    QCOMPARE(p.Server.Requests.size(), 0);
+    // A game added lately is found, in the shown list and in another.
+    form.CheatAdded(Platforms()[3], "Tekken 3");
+    Type(form.Edit1(), "tekken");
+    QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Tekken 3"}));
+    form.CheatAdded(Platforms()[5], "Tetris");
+    QVERIFY(form.RadioButton(3)->isChecked());
+    Type(form.Edit1(), "tetr");
+    QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Other machine types", "Tetris \u2014 GB"}));
+    // Listed by the chosen type and another: the chosen type's.
+    QTest::mouseClick(form.RadioButton(4), Qt::LeftButton);
+    p.GetCheat("Doom");
+    QVERIFY(p.WaitIdle());
+    QCOMPARE(RequestLine(p.Server.Requests.value(0)), CheatRequest("/Cheats/DC/Doom.vnt"));
+    QVERIFY(form.RadioButton(4)->isChecked());
+}
+
+void TestUi::gamesGotLastStandAboveTheWholeList()
+{
+    TProgram p;
+    p.Dir.Write("Cheats/PC/Doom.vnt", "doom cheat");
+    p.Dir.Write("Cheats/N64/Wave Race 64.vnt", "n64 cheat");
+    for (int i = 0; i < 11; ++i)
+        p.Dir.Write(QStringLiteral("Cheats/PC/Game %1.vnt").arg(i), "cheat");
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    p.GetCheat("Doom");
+    QTest::mouseClick(form.RadioButton(1), Qt::LeftButton);
+    p.GetCheat("Wave Race 64");
+    QTest::mouseClick(form.RadioButton(0), Qt::LeftButton);
+    p.GetCheat("doom"); // again: first, once
+    form.Edit1()->setFocus();
+    QTest::keyClick(form.Edit1(), Qt::Key_Escape);
+    TListBox* list = form.ListBox1();
+    const QStringList recent{"Recent", "Doom \u2014 PC", "Wave Race 64 \u2014 N64", "Doom", "Space Race"};
+    QCOMPARE(ShownRows(*list), recent);
+    QVERIFY(list->IsHeading(0));
+    // Kept for the next start.
+    p.Forms = CreateForms();
+    QCOMPARE(ShownRows(*p.Form().ListBox1()), recent);
+    // Getting a recent game gets it for its machine type.
+    TForm1& again = p.Form();
+    QVERIFY(ShowActive(again));
+    const QPoint recentN64 = RowRect(*again.ListBox1(), 2).center();
+    QTest::mouseClick(again.ListBox1()->viewport(), Qt::LeftButton, {}, recentN64);
+    QTest::mouseDClick(again.ListBox1()->viewport(), Qt::LeftButton, {}, recentN64);
+    QVERIFY(again.RadioButton(1)->isChecked());
+    QCOMPARE(again.Memo1()->toPlainText(), QString("n64 cheat"));
+    // Ten at most, newest first.
+    QTest::mouseClick(again.RadioButton(0), Qt::LeftButton);
+    for (int i = 0; i < 11; ++i) {
+        again.Edit1()->setText(QStringLiteral("Game %1").arg(i));
+        QTest::mouseClick(again.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    }
+    const QList<std::pair<QString, QString>> kept = RecentGames();
+    QCOMPARE(kept.size(), 10);
+    QCOMPARE(kept.first(), (std::pair<QString, QString>{"PC", "Game 10"}));
+    QCOMPARE(kept.last(), (std::pair<QString, QString>{"PC", "Game 1"}));
+    again.Edit1()->setFocus();
+    QTest::keyClick(again.Edit1(), Qt::Key_Escape);
+    QCOMPARE(again.ListBox1()->Count(), 1 + 10 + 2);
+    again.findChild<QAction*>("ClearRecentGames1")->activate(QAction::Trigger);
+    QCOMPARE(ShownRows(*again.ListBox1()), (QStringList{"Doom", "Space Race"}));
+    QCOMPARE(RecentGames(), (QList<std::pair<QString, QString>>{}));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::longListsAreSearchedFromTheirWorker()
+{
+    TProgram p;
+    QByteArray pc, gb;
+    for (int i = 0; i < 30000; ++i) {
+        pc += "Star Wars " + QByteArray::number(i) + "\r\n";
+        gb += "Star Trek " + QByteArray::number(i) + "\r\n";
+    }
+    p.Dir.Write("pclist.txt", pc);
+    p.Dir.Write("GBList.txt", gb);
+    QVERIFY(Restart(p));
+    TForm1& form = p.Form();
+    Type(form.Edit1(), "star 2999");
+    QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Star Wars 2999", "Other machine types", "Star Trek 2999 \u2014 GB"}));
+    // Looked for among the few found, far apart in the lists.
+    QTest::keyClicks(form.Edit1(), " wars");
+    QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Star Wars 2999"}));
+    Type(form.Edit1(), "star 299");
+    QCOMPARE(form.ListBox1()->Count(), 3);
+    QCOMPARE(AccessibleName(StatusLine(form)), QStringLiteral("1 of %1 games").arg(QLocale().toString(30000)));
 }
 
 VANTREL_TEST_MAIN(TestUi, QApplication)

@@ -642,6 +642,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <translation>„Cheat-Sammlung herunterladen“ holt dieses Zip-Archiv
 (http://host[:port]/ordner/datei oder https://...; leer für das von RetroArch):</translation>
     </message>
+    <message>
+        <source>Clear &amp;Recent Games</source>
+        <translation>&amp;Zuletzt geholte Spiele vergessen</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -711,6 +715,17 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>Type the game&apos;s name before adding its cheat.</source>
         <translation>Tippen Sie den Namen des Spiels ein, bevor Sie seinen Cheat hinzufügen.</translation>
+    </message>
+</context>
+<context>
+    <name>TGameFinder</name>
+    <message>
+        <source>All %1 games</source>
+        <translation>Alle %1 Spiele</translation>
+    </message>
+    <message>
+        <source>%1 of %2 games</source>
+        <translation>%1 von %2 Spielen</translation>
     </message>
 </context>
 <context>
@@ -1052,6 +1067,17 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>The cheat server&apos;s address is not a valid address.</source>
         <translation>Die Adresse des Cheat-Servers ist keine gültige Adresse.</translation>
+    </message>
+</context>
+<context>
+    <name>TListBox</name>
+    <message>
+        <source>Recent</source>
+        <translation>Zuletzt geholt</translation>
+    </message>
+    <message>
+        <source>Other machine types</source>
+        <translation>Andere Gerätetypen</translation>
     </message>
 </context>
 <context>

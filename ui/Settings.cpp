@@ -128,3 +128,33 @@ void SetCollectionDownloaded()
 {
     UserSettings()->setValue(kCollectionDownloaded, true);
 }
+
+namespace {
+
+// Each game as "<machine type>:<name>": no caption holds a colon.
+const QString kRecentGames = QStringLiteral("Recent/Games");
+
+} // namespace
+
+QList<std::pair<QString, QString>> RecentGames()
+{
+    QList<std::pair<QString, QString>> games;
+    for (const QString& entry : UserSettings()->value(kRecentGames).toStringList()) {
+        const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+        if (colon > 0 && colon + 1 < entry.size())
+            games.append({entry.left(colon), entry.mid(colon + 1)});
+    }
+    return games;
+}
+
+void SaveRecentGames(const QList<std::pair<QString, QString>>& games)
+{
+    QStringList entries;
+    for (const auto& [caption, name] : games)
+        entries.append(caption + QLatin1Char(':') + name);
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    if (entries.isEmpty())
+        settings->remove(kRecentGames);
+    else
+        settings->setValue(kRecentGames, entries);
+}

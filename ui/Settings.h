@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QSettings>
+#include <QString>
 
 #include <memory>
 #include <optional>
+
+#include <utility>
 
 // The user's settings: $XDG_CONFIG_HOME/vantrel/vantrel.conf (by default
 // ~/.config/vantrel/vantrel.conf). A missing or unreadable file reads as
@@ -35,3 +39,7 @@ std::optional<QString> CanonicalCollectionAddress(const QString& text, QString* 
 // Whether a collection was once downloaded into a library, and that it was.
 bool CollectionDownloaded();
 void SetCollectionDownloaded();
+
+// The games got last, newest first: machine type caption and game name.
+QList<std::pair<QString, QString>> RecentGames();
+void SaveRecentGames(const QList<std::pair<QString, QString>>& games);

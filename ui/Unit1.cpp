@@ -14,6 +14,7 @@
 #include "FindBar.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
+#include "GameFinder.h"
 #include "Cheats.h"
 #include "HTTPGet.h"
 #include "Library.h"
@@ -99,11 +100,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // Enter on an entry or a double-click: pick it, then get its cheat.
     connect(ui->ListBox1, &QListView::doubleClicked, this,
             Guarded([this](const QModelIndex&) { PickAndGetCheat(); }));
-    connect(ui->Edit1, &QLineEdit::returnPressed, this, Guarded([this] { Button1Click(); }));
+    connect(ui->Edit1, &QLineEdit::returnPressed, this, Guarded([this] { Edit1Enter(); }));
     connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(stop, &QShortcut::activated, this, Guarded([this] { FDownload->Stop(); }));
-    new TWindowKeys(this, ui->Button1, ui->ListBox1, [this] { PickAndGetCheat(); }, ui->Edit1, ui->Memo1, ui->File1);
+    connect(stop, &QShortcut::activated, this, Guarded([this] {
+                if (HTTPGetFile->Busy())
+                    FDownload->Stop();
+                else if (ui->Edit1->hasFocus())
+                    FFinder->Clear();
+            }));
+    auto* keys = new TWindowKeys(this, ui->Button1, ui->ListBox1, [this] { PickAndGetCheat(); }, ui->Edit1, ui->Memo1, ui->File1);
+    keys->StepListFromName([this](int step) { FFinder->Step(step); });
+    connect(ui->ClearRecentGames1, &QAction::triggered, this, Guarded([this] { ClearRecentGames1Click(); }));
     connect(ui->AddCheat1, &QAction::triggered, this, Guarded([this] { AddCheat1Click(); }));
     connect(ui->PrinttoFile1, &QAction::triggered, this, Guarded([this] { PrinttoFile1Click(); }));
     connect(ui->PrintCheat1, &QAction::triggered, this, Guarded([this] { PrintCheat1Click(); }));
@@ -139,7 +147,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     HTTPGetFile->OnError = Guarded([this](QObject* sender) { HTTPGetFileError(sender); });
 
     FStatusLine->Say(TForm1::tr("Type a game's name or pick one, then Get Cheat"));
-    const auto reloadList = [this] { LoadList(SelectedPlatform(FSelector)); };
+    FFinder = new TGameFinder(ui->Edit1, ui->ListBox1, FStatusLine, this);
+    const auto reloadList = [this] {
+        LoadList(SelectedPlatform(FSelector));
+        FFinder->ReadOtherLists();
+    };
     HTTPGetLists = new THTTPGet(this);
     HTTPGetLists->Agent = HTTPGetFile->Agent;
     FListUpdate = new TListUpdate(HTTPGetLists, FStatusLine, reloadList, this);
@@ -206,8 +218,9 @@ void TForm1::LoadList(const TPlatform& platform)
     TTextLines entries = ReadListLines(platform);
     FLoadingList = true;
     ui->ListBox1->SetLines(std::move(entries));
-    FLoadingList = false;
     FListPlatform = &platform;
+    FFinder->ListShown(int(&platform - Platforms().data()));
+    FLoadingList = false;
 }
 
 void TForm1::SwitchList(const TPlatform& platform)
@@ -245,7 +258,30 @@ void TForm1::ListBox1Click()
 void TForm1::PickAndGetCheat()
 {
     ListBox1Click();
-    Button1Click();
+    const int row = ui->ListBox1->CurrentRow();
+    if (row >= 0 && ui->ListBox1->RowPlatform(row) >= 0)
+        GetGame(ui->ListBox1->RowPlatform(row), ui->ListBox1->Text(row));
+    else
+        Button1Click();
+}
+
+void TForm1::Edit1Enter()
+{
+    if (const auto chosen = FFinder->Chosen())
+        GetGame(chosen->first, chosen->second);
+    else
+        Button1Click();
+}
+
+void TForm1::GetGame(int platform, const QString& name)
+{
+    if (&SelectedPlatform(FSelector) != &Platforms()[size_t(platform)]) {
+        RadioButton(platform)->setChecked(true);
+        FLoadingList = true;
+        ui->ListBox1->ChooseRow(ui->ListBox1->FindRowIgnoringCase(name));
+        FLoadingList = false;
+    }
+    GetCheat(Platforms()[size_t(platform)], name, false);
 }
 
 QString TForm1::ListedSpelling(const TPlatform& platform, const QString& name) const
@@ -262,18 +298,32 @@ void TForm1::Button1Click()
     if (ui->Edit1->text().isEmpty())
         throw Exception(TForm1::tr("Type a game's name or pick one from the list."));
     // A server may tell letter case apart where the library does not.
-    const QString name = ListedSpelling(platform, ui->Edit1->text());
+    GetCheat(platform, ListedSpelling(platform, ui->Edit1->text()), true);
+}
+
+void TForm1::GetCheat(const TPlatform& platform, const QString& name, bool typed)
+{
     // Neither Vantrel nor a server can have such a file: the request
     // carries the name's code page bytes, and a character the code page
     // lacks would become "?" and fetch, and keep, another game's cheat.
     // Add Cheat's check, with its message.
     EncodeForFile(LocalCheatPath(platform, name), name);
+    const int platformIndex = int(&platform - Platforms().data());
     if (const std::optional<QString> cheat = ReadLocalCheatForView(platform, name)) {
         ShowFound(*cheat, name, TForm1::tr("Shown from the library"));
+        FFinder->Got(platformIndex, name);
         return;
     }
-    if (FDownload->Start(platform, name))
+    // A typed game that the chosen machine type lacks but one other lists
+    // is that one's, not a download for the chosen type.
+    if (const auto other = typed ? FFinder->OnlyOtherListing(name) : std::nullopt) {
+        GetGame(other->first, other->second);
+        return;
+    }
+    if (FDownload->Start(platform, name)) {
+        FDownloadPlatform = platformIndex;
         setCursor(Qt::BusyCursor);
+    }
 }
 
 void TForm1::CheatWritten(const QString& nativePath)
@@ -285,6 +335,7 @@ void TForm1::HTTPGetFileDoneFile(QObject*, const QString& FileName, int)
 {
     unsetCursor();
     ShowFound(ReadViewText(FileName), FDownload->Game(), TForm1::tr("Downloaded and kept"));
+    FFinder->Got(FDownloadPlatform, FDownload->Game());
 }
 
 void TForm1::ShowFound(const QString& viewText, const QString& game, const QString& status)
@@ -309,13 +360,21 @@ void TForm1::HTTPGetFileError(QObject*)
 void TForm1::CheatAdded(const TPlatform& platform, const QString& gameName)
 {
     FStatusLine->Say(TForm1::tr("Added \"%1\" to %2").arg(gameName, platform.Caption));
-    if (FListPlatform != &platform)
+    if (FListPlatform != &platform) {
+        FFinder->GameAdded(int(&platform - Platforms().data()), gameName);
         return;
+    }
     // The list file gained this line at its end; so does the shown list,
     // without reading and sorting a long list again.
     FLoadingList = true;
     ui->ListBox1->AddLine(gameName);
+    FFinder->ListGrew();
     FLoadingList = false;
+}
+
+void TForm1::ClearRecentGames1Click()
+{
+    FFinder->ClearRecent();
 }
 
 void TForm1::AddCheat1Click()

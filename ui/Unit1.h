@@ -27,6 +27,7 @@ class TListUpdate;
 class TCollectionImport;
 class TCollectionDownload;
 class TTextScale;
+class TGameFinder;
 
 // The main window: the game lists by machine type, the name field, the text
 // view and the commands.
@@ -73,6 +74,8 @@ private:
     void RadioButton6Click();
     void ListBox1Click();
     void Button1Click();
+    void Edit1Enter();
+    void ClearRecentGames1Click();
     void HTTPGetFileDoneFile(QObject* Sender, const QString& FileName, int FileSize);
     void HTTPGetFileError(QObject* Sender);
     void AddCheat1Click();
@@ -99,6 +102,11 @@ private:
     void ShowFound(const QString& viewText, const QString& game, const QString& status);
     // Enter on an entry or a double-click: pick it, then get its cheat.
     void PickAndGetCheat();
+    // Gets a game's cheat for a machine type (its place in Platforms()),
+    // which becomes the chosen one.
+    void GetGame(int platform, const QString& name);
+    // A `typed` name is also looked for in the other machine types' lists.
+    void GetCheat(const TPlatform& platform, const QString& name, bool typed);
 
     std::unique_ptr<Ui::TForm1> ui;
     TPlatformSelector FSelector;
@@ -109,6 +117,8 @@ private:
     TListUpdate* FListUpdate = nullptr;
     std::unique_ptr<TCollectionImport> FImport;
     TCollectionDownload* FCollectionDownload = nullptr;
+    TGameFinder* FFinder = nullptr;
+    int FDownloadPlatform = -1; // of the cheat being downloaded
     bool FLoadingList = false;
     bool FShownOnce = false;
     bool FPlaceRestored = false; // a saved place, so no centring

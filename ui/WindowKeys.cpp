@@ -27,7 +27,7 @@ bool IsEnter(QEvent* event)
 
 TWindowKeys::TWindowKeys(QMainWindow* window, QPushButton* button, QListView* list, std::function<void()> pickAndGet,
                          QLineEdit* name, QPlainTextEdit* view, QMenu* firstMenu)
-    : QObject(window), FButton(button), FList(list), FPickAndGet(std::move(pickAndGet))
+    : QObject(window), FButton(button), FList(list), FPickAndGet(std::move(pickAndGet)), FName(name)
 {
     list->installEventFilter(this);
     button->installEventFilter(this);
@@ -45,8 +45,22 @@ TWindowKeys::TWindowKeys(QMainWindow* window, QPushButton* button, QListView* li
     });
 }
 
+void TWindowKeys::StepListFromName(std::function<void(int)> step)
+{
+    FStep = std::move(step);
+    FName->installEventFilter(this);
+}
+
 bool TWindowKeys::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == FName && FStep && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            RunGuarded([this, key] { FStep(key->key() == Qt::Key_Down ? 1 : -1); });
+            return true;
+        }
+    }
     // A push button answers Space only; Enter is what people press.
     if (watched == FButton && IsEnter(event)) {
         FButton->click();

@@ -22,6 +22,10 @@ public:
     TWindowKeys(QMainWindow* window, QPushButton* button, QListView* list, std::function<void()> pickAndGet,
                 QLineEdit* name, QPlainTextEdit* view, QMenu* firstMenu);
 
+    // Up and Down in the name field run `step` with -1 and 1, so that the
+    // list's choice moves while the typing goes on.
+    void StepListFromName(std::function<void(int)> step);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -29,4 +33,6 @@ private:
     QPushButton* FButton;
     QListView* FList;
     std::function<void()> FPickAndGet;
+    QLineEdit* FName;
+    std::function<void(int)> FStep;
 };
