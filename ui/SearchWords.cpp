@@ -1,32 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SearchWords.h"
 
-#include <array>
+#include "TextFolding.h"
+
 
 namespace {
-
-// The Windows-1252 letters from U+00C0 on, without their accents; an
-// empty entry is no letter (× and ÷).
-constexpr std::array<const char*, 64> kLatin1Letters = {
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    "d", "n", "o", "o", "o", "o", "o", "",  "o", "u", "u", "u", "u", "y", "th", "ss",
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    "d", "n", "o", "o", "o", "o", "o", "",  "o", "u", "u", "u", "u", "y", "th", "y"};
-
-// The rest of the code page's letters beyond ASCII.
-const char* OtherCodePageLetter(char16_t c)
-{
-    switch (c) {
-    case 0x0152: case 0x0153: return "oe";
-    case 0x0160: case 0x0161: return "s";
-    case 0x017D: case 0x017E: return "z";
-    case 0x0178: return "y";
-    case 0x0192: return "f";
-    case 0x00AA: return "a";
-    case 0x00BA: return "o";
-    default: return nullptr;
-    }
-}
 
 bool IsApostrophe(char16_t c)
 {
@@ -101,33 +79,17 @@ void FoldWords(QStringView text, std::u16string& folded)
     folded.clear();
     bool inWord = false;
     for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        const char* spelled = nullptr;
-        char16_t single = 0;
-        if (c < 0x80) {
-            if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
-                single = c;
-            else if (c >= u'A' && c <= u'Z')
-                single = char16_t(c + 32);
-        } else if (c >= 0xC0 && c <= 0xFF) {
-            spelled = kLatin1Letters[c - 0xC0];
-        } else if (!(spelled = OtherCodePageLetter(c)) && qc.isLetterOrNumber()) {
-            single = qc.toLower().unicode();
-        }
-        if (single == 0 && (!spelled || !*spelled)) {
+        const TFoldedChar f = FoldCharForSearch(qc.unicode());
+        if (f.Size == 0) {
             // An apostrophe inside a word keeps it whole.
-            if (IsApostrophe(c))
+            if (IsApostrophe(qc.unicode()))
                 continue;
             if (inWord)
                 folded.push_back(u' ');
             inWord = false;
             continue;
         }
-        if (single)
-            folded.push_back(single);
-        else
-            for (const char* s = spelled; *s; ++s)
-                folded.push_back(char16_t(*s));
+        folded.append(f.Units, size_t(f.Size));
         inWord = true;
     }
     if (inWord)

@@ -8,8 +8,8 @@
 #include <string>
 
 // How the search compares a typed text with a game's name: word by word,
-// without letter case, punctuation or the accents of the Windows-1252
-// letters, and with numbers equal to their Roman form.
+// folded as the find bar folds text (FoldForSearch), and with numbers
+// equal to their Roman form.
 
 // `text`'s words, folded, each followed by one space: "Pokémon: Red" gives
 // "pokemon red ". Apostrophes join ("Knight's" is one word); any other
