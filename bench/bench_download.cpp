@@ -14,8 +14,8 @@
 // files and flushed with no network at all, which no download that flushes
 // can beat.
 // Usage: bench_download URL ROUNDS [SMALL_PREFIX]   (the proxy comes from http_proxy)
-#include "FileSystem.h"
-#include "HTTPGet.h"
+#include "runtime/AtomicFile.h"
+#include "net/HTTPGet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "Platform.h"
+#include "library/Platform.h"
 #include "Rounds.h"
 
 #include <archive.h>

@@ -11,12 +11,12 @@
 // followed by the figures it came from. Starts are timed as whole processes
 // (this program started again in a mode of its own); handlers are timed in
 // the process, around the call a click makes.
-#include "Ansi.h"
-#include "Forms.h"
-#include "HTTPGet.h"
+#include "runtime/Ansi.h"
+#include "ui/Forms.h"
+#include "net/HTTPGet.h"
 #include "import/Importer.h"
-#include "ListBox.h"
-#include "Platform.h"
+#include "ui/ListBox.h"
+#include "library/Platform.h"
 
 #include <QAction>
 #include <QApplication>

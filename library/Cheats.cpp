@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Cheats.h"
+#include "library/Cheats.h"
 
-#include "Exceptions.h"
-#include "Library.h"
+#include "runtime/Exceptions.h"
+#include "library/Library.h"
+#include "lists/ListFile.h"
 #include "lists/AppendNames.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/CaselessPaths.h"

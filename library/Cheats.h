@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Platform.h"
+#include "library/Platform.h"
 
 #include <QString>
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Library.h"
+#include "library/Library.h"
+#include "server/ServerAddress.h"
 
-#include "Ansi.h"
-#include "Cheats.h"
-#include "FileSystem.h"
+#include "runtime/Ansi.h"
+#include "library/Cheats.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/FileReads.h"
+#include "runtime/AtomicFile.h"
 #include "lists/ListFile.h"
 #include "lists/ServerList.h"
 

@@ -3,18 +3,11 @@
 
 #include "lists/TextLines.h"
 
-#include "Platform.h"
-
-// The rest of the list module, for the code that reaches it through here.
-#include "lists/ListFile.h"
-#include "lists/ListLock.h"
+#include "library/Platform.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-// The cheat server's address, for the callers that know it from here.
-#include "server/ServerAddress.h"
 
 // The library lives in the working directory: the folder "Cheats" with one
 // folder per machine type, and the list files beside it.

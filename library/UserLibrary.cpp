@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UserLibrary.h"
+#include "library/UserLibrary.h"
 
-#include "Exceptions.h"
-#include "FileSystem.h"
+#include "runtime/Exceptions.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ContentDecoder.h"
+#include "net/ContentDecoder.h"
 
 #include <zlib.h>
 

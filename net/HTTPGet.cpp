@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HTTPGet.h"
+#include "net/HTTPGet.h"
 
 #include <QFileInfo>
 
 #include <cerrno>
 #include <optional>
 
-#include "Ansi.h"
-#include "ContentDecoder.h"
-#include "FileSystem.h"
-#include "Internet.h"
-#include "Url.h"
+#include "runtime/Ansi.h"
+#include "net/ContentDecoder.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/FileLock.h"
+#include "net/Internet.h"
+#include "net/Url.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Internet.h"
+#include "net/Internet.h"
 
-#include "LateLibrary.h"
-#include "Url.h"
+#include "runtime/LateLibrary.h"
+#include "net/Url.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Url.h"
+#include "net/Url.h"
 
 #include <algorithm>
 #include <cstring>

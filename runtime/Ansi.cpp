@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Ansi.h"
+#include "runtime/Ansi.h"
 
-#include "LineBreaks.h"
+#include "runtime/LineBreaks.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AtomicFile.h"
+#include "runtime/AtomicFile.h"
 
-#include "Ansi.h"
-#include "CaselessPaths.h"
-#include "Exceptions.h"
+#include "runtime/Ansi.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CaselessPaths.h"
+#include "runtime/CaselessPaths.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <QFile>
 #include <QFileInfo>

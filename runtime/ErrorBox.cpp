@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ErrorBox.h"
+#include "runtime/ErrorBox.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -8,9 +8,9 @@
 //   addcheat_child big PATH     writes 20 MiB as a download does, a kilobyte
 //                               at a time, to PATH; exits 0 once it is
 //                               there, 1 when the write failed
-#include "Cheats.h"
-#include "FileSystem.h"
-#include "Platform.h"
+#include "library/Cheats.h"
+#include "runtime/AtomicFile.h"
+#include "library/Platform.h"
 
 #include <QCoreApplication>
 

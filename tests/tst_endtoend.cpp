@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program against a real static web server: nginx from Debian, started
 // on a loopback port, serving the sample cheat tree and reached as the proxy.
-#include "Forms.h"
-#include "HTTPGet.h"
+#include "ui/Forms.h"
+#include "net/HTTPGet.h"
 #include "server/ServerExport.h"
-#include "Settings.h"
+#include "ui/Settings.h"
 #include "ModalAnswerer.h"
 #include "Processes.h"
 #include "WorkDir.h"
@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QLineEdit>
-#include "ListBox.h"
+#include "ui/ListBox.h"
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>

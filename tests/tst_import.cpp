@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Importing emulators' cheat collections: the formats, the names, and the
 // library afterwards, from real folders and real zip archives.
-#include "Cheats.h"
-#include "FileSystem.h"
+#include "library/Cheats.h"
+#include "runtime/CaselessPaths.h"
 #include "import/ChtReader.h"
 #include "import/CollectionText.h"
 #include "import/GameNames.h"
@@ -14,7 +14,7 @@
 #include "import/VariantOrder.h"
 #include "Processes.h"
 #include "server/ServerExport.h"
-#include "Library.h"
+#include "library/Library.h"
 #include "Throws.h"
 #include "WorkDir.h"
 

@@ -2,10 +2,10 @@
 // libcurl loaded on a thread of its own while the first download starts.
 // Its own process: only the first use of libcurl in a process can meet
 // the load under way.
-#include "HTTPGet.h"
+#include "net/HTTPGet.h"
 #include "HttpTestServer.h"
-#include "Internet.h"
-#include "LateLibrary.h"
+#include "net/Internet.h"
+#include "runtime/LateLibrary.h"
 #include "WorkDir.h"
 
 #include <QFile>

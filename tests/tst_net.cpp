@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HTTPGet.h"
+#include "net/HTTPGet.h"
 #include "HttpTestServer.h"
-#include "Internet.h"
-#include "Url.h"
+#include "net/Internet.h"
+#include "net/Url.h"
 #include "WorkDir.h"
 
 #include <QElapsedTimer>

@@ -572,8 +572,10 @@ void TestPackaging::germanTranslationIsCompleteAndCurrent()
     QTemporaryDir temp;
     const QString ts = temp.path() + "/vantrel_de.ts";
     QVERIFY(QFile::copy(kSource + "/translations/vantrel_de.ts", ts));
-    const TRun update = Run(QStringLiteral(LUPDATE), {"-locations", "none", "-no-obsolete", "runtime", "library", "net",
-                                                      "ui", "-ts", ts},
+    // The include folders the build uses, so that lupdate finds the class
+    // behind a text's context in the header that declares it.
+    const TRun update = Run(QStringLiteral(LUPDATE), {"-locations", "none", "-no-obsolete", "-I", kSource, "-I",
+                                                      kSource + "/library", "runtime", "library", "net", "ui", "-ts", ts},
                             {}, kSource);
     QVERIFY2(update.ExitCode == 0, update.Err.constData());
     QFile file(ts);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Exceptions.h"
-#include "PrintableText.h"
-#include "Settings.h"
+#include "runtime/Exceptions.h"
+#include "library/PrintableText.h"
+#include "ui/Settings.h"
 #include "Throws.h"
 #include "WorkDir.h"
 #include "server/ServerAddress.h"

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ErrorBox.h"
-#include "Forms.h"
-#include "HTTPGet.h"
+#include "runtime/ErrorBox.h"
+#include "ui/Forms.h"
+#include "net/HTTPGet.h"
 #include "HttpTestServer.h"
-#include "Library.h"
+#include "library/Library.h"
+#include "server/ServerAddress.h"
 #include "ModalAnswerer.h"
 #include "Processes.h"
 #include "WorkDir.h"
@@ -16,23 +17,23 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "Appearance.h"
-#include "CheatBlock.h"
-#include "TextFolding.h"
-#include "TextSearch.h"
+#include "ui/Appearance.h"
+#include "ui/CheatBlock.h"
+#include "ui/TextFolding.h"
+#include "ui/TextSearch.h"
 
-#include "CollectionDownload.h"
-#include "CollectionImport.h"
-#include "CommandLine.h"
-#include "StatusLine.h"
-#include "Translations.h"
-#include "Settings.h"
-#include "SearchWords.h"
-#include "Dialogs.h"
-#include "TextDevice.h"
-#include "TextScale.h"
-#include "UserLibrary.h"
-#include "Unit2.h"
+#include "ui/CollectionDownload.h"
+#include "ui/CollectionImport.h"
+#include "ui/CommandLine.h"
+#include "ui/StatusLine.h"
+#include "ui/Translations.h"
+#include "ui/Settings.h"
+#include "ui/SearchWords.h"
+#include "ui/Dialogs.h"
+#include "ui/TextDevice.h"
+#include "ui/TextScale.h"
+#include "library/UserLibrary.h"
+#include "ui/Unit2.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -44,7 +45,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include "ListBox.h"
+#include "ui/ListBox.h"
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>

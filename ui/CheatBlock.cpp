@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CheatBlock.h"
+#include "ui/CheatBlock.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CheatCopy.h"
+#include "ui/CheatCopy.h"
 
-#include "CheatBlock.h"
-#include "CheatView.h"
-#include "ErrorBox.h"
-#include "Form1Texts.h"
-#include "StatusLine.h"
+#include "ui/CheatBlock.h"
+#include "ui/CheatView.h"
+#include "runtime/ErrorBox.h"
+#include "ui/Form1Texts.h"
+#include "ui/StatusLine.h"
 
 #include <QAction>
 #include <QClipboard>

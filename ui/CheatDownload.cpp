@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CheatDownload.h"
+#include "ui/CheatDownload.h"
 
-#include "Cheats.h"
-#include "Exceptions.h"
-#include "FileSystem.h"
-#include "Form1Texts.h"
-#include "HTTPGet.h"
-#include "Library.h"
+#include "library/Cheats.h"
+#include "runtime/Exceptions.h"
+#include "runtime/CaselessPaths.h"
+#include "ui/Form1Texts.h"
+#include "net/HTTPGet.h"
+#include "library/Library.h"
 #include "lists/ListLock.h"
-#include "StatusLine.h"
+#include "ui/StatusLine.h"
 
 #include <QUrl>
 

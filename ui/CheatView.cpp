@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CheatView.h"
+#include "ui/CheatView.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CollectionDownload.h"
+#include "ui/CollectionDownload.h"
 
-#include "CollectionImport.h"
-#include "ErrorBox.h"
-#include "Exceptions.h"
-#include "FileSystem.h"
-#include "Form1Texts.h"
-#include "HTTPGet.h"
+#include "ui/CollectionImport.h"
+#include "runtime/ErrorBox.h"
+#include "runtime/Exceptions.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/FileReads.h"
+#include "runtime/AtomicFile.h"
+#include "ui/Form1Texts.h"
+#include "net/HTTPGet.h"
 #include "import/Source.h"
-#include "Settings.h"
-#include "StatusLine.h"
+#include "ui/Settings.h"
+#include "ui/StatusLine.h"
 
 #include <QAction>
 #include <QDir>

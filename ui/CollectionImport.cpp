@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CollectionImport.h"
+#include "ui/CollectionImport.h"
 
-#include "Exceptions.h"
-#include "FileSystem.h"
-#include "Form1Texts.h"
+#include "runtime/Exceptions.h"
+#include "runtime/CaselessPaths.h"
+#include "ui/Form1Texts.h"
 #include "import/Importer.h"
-#include "Library.h"
-#include "Settings.h"
-#include "StartFolder.h"
-#include "StatusLine.h"
+#include "library/Library.h"
+#include "ui/Settings.h"
+#include "ui/StartFolder.h"
+#include "ui/StatusLine.h"
 
 #include <QDir>
 #include <QDirIterator>

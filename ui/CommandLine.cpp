@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CommandLine.h"
+#include "ui/CommandLine.h"
 
-#include "Library.h"
-#include "Platform.h"
-#include "PrintableText.h"
-#include "Settings.h"
+#include "library/Library.h"
+#include "server/ServerAddress.h"
+#include "library/Platform.h"
+#include "library/PrintableText.h"
+#include "ui/Settings.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FindBar.h"
+#include "ui/FindBar.h"
 
-#include "CheatView.h"
-#include "TextFolding.h"
+#include "ui/CheatView.h"
+#include "ui/TextFolding.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "TextSearch.h"
+#include "ui/TextSearch.h"
 
 #include <QMargins>
 #include <QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Forms.h"
+#include "ui/Forms.h"
 
-#include "Internet.h"
-#include "LateLibrary.h"
-#include "PrintSystem.h"
+#include "net/Internet.h"
+#include "runtime/LateLibrary.h"
+#include "ui/PrintSystem.h"
 
 #include <QEvent>
 #include <QTimer>

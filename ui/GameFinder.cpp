@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GameFinder.h"
+#include "ui/GameFinder.h"
 
-#include "Exceptions.h"
-#include "GameSearch.h"
-#include "Library.h"
-#include "ListBox.h"
-#include "Settings.h"
-#include "StatusLine.h"
+#include "runtime/Exceptions.h"
+#include "ui/GameSearch.h"
+#include "library/Library.h"
+#include "ui/ListBox.h"
+#include "ui/Settings.h"
+#include "ui/StatusLine.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GameSearch.h"
+#include "ui/GameSearch.h"
 
-#include "SearchWords.h"
+#include "ui/SearchWords.h"
 
 #include <condition_variable>
 #include <cstring>

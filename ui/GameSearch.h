@@ -3,7 +3,7 @@
 
 #include "lists/TextLines.h"
 
-#include "Platform.h"
+#include "library/Platform.h"
 
 #include <QString>
 #include <QStringList>

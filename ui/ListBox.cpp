@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ListBox.h"
+#include "ui/ListBox.h"
 
-#include "Platform.h"
+#include "library/Platform.h"
 
 #include <QAbstractListModel>
 #include <QEvent>

@@ -3,7 +3,7 @@
 
 #include "lists/TextLines.h"
 
-#include "GameSearch.h"
+#include "ui/GameSearch.h"
 
 #include <QListView>
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ListUpdate.h"
+#include "ui/ListUpdate.h"
 
-#include "ErrorBox.h"
-#include "Exceptions.h"
-#include "Form1Texts.h"
-#include "HTTPGet.h"
-#include "Library.h"
-#include "StatusLine.h"
+#include "runtime/ErrorBox.h"
+#include "runtime/Exceptions.h"
+#include "ui/Form1Texts.h"
+#include "net/HTTPGet.h"
+#include "library/Library.h"
+#include "server/ServerAddress.h"
+#include "ui/StatusLine.h"
 
 #include <QFile>
 #include <QMessageBox>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PrintCheat.h"
+#include "ui/PrintCheat.h"
 
-#include "Ansi.h"
-#include "CheatView.h"
-#include "Dialogs.h"
-#include "Exceptions.h"
-#include "FileSystem.h"
-#include "Form1Texts.h"
-#include "PrintSystem.h"
-#include "StartFolder.h"
-#include "StatusLine.h"
-#include "TextDevice.h"
+#include "runtime/Ansi.h"
+#include "ui/CheatView.h"
+#include "ui/Dialogs.h"
+#include "runtime/Exceptions.h"
+#include "runtime/AtomicFile.h"
+#include "ui/Form1Texts.h"
+#include "ui/PrintSystem.h"
+#include "ui/StartFolder.h"
+#include "ui/StatusLine.h"
+#include "ui/TextDevice.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PrintSystem.h"
+#include "ui/PrintSystem.h"
 
-#include "LateLibrary.h"
+#include "runtime/LateLibrary.h"
 
 #include <QCoreApplication>
 

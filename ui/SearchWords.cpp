@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SearchWords.h"
+#include "ui/SearchWords.h"
 
-#include "TextFolding.h"
+#include "ui/TextFolding.h"
 
 
 namespace {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ServerChoice.h"
+#include "ui/ServerChoice.h"
 
-#include "Exceptions.h"
-#include "Form1Texts.h"
-#include "Library.h"
-#include "Settings.h"
-#include "StatusLine.h"
+#include "runtime/Exceptions.h"
+#include "ui/Form1Texts.h"
+#include "library/Library.h"
+#include "server/ServerAddress.h"
+#include "ui/Settings.h"
+#include "ui/StatusLine.h"
 
 #include <QInputDialog>
 #include <QLabel>

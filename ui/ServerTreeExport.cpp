@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ServerTreeExport.h"
+#include "ui/ServerTreeExport.h"
 
-#include "Form1Texts.h"
+#include "ui/Form1Texts.h"
 #include "server/ServerExport.h"
-#include "StartFolder.h"
-#include "StatusLine.h"
+#include "ui/StartFolder.h"
+#include "ui/StatusLine.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

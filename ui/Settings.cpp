@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Settings.h"
+#include "ui/Settings.h"
 
-#include "Library.h"
-#include "PrintableText.h"
+#include "library/Library.h"
+#include "server/ServerAddress.h"
+#include "library/PrintableText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

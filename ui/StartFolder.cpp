@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StartFolder.h"
+#include "ui/StartFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StatusLine.h"
+#include "ui/StatusLine.h"
 
-#include "Form1Texts.h"
+#include "ui/Form1Texts.h"
 
 #include <QAccessible>
 #include <QMainWindow>

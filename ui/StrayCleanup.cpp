@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StrayCleanup.h"
+#include "ui/StrayCleanup.h"
 
-#include "Library.h"
+#include "library/Library.h"
 
 #include <QDateTime>
 #include <QThreadPool>

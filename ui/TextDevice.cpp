@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextDevice.h"
+#include "ui/TextDevice.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

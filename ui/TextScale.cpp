@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextScale.h"
+#include "ui/TextScale.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

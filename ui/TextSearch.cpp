@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextSearch.h"
+#include "ui/TextSearch.h"
 
-#include "TextFolding.h"
+#include "ui/TextFolding.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit2.h"
+#include "ui/Unit2.h"
 
 #include "ui_Unit2.h"
 
-#include "Appearance.h"
+#include "ui/Appearance.h"
 
 #include <QRegularExpression>
 

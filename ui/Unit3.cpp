@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit3.h"
+#include "ui/Unit3.h"
 
 #include "ui_Unit3.h"
 
-#include "Ansi.h"
-#include "Appearance.h"
-#include "Cheats.h"
-#include "ErrorBox.h"
-#include "Exceptions.h"
+#include "runtime/Ansi.h"
+#include "ui/Appearance.h"
+#include "library/Cheats.h"
+#include "runtime/ErrorBox.h"
+#include "runtime/Exceptions.h"
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm3>())
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WholeNames.h"
+#include "ui/WholeNames.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WindowKeys.h"
+#include "ui/WindowKeys.h"
 
-#include "ErrorBox.h"
+#include "runtime/ErrorBox.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WindowPlace.h"
+#include "ui/WindowPlace.h"
 
-#include "Appearance.h"
-#include "Settings.h"
-#include "TextScale.h"
+#include "ui/Appearance.h"
+#include "ui/Settings.h"
+#include "ui/TextScale.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Appearance.h"
-#include "CollectionDownload.h"
-#include "CollectionImport.h"
-#include "CommandLine.h"
-#include "Exceptions.h"
-#include "Forms.h"
-#include "HTTPGet.h"
+#include "ui/Appearance.h"
+#include "ui/CollectionDownload.h"
+#include "ui/CollectionImport.h"
+#include "ui/CommandLine.h"
+#include "runtime/Exceptions.h"
+#include "ui/Forms.h"
+#include "net/HTTPGet.h"
 #include "import/Importer.h"
-#include "Library.h"
+#include "library/Library.h"
 #include "server/ServerExport.h"
-#include "Settings.h"
-#include "Translations.h"
-#include "UserLibrary.h"
+#include "ui/Settings.h"
+#include "ui/Translations.h"
+#include "library/UserLibrary.h"
 
 #include <QApplication>
 #include <QDir>

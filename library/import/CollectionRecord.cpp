@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/CollectionRecord.h"
 
-#include "Exceptions.h"
-#include "FileSystem.h"
+#include "runtime/Exceptions.h"
+#include "runtime/FileReads.h"
+#include "runtime/AtomicFile.h"
 #include "lists/ListLock.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/CollectionText.h"
 
-#include "Ansi.h"
+#include "runtime/Ansi.h"
 
 #include <QHash>
 #include <QStringDecoder>

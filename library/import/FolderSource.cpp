@@ -4,7 +4,7 @@
 #include "import/ImportSummary.h"
 #include "import/ImportTexts.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,7 +3,7 @@
 
 #include "import/CollectionText.h"
 
-#include "Cheats.h"
+#include "library/Cheats.h"
 
 #include <QRegularExpression>
 

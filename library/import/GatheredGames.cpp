@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/GatheredGames.h"
 
-#include "Ansi.h"
-#include "Exceptions.h"
+#include "runtime/Ansi.h"
+#include "runtime/Exceptions.h"
 #include "import/VariantOrder.h"
 
 #include <QDir>

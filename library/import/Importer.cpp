@@ -8,11 +8,15 @@
 #include "import/Source.h"
 #include "lists/AppendNames.h"
 
-#include "Ansi.h"
-#include "Cheats.h"
-#include "Exceptions.h"
-#include "FileSystem.h"
-#include "Library.h"
+#include "runtime/Ansi.h"
+#include "library/Cheats.h"
+#include "runtime/Exceptions.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/FileReads.h"
+#include "runtime/AtomicFile.h"
+#include "library/Library.h"
+#include "lists/ListFile.h"
+#include "lists/ListLock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "import/PnachReader.h"
 #include "import/TxtReader.h"
 
-#include "Ansi.h"
+#include "runtime/Ansi.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "import/ImportTexts.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 
 #include "import/CollectionText.h"
 
-#include "Ansi.h"
+#include "runtime/Ansi.h"
 
 std::optional<QString> ParseTxt(const QByteArray& bytes)
 {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/ServerExport.h"
 
-#include "Ansi.h"
-#include "Exceptions.h"
-#include "FileSystem.h"
-#include "Cheats.h"
-#include "Platform.h"
-#include "PrintableText.h"
+#include "runtime/Ansi.h"
+#include "runtime/Exceptions.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/AtomicFile.h"
+#include "library/Cheats.h"
+#include "library/Platform.h"
+#include "library/PrintableText.h"
 #include "lists/ListFile.h"
 
 #include <QCoreApplication>

@@ -2,11 +2,12 @@
 // Any address splits into a host without a slash and a path that starts
 // with one; any game name becomes a path segment that decodes back to the
 // name's bytes.
-#include "Ansi.h"
+#include "runtime/Ansi.h"
 #include "FuzzInput.h"
-#include "Library.h"
-#include "Platform.h"
-#include "Url.h"
+#include "library/Library.h"
+#include "server/ServerAddress.h"
+#include "library/Platform.h"
+#include "net/Url.h"
 
 #include <cstring>
 

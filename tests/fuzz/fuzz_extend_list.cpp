@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Extending a list of any bytes keeps all of them apart from its breaks,
 // and the name reads back as the last entry.
-#include "Ansi.h"
+#include "runtime/Ansi.h"
 #include "FuzzInput.h"
 #include "lists/ListFile.h"
 

@@ -2,7 +2,7 @@
 // Any path resolves, against a small library in a temporary folder, to a
 // path whose every component matches the given one without regard to case,
 // and names a file that exists exactly when a case-insensitive match does.
-#include "FileSystem.h"
+#include "runtime/CaselessPaths.h"
 #include "FuzzInput.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A cheat file of any bytes is shown as text up to its first NUL, every
 // break CR LF, and nothing else changed.
-#include "Ansi.h"
+#include "runtime/Ansi.h"
 #include "FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
