@@ -425,6 +425,7 @@ private slots:
     void addCheatDialogWorksFromTheKeyboard();
     void escapeStopsADownloadWithoutABox();
     void captionsFitTheirControls();
+    void nameFieldHasTheFocusAtTheStart();
     void focusIsVisibleOnTheBlackWindow();
     void everyControlHasAnAccessibleName();
     void artworkIsAsSharpAsTheScreen();
@@ -1672,6 +1673,16 @@ void TestUi::captionsFitTheirControls()
     QCOMPARE(p.Form().RadioButton(0)->font().pixelSize(), 11);
     QCOMPARE(p.Forms.Form2->findChild<QLabel*>("Label6")->font().pixelSize(), 24);
     QCOMPARE(p.Forms.Form3->font().pixelSize(), 11);
+}
+
+// A player types a game's name first: the keys go to the name field.
+void TestUi::nameFieldHasTheFocusAtTheStart()
+{
+    TProgram p;
+    TForm1& form = p.Form();
+    QVERIFY(ShowActive(form));
+    QTest::keyClicks(QApplication::focusWidget(), "Doo");
+    QCOMPARE(form.Edit1()->text(), QString("Doo"));
 }
 
 void TestUi::focusIsVisibleOnTheBlackWindow()

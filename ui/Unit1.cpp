@@ -161,6 +161,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
     RunGuarded([this] { FormCreate(); });
     FPlaceRestored = RestoreWindowPlace(*this, *ui->Splitter1, *FTextScale);
+    // A player starts by typing a game's name. Left to Qt, the focus would
+    // go to the first control of the window's chain that takes it, which
+    // the splitter's panes made the Get Cheat button.
+    ui->Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 TForm1::~TForm1() = default;
