@@ -21,9 +21,8 @@
 #include <QtTest>
 
 #include "TestMain.h"
+#include "ZipWriter.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <curl/curl.h>
 
 namespace {
@@ -57,19 +56,9 @@ QByteArray Serve(QProcess& nginx, const QString& root, const QString& state)
 // `file` as a zip archive of RetroArch's layout, written by libarchive.
 void WriteCollection(const QString& file, const QList<QPair<QByteArray, QByteArray>>& games)
 {
-    archive* zip = archive_write_new();
-    archive_write_set_format_zip(zip);
-    archive_write_open_filename(zip, QFile::encodeName(file).constData());
-    for (const auto& [path, cheats] : games) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_copy_pathname(entry, path.constData());
-        archive_entry_set_mode(entry, AE_IFREG | 0644);
-        archive_entry_set_size(entry, cheats.size());
-        if (archive_write_header(zip, entry) == ARCHIVE_OK)
-            archive_write_data(zip, cheats.constData(), size_t(cheats.size()));
-        archive_entry_free(entry);
-    }
-    archive_write_free(zip); // closes it too
+    TZipWriter zip(file);
+    for (const auto& [path, cheats] : games)
+        zip.Add(path, cheats);
 }
 
 } // namespace

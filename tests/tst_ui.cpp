@@ -35,8 +35,6 @@
 #include "library/UserLibrary.h"
 #include "ui/Unit2.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <cups/cups.h>
 #include <curl/curl.h>
 #include <unistd.h>
@@ -72,6 +70,7 @@
 #include <QMenu>
 
 #include "TestMain.h"
+#include "ZipWriter.h"
 
 namespace {
 
@@ -192,21 +191,11 @@ QByteArray CollectionZip()
     };
     QTemporaryDir folder;
     const QByteArray path = QFile::encodeName(folder.filePath("cheats.zip"));
-    archive* zip = archive_write_new();
-    archive_write_set_format_zip(zip);
-    archive_write_open_filename(zip, path.constData());
-    for (const auto& [name, text] : games) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, name.constData());
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, 0644);
-        archive_entry_set_size(entry, text.size());
-        archive_write_header(zip, entry);
-        archive_write_data(zip, text.constData(), size_t(text.size()));
-        archive_entry_free(entry);
+    {
+        TZipWriter zip(QFile::decodeName(path));
+        for (const auto& [name, text] : games)
+            zip.Add(name, text);
     }
-    archive_write_close(zip);
-    archive_write_free(zip);
     return TWorkDir::ReadPath(QFile::decodeName(path));
 }
 
