@@ -1550,9 +1550,15 @@ void TestImport::serverListAddsOnlyWhatIsMissing_data()
                                                            << QByteArray("Doom\r\nBlood") << "1";
     QTest::newRow("a UTF-8 list stays UTF-8") << QByteArray("\xef\xbb\xbf" "Doom\r\n") << QByteArray("Pok\xe9mon\r\n")
                                               << QByteArray("\xef\xbb\xbf" "Doom\r\nPok\xc3\xa9mon\r\n") << "1";
+    QTest::newRow("UTF-8 without a byte order mark, into an ANSI list")
+        << QByteArray("Doom\r\n") << QByteArray("Pok\xc3\xa9mon Crystal\r\n") << QByteArray("Doom\r\nPok\xe9mon Crystal\r\n")
+        << "1";
     QTest::newRow("nothing new") << QByteArray("Doom\r\n") << QByteArray("DOOM\r\n") << QByteArray("Doom\r\n") << "0";
     QTest::newRow("a web page") << QByteArray("Doom\r\n") << QByteArray("  <!DOCTYPE html><html>Not here</html>")
                                 << QByteArray("Doom\r\n") << "the server sent a web page, not a list";
+    QTest::newRow("a web page after a byte order mark")
+        << QByteArray("Doom\r\n") << QByteArray("\xef\xbb\xbf<html>\r\n<body>Not here</body>\r\n</html>\r\n")
+        << QByteArray("Doom\r\n") << "the server sent a web page, not a list";
     QTest::newRow("not text") << QByteArray("Doom\r\n") << QByteArray("Blood\r\n\0\x01\x02", 10) << QByteArray("Doom\r\n")
                               << "it is not a text file";
     QTest::newRow("characters an ANSI list cannot hold")

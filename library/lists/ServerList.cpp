@@ -7,8 +7,25 @@
 #include "runtime/Exceptions.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 namespace {
+
+bool IsUtf8BeyondAscii(const QByteArray& bytes)
+{
+    bool beyond = false;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            beyond = true;
+            break;
+        }
+    }
+    if (!beyond)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder(bytes);
+    return !decoder.hasError() && !decoded.isEmpty();
+}
 
 // The texts of this file that people read, for translation; the context
 // is the one Update Game Lists' texts have always had.
@@ -23,14 +40,19 @@ int MergeServerList(const QString& listPath, const QByteArray& serverList,
 {
     if (serverList.contains('\0'))
         throw Exception(TServerTreeTexts::tr("it is not a text file"));
-    if (serverList.trimmed().startsWith('<'))
-        throw Exception(TServerTreeTexts::tr("the server sent a web page, not a list"));
+    // A server's list is the server's text: one without a byte order mark
+    // that is UTF-8 (as web servers' files mostly are) is read as UTF-8, not
+    // taken apart byte by byte as a list of the user's own would be.
+    const bool utf8 = DetectEncoding(serverList) == TTextEncoding::Ansi && IsUtf8BeyondAscii(serverList);
     TListAppend append;
-    for (const QString& line : SplitTextLines(serverList)) {
+    for (const QString& line : SplitTextLines(utf8 ? "\xEF\xBB\xBF" + serverList : serverList)) {
         const QString name = line.trimmed();
         if (!name.isEmpty())
             append.Names.append(name);
     }
+    // Looked at after its byte order mark, which an error page may have too.
+    if (!append.Names.isEmpty() && append.Names.constFirst().startsWith(QLatin1Char('<')))
+        throw Exception(TServerTreeTexts::tr("the server sent a web page, not a list"));
     append.Key = [](const QString& name) { return name.toCaseFolded(); };
     append.BeforeWrite = [&isGameName](const QStringList& adding, TTextEncoding encoding) {
         for (const QString& name : adding) {
