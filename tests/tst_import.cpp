@@ -239,6 +239,8 @@ private slots:
     void faultOfTheWholeArchiveChangesNothing();
     void faultyEntriesAreSkippedAndCounted();
     void hostileFilesInAFolderAreSkippedAndCounted();
+    void listThatCannotBeReadIsNamedInTheSummary_data();
+    void listThatCannotBeReadIsNamedInTheSummary();
     void stoppedImportKeepsWhatItImportedListsIncluded();
     void commandLineImportsAndSaysHowItWent();
     void killedImportLeavesWholeFilesAndWholeLists();
@@ -1118,6 +1120,33 @@ void TestImport::hostileFilesInAFolderAreSkippedAndCounted()
     QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Good Game.vnt"});
     QCOMPARE(dir.Entries("Cheats/PC"), QStringList{});
     QVERIFY2(summary.Text().size() < 1000, qPrintable(summary.Text()));
+}
+
+void TestImport::listThatCannotBeReadIsNamedInTheSummary_data()
+{
+    QTest::addColumn<QString>("list"); // what N64list.txt is
+    QTest::newRow("a link to nothing") << "link";
+    QTest::newRow("a folder") << "folder";
+}
+
+void TestImport::listThatCannotBeReadIsNamedInTheSummary()
+{
+    QFETCH(QString, list);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    QVERIFY(QFile::remove(dir.Path() + "/N64list.txt"));
+    if (list == "link")
+        QVERIFY(QFile::link(dir.Path() + "/gone.txt", dir.Path() + "/N64list.txt"));
+    else
+        dir.MakeDir("N64list.txt");
+    WriteFolder(dir, "source", {{kN64 + "Wave Race 64 (USA).cht", Cht({{"All Courses", "801C2A54 0001"}})}});
+    const TImportSummary summary = ImportCheats(dir.Path() + "/source");
+    // The cheat is there; the summary says why no list names it.
+    QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Wave Race 64.vnt"});
+    QCOMPARE(summary.GamesAdded, 0);
+    const QString reason = ImportSkip::NotListed("N64list.txt", "Cannot open file N64list.txt", 1);
+    QCOMPARE(summary.Skipped.value(reason), 1);
+    QVERIFY2(summary.Text().contains("N64list.txt"), qPrintable(summary.Text()));
 }
 
 void TestImport::stoppedImportKeepsWhatItImportedListsIncluded()

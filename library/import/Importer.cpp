@@ -99,7 +99,8 @@ public:
             try {
                 bytes = ReadFileBytes(platform.ListFile);
                 list.Readable = true;
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                list.Unreadable = e.Message();
                 continue;
             }
             for (const QString& entry : SplitTextLines(bytes))
@@ -244,8 +245,15 @@ public:
         }
         for (const TPlatform& platform : Platforms()) {
             TListState& list = FLists[&platform];
-            if (list.New.isEmpty() || !list.Readable)
+            if (list.New.isEmpty())
                 continue;
+            if (!list.Readable) {
+                // Said, not left to a count of none: a list gone, made a
+                // folder or a link to nothing is the user's to mend.
+                Skip(ImportSkip::NotListed(platform.ListFile, list.Unreadable, list.New.size()), {}, list.New.size());
+                list.New.clear();
+                continue;
+            }
             // Another Vantrel may have added to the list since the import
             // began: the append reads it again under the lock and keeps that.
             TListAppend append;
@@ -272,6 +280,7 @@ public:
 private:
     struct TListState {
         bool Readable = false;
+        QString Unreadable; // why not, when not
         QString Folder;     // the machine type's folder on disk, once looked up
         QSet<QString> Files; // its file names, case-folded
         QHash<QString, QString> Listed; // match key -> spelling in the list
