@@ -240,9 +240,12 @@ QStringList DownloadCollection(TForm1& form, const TErrorBoxCatcher& errors)
     return said;
 }
 
+// The test's library has lists for PC and N64 only.
 const QString kCollectionSummary = QStringLiteral(
     "ImportSummaryBox: Imported 5 cheats for 4 games (0 new in the lists).\nSkipped:\n"
-    "  1 file of a system without a list here");
+    "  1 file of a system without a list here\n"
+    "  1 game not listed, as GBList.txt cannot take it (Cannot open file GBList.txt)\n"
+    "  2 games not listed, as psxlist.txt cannot take them (Cannot open file psxlist.txt)");
 
 // Runs a poppler tool on a PDF and returns what it printed.
 QString Poppler(const QString& tool, const QStringList& arguments)
@@ -3380,6 +3383,7 @@ void TestUi::collectionIsDownloadedImportedAndThenAskedIfChanged()
     // Another library has none of it, and gets it whole.
     TWorkDir other;
     other.Write("pclist.txt", "Doom\r\n");
+    other.Write("N64list.txt", "Wave Race 64\r\n"); // the same lists as the first
     SaveCollectionAddress(kCollectionAddress);
     TErrorBoxCatcher boxes;
     TForms forms = CreateForms();
