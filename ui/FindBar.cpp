@@ -146,14 +146,16 @@ bool TFindBar::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     // Escape here closes the bar rather than stopping a download.
-    if (event->type() == QEvent::ShortcutOverride && key->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (key->key() != Qt::Key_Escape)
+            return false;
         event->accept();
         return true;
     }
-    if (event->type() != QEvent::KeyPress)
-        return false;
     if (key->key() == Qt::Key_Escape) {
         Close();
         return true;
