@@ -9,7 +9,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-TWholeNames::TWholeNames(QListView* list) : QObject(list), FList(list)
+TWholeNames::TWholeNames(QListView* list) : QObject(list), FList(list), FViewport(list->viewport())
 {
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
@@ -32,7 +32,9 @@ bool TWholeNames::eventFilter(QObject* watched, QEvent* event)
                && static_cast<QKeyEvent*>(event)->text().at(0).isPrint();
         return false;
     }
-    if (watched == FList->viewport() && event->type() == QEvent::ToolTip) {
+    // The viewport as it was made: events still come while the list is
+    // being destroyed, when it is no scroll area any more to ask.
+    if (watched == FViewport && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         return ShowWholeName(help->pos(), help->globalPos());
     }

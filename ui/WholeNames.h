@@ -20,5 +20,6 @@ private:
     bool ShowWholeName(const QPoint& at, const QPoint& globalAt);
 
     QListView* FList;
+    QObject* FViewport;
     bool FTyping = false; // a key with a letter is being handled
 };
