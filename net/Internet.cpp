@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/Internet.h"
 
-#include "runtime/LateLibrary.h"
+#include "net/CurlLibrary.h"
 #include "net/Url.h"
 
 #include <QCoreApplication>
-
-#include <curl/curl.h>
 
 #include <cstring>
 
@@ -16,55 +14,6 @@ namespace {
 struct TInternetTexts {
     Q_DECLARE_TR_FUNCTIONS(TInternetTexts)
 };
-
-// libcurl, loaded when the first request is made.
-#define VANTREL_CURL_FUNCTIONS(F) \
-    F(curl_global_init) \
-    F(curl_easy_cleanup) \
-    F(curl_easy_getinfo) \
-    F(curl_easy_init) \
-    F(curl_easy_pause) \
-    F(curl_easy_setopt) \
-    F(curl_easy_strerror) \
-    F(curl_multi_add_handle) \
-    F(curl_multi_cleanup) \
-    F(curl_multi_info_read) \
-    F(curl_multi_init) \
-    F(curl_multi_perform) \
-    F(curl_multi_poll) \
-    F(curl_multi_remove_handle) \
-    F(curl_multi_strerror) \
-    F(curl_slist_append) \
-    F(curl_slist_free_all)
-struct TCurlFunctions {
-    VANTREL_CURL_FUNCTIONS(VANTREL_LATE_FUNCTION)
-    bool Loaded = false;
-};
-
-TCurlFunctions LoadCurl()
-{
-    TCurlFunctions f = LoadLate<TCurlFunctions>("libcurl.so.4", [](auto& functions, auto& library) {
-        VANTREL_CURL_FUNCTIONS(VANTREL_TAKE_LATE_FUNCTION)
-    });
-    // Its global state is made once, before any request, here.
-    f.Loaded = f.Loaded && f.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return f;
-}
-
-const TCurlFunctions& Curl()
-{
-    static const TCurlFunctions functions = LoadCurl();
-    return functions;
-}
-
-} // namespace
-
-void LoadInternetLibrary()
-{
-    Curl();
-}
-
-namespace {
 
 constexpr int kPollMilliseconds = 50;
 // What libcurl receives at once, and what is held before the transfer pauses:
