@@ -2794,8 +2794,8 @@ void TestUi::enterInTheImportsProgressLetsItGoOn()
 {
     TProgram p;
     // Enough games that the progress shows before the end, as it only does
-    // once the import has run for a moment.
-    constexpr int kGames = 800;
+    // once the import has read for a moment: the files are written after.
+    constexpr int kGames = 2000;
     for (int i = 0; i < kGames; ++i)
         p.Dir.Write(QString("collection/DOS/Game %1 (USA).cht").arg(i),
                     "cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"god\"\n");
