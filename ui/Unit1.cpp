@@ -47,8 +47,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     ui->setupUi(this);
     UseDesignLook(this);
     ShowArtwork(ui->Image1);
-    FDesignLabel1 = ui->Label1->geometry();
-    FDesignSplitter1 = ui->Splitter1->geometry();
+    FEdges.Remember(ui->Label1, ui->Splitter1);
     // The list keeps the width of the design, or the one the user dragged it
     // to, at any window and text size: a larger window is room for more of
     // the cheat and more rows of names, and names too wide for the list show
@@ -66,7 +65,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     FStatusLine = new TStatusLine(this);
     const int statusHeight = statusBar()->sizeHint().height();
     resize(width(), height() + statusHeight);
-    FDesignSize = size();
+    FEdges.SetDesignSize(size());
     // A smaller window would only hide controls.
     setMinimumSize(size());
     FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
@@ -191,17 +190,7 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    LayOut();
-}
-
-void TForm1::LayOut()
-{
-    if (!FDesignSize.isValid())
-        return;
-    const int dw = qMax(0, width() - FDesignSize.width());
-    const int dh = qMax(0, height() - FDesignSize.height());
-    ui->Label1->setGeometry(FDesignLabel1.translated(dw, 0));
-    ui->Splitter1->setGeometry(FDesignSplitter1.adjusted(0, 0, dw, dh));
+    FEdges.Follow(size());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/EdgeLayout.h"
 #include "ui/PlatformSelector.h"
 
 #include <QMainWindow>
@@ -91,8 +92,6 @@ private:
     void ExportServerTree1Click();
     void UpdateGameLists1Click();
 
-    // The controls that belong to the right or bottom edge follow it.
-    void LayOut();
     // The machine type the user chose: its list, and the status line says so.
     void SwitchList(const TPlatform& platform);
     // Shows a game's cheat that Get Cheat found, and says how it came.
@@ -120,6 +119,5 @@ private:
     bool FShownOnce = false;
     bool FPlaceRestored = false; // a saved place, so no centring
     QString FShownGame; // whose cheat the view shows
-    QSize FDesignSize;
-    QRect FDesignLabel1, FDesignSplitter1;
+    TEdgeLayout FEdges;
 };
