@@ -1,224 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ListBox.h"
 
-#include "library/Platform.h"
+#include "ui/GameListModel.h"
 
-#include <QAbstractListModel>
 #include <QEvent>
-#include <QFont>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <array>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
-
-namespace {
-
-// No file name holds more than a few hundred characters; a list line of
-// millions (a file that is not a list at all) is shown cut, so that laying
-// out its row takes no longer than any other's.
-constexpr qsizetype kShownCharacters = 1024;
-
-QString Shown(QStringView line)
-{
-    if (line.size() <= kShownCharacters)
-        return line.toString();
-    return line.first(kShownCharacters).toString() + QChar(0x2026);
-}
-
-} // namespace
-
-class TGameListModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void Reset(TTextLines lines, QList<quint32> order)
-    {
-        beginResetModel();
-        FLines = std::move(lines);
-        FOrder = std::move(order);
-        FShown = {};
-        FOthersCount = 0;
-        endResetModel();
-    }
-
-    void Show(TShownGames shown)
-    {
-        beginResetModel();
-        FShown = std::move(shown);
-        FOthersCount = 0;
-        for (int list = 0; list < PlatformCount; ++list) {
-            TGameSearch::THits& hits = FShown.Others.Lists[size_t(list)];
-            if (list == FShown.OwnList || !FShown.Search)
-                hits.reset();
-            FOthersStart[size_t(list)] = FOthersCount;
-            FOthersCount += hits ? int(hits->size()) : 0;
-        }
-        endResetModel();
-    }
-
-    // `line` as the file's next line, shown at `position` of the whole list.
-    void Insert(int position, const QString& line)
-    {
-        if (Composed()) {
-            beginResetModel();
-            FShown = {};
-            FOthersCount = 0;
-            FLines.Append(line);
-            FOrder.insert(position, quint32(FLines.Count() - 1));
-            endResetModel();
-            return;
-        }
-        beginInsertRows(QModelIndex(), position, position);
-        FLines.Append(line);
-        FOrder.insert(position, quint32(FLines.Count() - 1));
-        endInsertRows();
-    }
-
-    bool Composed() const { return FShown.Own || !FShown.Recent.empty() || FOthersCount > 0; }
-
-    // The whole list, by position in its order.
-    QString Line(int position) const { return FLines.Line(FOrder[position]); }
-    QStringView Line(int position, TTextLines::TBuffer& buffer) const { return FLines.Line(FOrder[position], buffer); }
-    qsizetype Length(int position) const { return FLines.Length(FOrder[position]); }
-    const TTextLines& Lines() const { return FLines; }
-    const QList<quint32>& Order() const { return FOrder; }
-
-    // The rows: the recent games and their heading, the own entries, then
-    // the other machine types' heading and entries.
-    int PrefixRows() const { return FShown.Recent.empty() ? 0 : int(FShown.Recent.size()) + 1; }
-    int OwnRows() const { return FShown.Own ? int(FShown.Own->size()) : int(FOrder.size()); }
-    int OthersStart() const { return PrefixRows() + OwnRows(); }
-    // The own entry's position in the whole list, or -1 for another row.
-    int PositionOf(int row) const
-    {
-        const int own = row - PrefixRows();
-        if (own < 0 || own >= OwnRows())
-            return -1;
-        return FShown.Own ? int((*FShown.Own)[size_t(own)]) : own;
-    }
-    int RowOf(int position) const
-    {
-        if (!FShown.Own)
-            return PrefixRows() + position;
-        const auto at = std::lower_bound(FShown.Own->begin(), FShown.Own->end(), quint32(position));
-        return at != FShown.Own->end() && *at == quint32(position) ? PrefixRows() + int(at - FShown.Own->begin()) : -1;
-    }
-    bool IsHeading(int row) const
-    {
-        return (PrefixRows() > 0 && row == 0) || (FOthersCount > 0 && row == OthersStart());
-    }
-    int RowPlatform(int row) const
-    {
-        if (row >= 1 && row < PrefixRows())
-            return FShown.Recent[size_t(row - 1)].first;
-        if (row > OthersStart() && FOthersCount > 0)
-            return Other(row).first;
-        return -1;
-    }
-    // A row's game, or a heading's text.
-    QString RowText(int row) const
-    {
-        const int position = PositionOf(row);
-        if (position >= 0)
-            return Line(position);
-        if (row == 0 && PrefixRows() > 0)
-            return TListBox::tr("Recent");
-        if (row < PrefixRows())
-            return FShown.Recent[size_t(row - 1)].second;
-        if (row == OthersStart())
-            return TListBox::tr("Other machine types");
-        const auto [list, at] = Other(row);
-        return FShown.Search->Line(list, at);
-    }
-    QString RowShown(int row) const
-    {
-        const QString text = RowText(row);
-        const int platform = RowPlatform(row);
-        if (platform < 0)
-            return Shown(text);
-        // The same in every language, as the machine types' names are.
-        return Shown(text) + QStringLiteral(" \u2014 ") + Platforms()[size_t(platform)].Caption;
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        if (parent.isValid())
-            return 0;
-        return OthersStart() + (FOthersCount > 0 ? FOthersCount + 1 : 0);
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        if (index.isValid() && IsHeading(index.row()))
-            return Qt::ItemNeverHasChildren;
-        return QAbstractListModel::flags(index);
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rowCount())
-            return {};
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return RowShown(index.row());
-        if (role == Qt::EditRole)
-            return RowText(index.row());
-        if (role == Qt::FontRole && IsHeading(index.row())) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
-        return {};
-    }
-
-    // Typing in the list finds the next entry that starts with the typed
-    // letters; this looks at the text in place instead of making a string
-    // of every entry it passes.
-    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
-                          Qt::MatchFlags flags) const override
-    {
-        const Qt::MatchFlags plain = flags & ~(Qt::MatchWrap | Qt::MatchCaseSensitive);
-        if (role != Qt::DisplayRole || plain != Qt::MatchStartsWith || hits != 1 || !start.isValid())
-            return QAbstractListModel::match(start, role, value, hits, flags);
-        const QString prefix = value.toString();
-        const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        const int rows = rowCount();
-        const int passes = flags & Qt::MatchWrap ? 2 : 1;
-        TTextLines::TBuffer buffer;
-        for (int pass = 0; pass < passes; ++pass) {
-            const int from = pass == 0 ? start.row() : 0;
-            const int to = pass == 0 ? rows : start.row();
-            for (int row = from; row < to; ++row) {
-                const int position = PositionOf(row);
-                const bool found = position >= 0 ? Line(position, buffer).startsWith(prefix, cs)
-                                                 : !IsHeading(row) && RowText(row).startsWith(prefix, cs);
-                if (found)
-                    return {index(row)};
-            }
-        }
-        return {};
-    }
-
-private:
-    TTextLines FLines;
-    QList<quint32> FOrder;
-    TShownGames FShown;
-    // Another machine type's row: its list, and the position there.
-    std::pair<int, quint32> Other(int row) const
-    {
-        const int at = row - OthersStart() - 1;
-        const auto next = std::upper_bound(FOthersStart.begin(), FOthersStart.end(), at);
-        const int list = int(next - FOthersStart.begin()) - 1;
-        return {list, (*FShown.Others.Lists[size_t(list)])[size_t(at - FOthersStart[size_t(list)])]};
-    }
-
-    // Where each list's rows start among the other types' rows.
-    std::array<int, PlatformCount> FOthersStart{};
-    int FOthersCount = 0;
-};
 
 // Every row gets the size of the widest entry, so that the view need not
 // ask each row and still scrolls far enough sideways for the longest.
@@ -280,7 +72,7 @@ void TListBox::AddLine(const QString& line)
     const int widest = FDelegate->WidestRow;
     const QFontMetrics metrics(font());
     const bool wider = order.isEmpty()
-                    || metrics.horizontalAdvance(Shown(QStringView(line))) > metrics.horizontalAdvance(Shown(FModel->Line(widest)));
+                    || metrics.horizontalAdvance(ShownLine(QStringView(line))) > metrics.horizontalAdvance(ShownLine(FModel->Line(widest)));
     FModel->Insert(row, line);
     FDelegate->WidestRow = wider ? row : widest + (widest >= row ? 1 : 0);
     if (wider)
@@ -328,7 +120,7 @@ void TListBox::MeasureRows()
     int widest = 0;
     qreal widestWidth = -1;
     for (const int row : candidates) {
-        const qreal width = metrics.horizontalAdvance(Shown(FModel->Line(row)));
+        const qreal width = metrics.horizontalAdvance(ShownLine(FModel->Line(row)));
         if (width > widestWidth) {
             widestWidth = width;
             widest = row;

@@ -3,27 +3,11 @@
 
 #include "lists/TextLines.h"
 
-#include "ui/GameSearch.h"
+#include "ui/GameListModel.h"
 
 #include <QListView>
 
-#include <utility>
-#include <vector>
-
-class TGameListModel;
 class TUniformDelegate;
-
-// What the list shows of a search: the entries of its own list that hold
-// the typed words, then under a heading those of the other machine types;
-// or, with nothing typed, the games got last under a heading, then every
-// entry.
-struct TShownGames {
-    std::vector<std::pair<int, QString>> Recent; // machine type, name
-    TGameSearch::THits Own;                      // null: every entry
-    const TGameSearch* Search = nullptr;         // the others' names
-    TGameSearch::TAnswer Others;                 // unset lists: none
-    int OwnList = -1;                            // left out of Others
-};
 
 // The game list. It holds lists of a million names: the names stay in one
 // block of text, sorted once by index, and since every row is one height

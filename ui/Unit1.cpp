@@ -24,6 +24,7 @@
 #include "ui/PrintCheat.h"
 #include "ui/ServerChoice.h"
 #include "ui/ServerTreeExport.h"
+#include "ui/ShownList.h"
 #include "ui/Settings.h"
 #include "ui/StatusLine.h"
 #include "ui/StrayCleanup.h"
@@ -36,7 +37,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -47,8 +47,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     ui->setupUi(this);
     UseDesignLook(this);
     ShowArtwork(ui->Image1);
-    FDesignLabel1 = ui->Label1->geometry();
-    FDesignSplitter1 = ui->Splitter1->geometry();
+    FEdges.Remember(ui->Label1, ui->Splitter1);
     // The list keeps the width of the design, or the one the user dragged it
     // to, at any window and text size: a larger window is room for more of
     // the cheat and more rows of names, and names too wide for the list show
@@ -66,7 +65,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     FStatusLine = new TStatusLine(this);
     const int statusHeight = statusBar()->sizeHint().height();
     resize(width(), height() + statusHeight);
-    FDesignSize = size();
+    FEdges.SetDesignSize(size());
     // A smaller window would only hide controls.
     setMinimumSize(size());
     FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
@@ -95,7 +94,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->ListBox1, &QListView::clicked, this, Guarded([this](const QModelIndex&) { ListBox1Click(); }));
     connect(ui->ListBox1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             Guarded([this](const QModelIndex& current, const QModelIndex&) {
-                if (!FLoadingList && !ui->ListBox1->Entering() && current.isValid())
+                if (!(FList && FList->Loading()) && !ui->ListBox1->Entering() && current.isValid())
                     ListBox1Click();
             }));
     // Enter on an entry or a double-click: pick it, then get its cheat.
@@ -149,8 +148,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
     FStatusLine->Say(TForm1::tr("Type a game's name or pick one, then Get Cheat"));
     FFinder = new TGameFinder(ui->Edit1, ui->ListBox1, FStatusLine, this);
+    FList = new TShownList(ui->ListBox1, FFinder, FStatusLine, this);
     const auto reloadList = [this] {
-        LoadList(SelectedPlatform(FSelector));
+        FList->Load(SelectedPlatform(FSelector));
         FFinder->ReadOtherLists();
     };
     HTTPGetLists = new THTTPGet(this);
@@ -190,17 +190,7 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    LayOut();
-}
-
-void TForm1::LayOut()
-{
-    if (!FDesignSize.isValid())
-        return;
-    const int dw = qMax(0, width() - FDesignSize.width());
-    const int dh = qMax(0, height() - FDesignSize.height());
-    ui->Label1->setGeometry(FDesignLabel1.translated(dw, 0));
-    ui->Splitter1->setGeometry(FDesignSplitter1.adjusted(0, 0, dw, dh));
+    FEdges.Follow(size());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -214,34 +204,12 @@ void TForm1::FormCreate()
     UseServerSetting();
     RemoveStrayFilesWhenIdle(this);
     PrepareLibrary();
-    LoadList(Platforms()[0]);
-}
-
-void TForm1::LoadList(const TPlatform& platform)
-{
-    // Read first: a list that cannot be read leaves the old entries in place.
-    TTextLines entries = ReadListLines(platform);
-    FLoadingList = true;
-    ui->ListBox1->SetLines(std::move(entries));
-    FListPlatform = &platform;
-    FFinder->ListShown(int(&platform - Platforms().data()));
-    FLoadingList = false;
+    FList->Load(Platforms()[0]);
 }
 
 void TForm1::SwitchList(const TPlatform& platform)
 {
-    // What the line said of the list before, a game's cheat shown from it
-    // say, would read as if it were of this one; what a download or list
-    // update still running says stays until it ends.
-    const bool running = HTTPGetFile->Busy() || HTTPGetLists->Busy();
-    if (!running)
-        FStatusLine->Say(QString());
-    LoadList(platform);
-    if (running)
-        return;
-    const int games = ui->ListBox1->Count();
-    FStatusLine->Say(games == 1 ? TForm1::tr("%1: 1 game in the list").arg(platform.Caption)
-                                : TForm1::tr("%1: %2 games in the list").arg(platform.Caption, QLocale::c().toString(games)));
+    FList->Switch(platform, HTTPGetFile->Busy() || HTTPGetLists->Busy());
 }
 
 void TForm1::RadioButton1Click() { SwitchList(Platforms()[0]); }
@@ -282,19 +250,9 @@ void TForm1::GetGame(int platform, const QString& name)
 {
     if (&SelectedPlatform(FSelector) != &Platforms()[size_t(platform)]) {
         RadioButton(platform)->setChecked(true);
-        FLoadingList = true;
-        ui->ListBox1->ChooseRow(ui->ListBox1->FindRowIgnoringCase(name));
-        FLoadingList = false;
+        FList->Choose(name);
     }
     GetCheat(Platforms()[size_t(platform)], name, false);
-}
-
-QString TForm1::ListedSpelling(const TPlatform& platform, const QString& name) const
-{
-    if (FListPlatform != &platform)
-        return name;
-    const int row = ui->ListBox1->FindRowIgnoringCase(name);
-    return row >= 0 ? ui->ListBox1->Text(row) : name;
 }
 
 void TForm1::Button1Click()
@@ -303,7 +261,7 @@ void TForm1::Button1Click()
     if (ui->Edit1->text().isEmpty())
         throw Exception(TForm1::tr("Type a game's name or pick one from the list."));
     // A server may tell letter case apart where the library does not.
-    GetCheat(platform, ListedSpelling(platform, ui->Edit1->text()), true);
+    GetCheat(platform, FList->ListedSpelling(platform, ui->Edit1->text()), true);
 }
 
 void TForm1::GetCheat(const TPlatform& platform, const QString& name, bool typed)
@@ -365,16 +323,7 @@ void TForm1::HTTPGetFileError(QObject*)
 void TForm1::CheatAdded(const TPlatform& platform, const QString& gameName)
 {
     FStatusLine->Say(TForm1::tr("Added \"%1\" to %2").arg(gameName, platform.Caption));
-    if (FListPlatform != &platform) {
-        FFinder->GameAdded(int(&platform - Platforms().data()), gameName);
-        return;
-    }
-    // The list file gained this line at its end; so does the shown list,
-    // without reading and sorting a long list again.
-    FLoadingList = true;
-    ui->ListBox1->AddLine(gameName);
-    FFinder->ListGrew();
-    FLoadingList = false;
+    FList->Add(platform, gameName);
 }
 
 void TForm1::ClearRecentGames1Click()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/EdgeLayout.h"
 #include "ui/PlatformSelector.h"
 
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class TCollectionImport;
 class TCollectionDownload;
 class TTextScale;
 class TGameFinder;
+class TShownList;
 
 // The main window: the game lists by machine type, the name field, the text
 // view and the commands.
@@ -90,12 +92,6 @@ private:
     void ExportServerTree1Click();
     void UpdateGameLists1Click();
 
-    // The entry of the shown list that is `name` without regard to case,
-    // when the list is the machine type's; else the name as typed.
-    QString ListedSpelling(const TPlatform& platform, const QString& name) const;
-    // The controls that belong to the right or bottom edge follow it.
-    void LayOut();
-    void LoadList(const TPlatform& platform);
     // The machine type the user chose: its list, and the status line says so.
     void SwitchList(const TPlatform& platform);
     // Shows a game's cheat that Get Cheat found, and says how it came.
@@ -118,12 +114,10 @@ private:
     std::unique_ptr<TCollectionImport> FImport;
     TCollectionDownload* FCollectionDownload = nullptr;
     TGameFinder* FFinder = nullptr;
+    TShownList* FList = nullptr;
     int FDownloadPlatform = -1; // of the cheat being downloaded
-    bool FLoadingList = false;
     bool FShownOnce = false;
     bool FPlaceRestored = false; // a saved place, so no centring
-    const TPlatform* FListPlatform = nullptr; // whose entries the list shows
-    QString FShownGame;                       // whose cheat the view shows
-    QSize FDesignSize;
-    QRect FDesignLabel1, FDesignSplitter1;
+    QString FShownGame; // whose cheat the view shows
+    TEdgeLayout FEdges;
 };
