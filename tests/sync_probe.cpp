@@ -7,10 +7,13 @@
      link <from> <to>     linkat
      rename <from> <to>   rename, renameat, renameat2
    With SYNC_PROBE_FAIL_FIRST set, the process's first fdatasync fails with
-   EIO without flushing anything, as after a write error on the disk. */
+   EIO without flushing anything, as after a write error on the disk.
+   SYNC_PROBE_NO_TMPFILE and SYNC_PROBE_PLANT change how files are made
+   (see probed_open below). */
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -86,5 +89,49 @@ int renameat(int olddirfd, const char* from, int newdirfd, const char* to)
     note("rename %s %s", from, to);
     return real(olddirfd, from, newdirfd, to);
 }
+
+/* With SYNC_PROBE_NO_TMPFILE set, an unnamed file (O_TMPFILE) is refused
+   with EOPNOTSUPP, as file systems without them do, so the writer takes a
+   hidden name of its own instead. With SYNC_PROBE_PLANT set to a path as
+   well, the first such name is taken just before the writer creates it, by
+   a symbolic link to that path, as a hostile user sharing the folder could. */
+static int probed_open(int (*real)(const char*, int, ...), const char* path, int flags, mode_t mode)
+{
+    if (getenv("SYNC_PROBE_NO_TMPFILE")) {
+        if ((flags & O_TMPFILE) == O_TMPFILE) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        const char* plant = getenv("SYNC_PROBE_PLANT");
+        const char* base = strrchr(path, '/');
+        base = base ? base + 1 : path;
+        static int planted;
+        if (plant && (flags & O_CREAT) && strncmp(base, ".~", 2) == 0
+            && __atomic_exchange_n(&planted, 1, __ATOMIC_SEQ_CST) == 0)
+            symlink(plant, path);
+    }
+    return real(path, flags, mode);
+}
+
+static mode_t mode_of(int flags, va_list arguments)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
+#define PROBED_OPEN(name)                                                                       \
+    int name(const char* path, int flags, ...)                                                  \
+    {                                                                                           \
+        static int (*real)(const char*, int, ...);                                              \
+        if (!real)                                                                              \
+            real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #name);                     \
+        va_list arguments;                                                                      \
+        va_start(arguments, flags);                                                             \
+        const mode_t mode = mode_of(flags, arguments);                                          \
+        va_end(arguments);                                                                      \
+        return probed_open(real, path, flags, mode);                                            \
+    }
+PROBED_OPEN(open)
+PROBED_OPEN(open64)
+#undef PROBED_OPEN
 
 } // extern "C"

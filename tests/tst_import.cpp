@@ -10,6 +10,7 @@
 #include "import/Importer.h"
 #include "import/PnachReader.h"
 #include "import/Prepare.h"
+#include "import/Source.h"
 #include "import/TxtReader.h"
 #include "import/VariantOrder.h"
 #include "Processes.h"
@@ -255,6 +256,12 @@ private slots:
     void exportRefusesWhatIsNotAFolder();
     void serverListAddsOnlyWhatIsMissing_data();
     void serverListAddsOnlyWhatIsMissing();
+    void cheatFileThatAppearsDuringTheImportIsKept();
+    void importedCheatsAreOnTheDiskBeforeAListNamesThem();
+    void pnachPatchesAreReadAsPeopleSpaceThem_data();
+    void pnachPatchesAreReadAsPeopleSpaceThem();
+    void zipEntryIsReadUpToItsBoundAndNotAByteMore_data();
+    void zipEntryIsReadUpToItsBoundAndNotAByteMore();
 };
 
 void TestImport::gameTitlesFromFileNames_data()
@@ -1608,6 +1615,123 @@ void TestImport::serverListAddsOnlyWhatIsMissing()
     dir.Write("psxlist.txt", own);
     QCOMPARE(ThrownMessage([&] { throw Exception(QString::number(MergeServerList(Platforms()[3], server))); }), outcome);
     QCOMPARE(dir.Read("psxlist.txt"), after);
+}
+
+void TestImport::cheatFileThatAppearsDuringTheImportIsKept()
+{
+    // Another Vantrel, or the user's Add Cheat, writes a game's cheat after
+    // the import has listed the folder and before it reaches that game: the
+    // import must neither replace it nor fold its own variants into it.
+    TWorkDir dir;
+    MakeLibrary(dir);
+    WriteFolder(dir, "source", {
+                                   {kN64 + "Alpha Game (USA).cht", Cht({{"Alpha", "80000000 0001"}})},
+                                   {kN64 + "Beta Game (Europe).cht", Cht({{"Beta EU", "80000000 0002"}})},
+                                   {kN64 + "Beta Game (USA).cht", Cht({{"Beta US", "80000000 0003"}})},
+                               });
+    const QByteArray own = "Beta Game\r\n\r\n\r\n\r\n\r\nthe user's own, written meanwhile\r\n";
+    const TImportSummary summary = ImportCheats(dir.Path() + "/source", [&](int done, int) {
+        if (done == 1)
+            dir.Write("Cheats/N64/Beta Game.vnt", own);
+        return true;
+    });
+    QCOMPARE(dir.Read("Cheats/N64/Beta Game.vnt"), own);
+    QCOMPARE(dir.Entries("Cheats/N64"), (QStringList{"Alpha Game.vnt", "Beta Game.vnt"}));
+    QCOMPARE(summary.GamesWritten, 1);
+    QCOMPARE(summary.CheatsImported, 1);
+    // Listed all the same: the game has its cheat.
+    QCOMPARE(dir.Read("N64list.txt"),
+             QByteArray("The Legend of Zelda: Ocarina of Time\r\nWave Race 64\r\nAlpha Game\r\nBeta Game"));
+}
+
+void TestImport::importedCheatsAreOnTheDiskBeforeAListNamesThem()
+{
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
+    // The import writes its cheats without waiting for the disk each time,
+    // so one flush of the whole file system must come between the last of
+    // them and the first list that names them: after a crash a list never
+    // names a cheat that is not there.
+    TWorkDir dir;
+    MakeLibrary(dir);
+    WriteFolder(dir, "source", {
+                                   {kN64 + "Alpha Game (USA).cht", Cht({{"Alpha", "80000000 0001"}})},
+                                   {"Sony - PlayStation/Beta Game (USA).cht", Cht({{"Beta", "80000000 0002"}})},
+                               });
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", QStringLiteral(SYNC_PROBE) + ':' + EXPORT_PROBE);
+    environment.insert("SYNC_PROBE_LOG", dir.Path() + "/calls.log");
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(dir.Path());
+    child.start(VANTREL_BINARY, {"--import", dir.Path() + "/source"});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList calls = QString::fromLocal8Bit(dir.Read("calls.log")).split('\n', Qt::SkipEmptyParts);
+    qsizetype lastCheat = -1, firstList = -1, flush = -1;
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const bool naming = calls[i].startsWith("link ") || calls[i].startsWith("rename ");
+        if (naming && calls[i].contains(" Cheats/") && calls[i].endsWith(".vnt"))
+            lastCheat = i;
+        else if (naming && firstList < 0 && calls[i].endsWith("list.txt"))
+            firstList = i;
+        else if (calls[i].startsWith("syncfs ") && lastCheat >= 0 && firstList < 0)
+            flush = i;
+    }
+    const QString log = calls.join('\n');
+    QVERIFY2(lastCheat >= 0 && firstList > lastCheat, qPrintable(log));
+    QVERIFY2(flush > lastCheat && flush < firstList, qPrintable("no flush of the library before its lists:\n" + log));
+    QCOMPARE(dir.Read("psxlist.txt"), QByteArray("Tekken\r\nSpyro the Dragon\r\nBeta Game\r\n"));
+#endif
+}
+
+void TestImport::pnachPatchesAreReadAsPeopleSpaceThem_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("as PCSX2 writes it") << QByteArray("patch=1,EE,2043F5B4,word,43C80000");
+    QTest::newRow("spaces around the equals sign") << QByteArray("patch = 1,EE,2043F5B4,word,43C80000");
+    QTest::newRow("a tab before it") << QByteArray("patch\t= 1,EE,2043F5B4,word,43C80000");
+    QTest::newRow("a lower-case address") << QByteArray("PATCH=1,EE,2043f5b4,word,43c80000");
+}
+
+void TestImport::pnachPatchesAreReadAsPeopleSpaceThem()
+{
+    // Files edited by hand space their lines as they like; a patch left
+    // out would import a cheat that does nothing.
+    QFETCH(QByteArray, line);
+    const std::optional<TImportedGame> game =
+        ParsePnach(DecodeCollectionText("gametitle=Okami [SLUS-21115] (U)\n[Max Ink]\n" + line + "\n"));
+    QVERIFY(game);
+    QCOMPARE(game->Cheats.size(), 1);
+    QCOMPARE(game->Cheats[0].Description, QString("Max Ink"));
+    QCOMPARE(game->Cheats[0].Codes, QStringList{"2043F5B4 43C80000"});
+}
+
+void TestImport::zipEntryIsReadUpToItsBoundAndNotAByteMore_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("skip");
+    QTest::newRow("exactly the bound") << kImportMaxEntryBytes << QString(ImportSkip::NotACheatFile);
+    QTest::newRow("one byte more") << kImportMaxEntryBytes + 1 << QString(ImportSkip::TooLarge);
+}
+
+void TestImport::zipEntryIsReadUpToItsBoundAndNotAByteMore()
+{
+    // A comment line as long as the entry: read whole, it is no cheat file.
+    QFETCH(qint64, size);
+    QFETCH(QString, skip);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    const QString file = dir.Path() + "/source/cheats.zip";
+    {
+        TZipWriter zip(file);
+        zip.Add(kN64 + "Long (USA).cht", QByteArray(size, '#'));
+    }
+    const TImportSummary summary = ImportCheats(file);
+    QCOMPARE(summary.Skipped, (QMap<QString, int>{{skip, 1}}));
+    QCOMPARE(dir.Entries("Cheats/N64"), QStringList{});
 }
 
 VANTREL_TEST_MAIN(TestImport, QCoreApplication)

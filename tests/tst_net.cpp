@@ -4,6 +4,7 @@
 #include "net/Internet.h"
 #include "net/Url.h"
 #include "WorkDir.h"
+#include "runtime/FileLock.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -150,6 +151,7 @@ private slots:
     void waitThreadReturnsOnlyAfterTheEvent();
     void workerKeepsItsOwnCopiesOfTheProperties();
     void destroyedComponentGetsNoEvent();
+    void downloadWaitsForTheListsLockBeforeItsFileIsPutInPlace();
 };
 
 void TestNet::initTestCase()
@@ -880,6 +882,37 @@ void TestNet::hostsListedInNoProxyAreNotProxied()
     QVERIFY(f.Fetch("http://localhost/Doom.vnt"));
     QCOMPARE(f.Server.Requests.size(), proxied ? 1 : 0);
     QCOMPARE(f.Outcome.DoneCount, proxied ? 1 : 0);
+}
+
+void TestNet::downloadWaitsForTheListsLockBeforeItsFileIsPutInPlace()
+{
+    // Add Cheat in another Vantrel holds the list's lock from before it
+    // looks for the cheat until its file is in place: a download that has
+    // its whole body then must wait, and find that file once it may look.
+    TFixture f;
+    const QString lockFile = f.Dir.Path() + "/.pclist.txt.lock";
+    f.Get.LockFile = lockFile;
+    f.Get.KeepExisting = true;
+    f.Dir.MakeDir("Cheats/PC");
+    f.Get.FileName = "Cheats/PC/Doom.vnt";
+    const QByteArray body(400, 'd');
+    f.Server.Script = [&](const QByteArray&) { return Ok(body); };
+    int received = 0;
+    f.Get.OnProgress = [&](QObject*, int, int readed) { received = readed; };
+    {
+        const TFileLock addCheat(lockFile);
+        f.Start("http://cheats.test/Cheats/PC/Doom.vnt");
+        QVERIFY(QTest::qWaitFor([&] { return received == body.size(); }, 10000));
+        QTest::qWait(300);
+        QVERIFY2(!f.Outcome.Ended(), "the download ended while the list's lock was held");
+        QVERIFY(!f.Dir.Exists("Cheats/PC/Doom.vnt"));
+        f.Dir.Write("Cheats/PC/Doom.vnt", "the user's own");
+    }
+    QVERIFY(QTest::qWaitFor([&] { return f.Outcome.Ended(); }, 10000));
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QCOMPARE(f.Get.ErrorMessage(), QString("a cheat file of that name appeared meanwhile, and is kept"));
+    QCOMPARE(f.Dir.Read("Cheats/PC/Doom.vnt"), QByteArray("the user's own"));
+    QCOMPARE(f.Dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
 }
 
 VANTREL_TEST_MAIN(TestNet, QCoreApplication)

@@ -106,6 +106,8 @@ private slots:
     void readOfMissingFileOrFolderFailsWithOpenMessage();
     void createDirOverExistingFileIsError183();
     void createDirBelowMissingFolderIsError3();
+    void writeUnderAHiddenNameNeverTakesWhatIsThere_data();
+    void writeUnderAHiddenNameNeverTakesWhatIsThere();
 };
 
 void TestRuntime::ansiKeepsEveryByteThroughDecodeAndEncode()
@@ -657,6 +659,60 @@ void TestRuntime::viewTextIsTheTextWithLoneLineFeeds()
     if (!view.isNull())
         QCOMPARE(ToViewText(bytes), view);
     QCOMPARE(ToViewText(bytes), CrLfToViewText(AnsiToString(ToCrLf(bytes))));
+}
+
+void TestRuntime::writeUnderAHiddenNameNeverTakesWhatIsThere_data()
+{
+    QTest::addColumn<bool>("targetThere"); // the user's file already has the name
+    QTest::addColumn<bool>("plant");       // a link takes the first hidden name
+    QTest::newRow("a new file where the user's is") << true << false;
+    QTest::newRow("a hidden name taken by a link") << false << true;
+}
+
+void TestRuntime::writeUnderAHiddenNameNeverTakesWhatIsThere()
+{
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
+    // Where the file system has no unnamed files, the data is written under
+    // a hidden name first: that name must be one nothing else had, and the
+    // new file, made only where nothing has its name, must leave alone a
+    // file that has.
+    QFETCH(bool, targetThere);
+    QFETCH(bool, plant);
+    TWorkDir dir;
+    const QByteArray own = "the user's own\r\n";
+    dir.Write("victim.txt", own);
+    if (targetThere)
+        dir.Write("Cheats/PC/Doom.vnt", own);
+    else
+        dir.MakeDir("Cheats/PC");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", SYNC_PROBE);
+    environment.insert("SYNC_PROBE_NO_TMPFILE", "1");
+    if (plant)
+        environment.insert("SYNC_PROBE_PLANT", dir.Path() + "/victim.txt");
+    child.setProcessEnvironment(environment);
+    child.start(ADDCHEAT_CHILD, {"big", "Cheats/PC/Doom.vnt"});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), targetThere ? 1 : 0);
+    QCOMPARE(dir.Read("victim.txt"), own);
+    const QFileInfo written(dir.Path() + "/Cheats/PC/Doom.vnt");
+    QVERIFY(!written.isSymLink());
+    if (targetThere) {
+        QCOMPARE(dir.Read("Cheats/PC/Doom.vnt"), own);
+        QCOMPARE(dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
+    } else {
+        QCOMPARE(dir.Read("Cheats/PC/Doom.vnt"), QByteArray(20 * 1024 * 1025, 'v'));
+    }
+    if (plant) {
+        // The planted link was met, and stays as it was: never written through.
+        const QStringList hidden = QDir(dir.Path() + "/Cheats/PC").entryList({".~*"}, QDir::Files | QDir::System | QDir::Hidden);
+        QCOMPARE(hidden.size(), 1);
+        QCOMPARE(QFileInfo(dir.Path() + "/Cheats/PC/" + hidden[0]).symLinkTarget(), dir.Path() + "/victim.txt");
+    }
+#endif
 }
 
 VANTREL_TEST_MAIN(TestRuntime, QApplication)

@@ -46,6 +46,8 @@ private slots:
     void summaryCountsInTheSingularAndThePlural_data();
     void summaryCountsInTheSingularAndThePlural();
     void everyServedFileIsOnTheDiskBeforeTheSummary();
+    void exportThroughALinkIntoTheLibraryIsRefused_data();
+    void exportThroughALinkIntoTheLibraryIsRefused();
 };
 
 namespace {
@@ -456,6 +458,31 @@ void TestServer::everyServedFileIsOnTheDiskBeforeTheSummary()
     QCOMPARE(named, (QStringList{"Cheats/.vantrel-exported", "Cheats/PC/Blood.vnt", "Cheats/PC/Doom.vnt", "pclist.txt",
                                  "vantrel-cheats.conf"}));
 #endif
+}
+
+void TestServer::exportThroughALinkIntoTheLibraryIsRefused_data()
+{
+    QTest::addColumn<QString>("target"); // where the link points
+    QTest::newRow("the working directory") << ".";
+    QTest::newRow("the Cheats folder") << "Cheats";
+    QTest::newRow("a machine type's folder") << "Cheats/PC";
+}
+
+void TestServer::exportThroughALinkIntoTheLibraryIsRefused()
+{
+    // A folder picked in the dialog may be a link whose name says nothing of
+    // where it leads; an export there would write into the library.
+    QFETCH(QString, target);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    QCOMPARE(::symlink(QFile::encodeName(dir.Path() + '/' + target).constData(),
+                       QFile::encodeName(dir.Path() + "/served").constData()),
+             0);
+    const QStringList before = dir.Entries("Cheats/PC");
+    QCOMPARE(ThrownMessage([&] { ExportServerTree("served"); }), QString("Cannot export to served (it is the library itself)"));
+    QCOMPARE(dir.Entries("Cheats/PC"), before);
+    QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt", "served"}));
+    QCOMPARE(dir.Entries("Cheats"), (QStringList{"DC", "GB", "N64", "PC", "PSX", "PSX2"}));
 }
 
 VANTREL_TEST_MAIN(TestServer, QCoreApplication)

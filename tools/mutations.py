@@ -3,7 +3,9 @@
 """Applies small, realistic faults to the program one at a time, rebuilds,
 runs the suite and says which faults it caught. Not part of CI: it takes
 about half a minute per fault. Usage: tools/mutate.sh [BUILD_DIR [N ...]],
-N the numbers (from 1) of the faults to try, all of them by default."""
+N the numbers (from 1) of the faults to try, all of them by default.
+tools/mutations.py --check only checks that every fault still fits the
+code: each one's original text found exactly once in its file."""
 import os
 import subprocess
 import sys
@@ -12,45 +14,89 @@ import time
 # (file, the code as it is, the fault, harm): "high" for faults that lose
 # or corrupt the user's data, store a wrong cheat, or hang.
 MUTATIONS = [
-    ("runtime/FileSystem.cpp", "    if (!Flush() || (FDurable && ::fdatasync(FFd) != 0))\n        return Fail();\n    // Unnamed", "    if (!Flush())\n        return Fail();\n    // Unnamed", "high"),
-    ("runtime/FileSystem.cpp", "                FRefusedLink = QFile::encodeName(target);", "                (void)target;", "high"),
-    ("runtime/FileSystem.cpp", "        while (::flock(FFd, LOCK_EX) != 0 && errno == EINTR) {", "        while (false) {", "high"),
-    ("library/Cheats.cpp", "    const TListLock lock(platform.ListFile);", "", "high"),
-    ("library/Cheats.cpp", "    if (const std::optional<QString> problem = ListCannotBeExtended(list))", "    if (const std::optional<QString> problem = std::optional<QString>())", "high"),
-    ("library/Cheats.cpp", "    const QByteArray extended = ExtendList(list, gameName);\n    if (beforeWrite)\n        beforeWrite(NativePath(path));\n    WriteFileBytes(path, cheat);", "    const QByteArray extended = ExtendList(list, gameName);\n    WriteFileBytes(path, cheat);\n    if (beforeWrite)\n        beforeWrite(NativePath(path));", "high"),
-    ("net/HTTPGet.cpp", "    if (status == 206)", "    if (false)", "high"),
-    ("net/HTTPGet.cpp", "    if (encoding == \"gzip\" || encoding == \"x-gzip\" || encoding == \"deflate\")", "    if (false)", "high"),
-    ("net/HTTPGet.cpp", "                if (FMaxFileSize > 0 && written + size > FMaxFileSize) {", "                if (false) {", "high"),
-    ("net/HTTPGet.cpp", "    if (written == 0 && !FAcceptEmpty)", "    if (false)", "high"),
-    ("net/Internet.cpp", "    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);", "    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 20L);", "normal"),
-    ("net/HTTPGet.cpp", "        if (QFileInfo::exists(NativePath(FFileName)))\n            return Fail(appeared);", "", "high"),
-    ("net/HTTPGet.cpp", "        if (FMaxFileSize > 0 && total + n > FMaxFileSize)", "        if (false)", "high"),
-    ("net/Internet.cpp", "    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme.constData());", "    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, \"http,https\");", "normal"),
-    ("net/Internet.cpp", "    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));", "    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 60L);", "high"),
-    ("ui/Unit1.cpp", "    FShownGame = game;\n    ui->Memo1->setVisible(true);", "    FShownGame = game;", "normal"),
-    ("ui/Unit1.cpp", "!FLoadingList && !ui->ListBox1->Entering() &&", "!FLoadingList &&", "high"),
-    ("ui/Unit1.cpp", "    return row >= 0 ? ui->ListBox1->Text(row) : name;", "    return name;", "normal"),
+    # The atomic writer, the list's lock and the Add Cheat that uses both.
+    ("runtime/AtomicFile.cpp", "    if (!Flush() || !FinishBackgroundSync() || (FDurable && ::fdatasync(FFd) != 0))\n        return Fail();\n    // Unnamed", "    if (!Flush() || !FinishBackgroundSync())\n        return Fail();\n    // Unnamed", "high"),
+    ("runtime/AtomicFile.cpp", "                FRefusedLink = QFile::encodeName(target);", "                (void)target;", "high"),
+    ("runtime/FileLock.cpp", "        while (::flock(FFd, LOCK_EX) != 0 && errno == EINTR) {", "        while (false) {", "high"),
+    ("library/lists/AppendNames.cpp", "    const TListLock lock(listPath);\n", "", "high"),
+    ("library/lists/AppendNames.cpp", "    result.Refused = ListCannotBeExtended(current);", "    result.Refused = std::nullopt;", "high"),
+    ("library/Cheats.cpp", "        if (beforeWrite)\n            beforeWrite(NativePath(path));\n        WriteFileBytes(path, cheat);", "        WriteFileBytes(path, cheat);\n        if (beforeWrite)\n            beforeWrite(NativePath(path));", "high"),
+    # The fetcher.
+    ("net/HTTPGetThread.cpp", "    if (status == 206)", "    if (false)", "high"),
+    ("net/ContentDecoder.cpp", "    if (encoding == \"gzip\" || encoding == \"x-gzip\" || encoding == \"deflate\")", "    if (false)", "high"),
+    ("net/HTTPGetThread.cpp", "            if (FMaxFileSize > 0 && written + size > FMaxFileSize) {", "            if (false) {", "high"),
+    ("net/HTTPGetThread.cpp", "    if (written == 0 && !FAcceptEmpty)", "    if (false)", "high"),
+    ("net/Internet.cpp", "    VANTREL_SET(CURLOPT_MAXREDIRS, 10L);", "    VANTREL_SET(CURLOPT_MAXREDIRS, 20L);", "normal"),
+    ("net/HTTPGetThread.cpp", "        if (QFileInfo::exists(NativePath(FFileName)))\n            return Fail(appeared);", "", "high"),
+    ("net/HTTPGetThread.cpp", "        if (FMaxFileSize > 0 && total + n > FMaxFileSize)", "        if (false)", "high"),
+    ("net/Internet.cpp", "    VANTREL_SET(CURLOPT_REDIR_PROTOCOLS_STR, connection.Scheme.constData());", "    VANTREL_SET(CURLOPT_REDIR_PROTOCOLS_STR, \"http,https\");", "normal"),
+    ("net/Internet.cpp", "    VANTREL_SET(CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));", "    VANTREL_SET(CURLOPT_LOW_SPEED_TIME, 60L);", "high"),
+    # The windows.
+    ("ui/Unit1.cpp", "    ui->Memo1->setVisible(true);\n    FCheatView->Show(viewText);", "    FCheatView->Show(viewText);", "normal"),
+    ("ui/Unit1.cpp", "!(FList && FList->Loading()) && !ui->ListBox1->Entering() &&", "!(FList && FList->Loading()) &&", "high"),
+    ("ui/ShownList.cpp", "    return row >= 0 ? FList->Text(row) : name;", "    return name;", "normal"),
     ("ui/Unit1.cpp", "    if (ui->Edit1->text().isEmpty())\n        throw", "    if (false)\n        throw", "normal"),
     ("ui/Unit1.cpp", "    EncodeForFile(LocalCheatPath(platform, name), name);", "", "high"),
-    ("ui/Unit1.cpp", "    if (status == 404 || status == 410)", "    if (status == 404)", "normal"),
-    ("ui/Unit1.cpp", "    if (FListPlatform != &platform)\n        return;\n    // The list file gained", "    if (true)\n        return;\n    // The list file gained", "normal"),
-    ("ui/Unit1.cpp", "    ui->Memo1->setGeometry(FDesignMemo1.adjusted(0, 0, dw, dh));", "", "normal"),
-    ("ui/Unit1.cpp", "    settings->setValue(kWindowSize, normal.size());", "", "normal"),
-    ("ui/Unit1.cpp", "void TForm1::RadioButton5Click()\n{\n    LoadList(Platforms()[4]);", "void TForm1::RadioButton5Click()\n{\n    LoadList(Platforms()[5]);", "normal"),
-    ("ui/Unit1.cpp", "        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->ListBox1->CurrentRow() >= 0) {", "        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->ListBox1->CurrentRow() > 0) {", "normal"),
-    ("ui/Unit1.cpp", "    if (nativePath.compare(FDownloadFile, Qt::CaseInsensitive) == 0)", "    if (nativePath == FDownloadFile)", "high"),
+    ("ui/CheatDownload.cpp", "    if (status == 404 || status == 410)", "    if (status == 404)", "normal"),
+    ("ui/ShownList.cpp", "    if (FPlatform != &platform)\n        return name;", "    if (true)\n        return name;", "normal"),
+    ("ui/EdgeLayout.cpp", "    FCorner->setGeometry(FDesignCorner.adjusted(0, 0, dw, dh));\n", "", "normal"),
+    ("ui/WindowPlace.cpp", "    settings->setValue(kWindowSize, normal.size());", "", "normal"),
+    ("ui/Unit1.cpp", "void TForm1::RadioButton5Click() { SwitchList(Platforms()[4]); }", "void TForm1::RadioButton5Click() { SwitchList(Platforms()[5]); }", "normal"),
+    ("ui/WindowKeys.cpp", "    if (watched == FList && IsEnter(event) && FList->currentIndex().isValid()) {", "    if (watched == FList && IsEnter(event) && FList->currentIndex().row() > 0) {", "normal"),
+    ("ui/CheatDownload.cpp", "    if (nativePath.compare(FFile, Qt::CaseInsensitive) == 0)", "    if (nativePath == FFile)", "high"),
     ("ui/Unit3.cpp", "    if (name.isEmpty()) {", "    if (false) {", "high"),
-    ("library/Import.cpp", "        variants.insert(at, game.Variant);", "        variants.append(game.Variant);", "normal"),
-    ("library/Import.cpp", "        if (variants.isEmpty() && list.Files.contains(fileName.toCaseFolded())) {", "        if (false) {", "high"),
-    ("library/Import.cpp", "|| entry.Path.split(QLatin1Char('/')).contains(QLatin1String(\"..\"))", "", "high"),
-    ("library/Import.cpp", "            if (bytes.size() + got > kImportMaxEntryBytes) {", "            if (false) {", "high"),
-    ("library/Import.cpp", "        if (archive_entry_filetype(header) == AE_IFLNK) {", "        if (false) {", "high"),
-    ("library/Import.cpp", "            const TListLock lock(platform.ListFile);\n            const QByteArray current", "            const QByteArray current", "high"),
-    ("library/Import.cpp", "        const QString name = list.Listed.value(key, game.Title);", "        const QString name = game.Title;", "normal"),
-    ("library/ServerTree.cpp", "            if (WriteIfChanged(out + '/' + StringToAnsi(game) + \".vnt\", bytes))", "            if (WriteIfChanged(out + '/' + game.toUtf8() + \".vnt\", bytes))", "high"),
-    ("library/ServerTree.cpp", "        if (name.isEmpty() || known.contains(name.toCaseFolded()))", "        if (name.isEmpty())", "normal"),
+    # The import and its sources.
+    ("library/import/GatheredGames.cpp", "    variants.insert(at, variant);\n    game.FBlocks.insert(at, stored);", "    variants.append(variant);\n    game.FBlocks.append(stored);", "normal"),
+    ("library/import/LibraryWriter.cpp", "        if (!recorded) {\n            game.Fate = TFate::Kept;", "        if (false) {\n            game.Fate = TFate::Kept;", "high"),
+    ("library/import/ZipSource.cpp", " || entry.Path.split(QLatin1Char('/')).contains(QLatin1String(\"..\"))", "", "high"),
+    ("library/import/ZipSource.cpp", "            if (bytes.size() + got > kImportMaxEntryBytes) {", "            if (false) {", "high"),
+    ("library/import/ZipSource.cpp", "        if (archive_entry_filetype(header) == AE_IFLNK) {", "        if (false) {", "high"),
+    # The import's list append reads the list again under the lock, so an
+    # entry another Vantrel added meanwhile is kept.
+    ("library/lists/AppendNames.cpp", "    const TListLock lock(listPath);\n    const QByteArray current = ReadFileBytes(listPath);", "    const QByteArray current = ReadFileBytes(listPath);\n    const TListLock lock(listPath);", "high"),
+    ("library/import/LibraryWriter.cpp", "LibraryGameName(list.Listed.value(key), game.Title)", "game.Title", "normal"),
+    # The server tree and the server address.
+    ("library/server/ServerExport.cpp", "            const QByteArray path = out + '/' + StringToAnsi(game) + \".vnt\";", "            const QByteArray path = out + '/' + game.toUtf8() + \".vnt\";", "high"),
+    ("library/lists/ServerList.cpp", "    append.Key = [](const QString& name) { return name.toCaseFolded(); };\n", "", "normal"),
     ("library/Library.cpp", "    return ServerAddress() + QLatin1Char('/') + platform.ServerFolder", "    return DefaultServerAddress() + QLatin1Char('/') + platform.ServerFolder", "high"),
-    ("runtime/Ansi.cpp", "    if (bytes.contains('\\0'))\n        return QStringLiteral(\"it holds a NUL byte", "    if (false)\n        return QStringLiteral(\"it holds a NUL byte", "high"),
+    ("library/lists/ListFile.cpp", "    if (bytes.contains('\\0'))\n        return TTextTexts::tr(\"it holds a NUL byte", "    if (false)\n        return TTextTexts::tr(\"it holds a NUL byte", "high"),
+
+    # What a reviewer slips past: the import's commit of a cheat file.
+    ("library/import/LibraryWriter.cpp", "            done = file.CommitNew();", "            done = file.Commit();", "high"),
+    ("library/import/LibraryWriter.cpp", "            if (SeeFile(game.File) != game.Seen)\n                return false;", "", "high"),
+    ("library/import/LibraryWriter.cpp", "never the other way round.\n        if (FUnsynced) {\n            SyncFileSystem(NativePath(QStringLiteral(\"Cheats\")));\n", "never the other way round.\n        if (FUnsynced) {\n", "high"),
+    ("library/import/LibraryWriter.cpp", "        if (!IsSafeGameName(name)) {", "        if (name.isEmpty()) {", "high"),
+    # The list append.
+    ("library/lists/AppendNames.cpp", "            present.insert(append.Key(entry));", "            present.insert(entry);", "normal"),
+    ("library/lists/AppendNames.cpp", "result.Missing.join(QStringLiteral(\"\\r\\n\"))", "result.Missing.join(QLatin1Char('\\n'))", "normal"),
+    ("library/lists/AppendNames.cpp", "    if (result.Refused || result.Missing.isEmpty())", "    if (result.Missing.isEmpty())", "high"),
+    # Update Game Lists' merge.
+    ("library/lists/ServerList.cpp", "append.Names.constFirst().startsWith(QLatin1Char('<'))", "serverList.startsWith('<')", "high"),
+    ("library/lists/ServerList.cpp", "    append.Key = [](const QString& name) { return name.toCaseFolded(); };", "    append.Key = [](const QString& name) { return name; };", "normal"),
+    ("ui/ListUpdate.cpp", "    FFetcher->FileName = FListsFolder->filePath(platform.ListFile);", "    FFetcher->FileName = platform.ListFile;", "high"),
+    # The export.
+    ("library/server/ServerExport.cpp", "        if (record.value(key) != Fingerprint(there.Bytes))\n            return TOutcome::LeftAlone;\n", "", "high"),
+    ("library/server/ServerExport.cpp", "    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);", "    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);", "normal"),
+    ("library/server/ServerExport.cpp", "    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);", "    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);", "high"),
+    ("library/server/ServerExport.cpp", "    refuseLibrary(QFileInfo(absolute).canonicalFilePath()); // through a link\n", "", "high"),
+    ("library/server/ServerExport.cpp", "    return clean == home || clean == cheats ||", "    return clean == cheats ||", "high"),
+    ("library/server/ServerExport.cpp", "QStringLiteral(\"/._-+~@%,:=\")", "QStringLiteral(\"/._-+~@%,:= \")", "normal"),
+    # The atomic writer.
+    ("runtime/AtomicFile.cpp", "    if (::stat(FTarget.constData(), &old) == 0)\n        ::fchmod(FFd, old.st_mode & 07777); // the replacement keeps the file's permissions\n", "", "normal"),
+    ("runtime/AtomicFile.cpp", "::link(FTemporary.constData(), FTarget.constData()) != 0)", "::rename(FTemporary.constData(), FTarget.constData()) != 0)", "high"),
+    ("runtime/AtomicFile.cpp", "    FTemporary.clear();\n    if (FDurable)\n        SyncFolder(QFile::decodeName(FFolder));\n", "    FTemporary.clear();\n", "high"),
+    ("runtime/AtomicFile.cpp", "O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC", "O_CREAT | O_WRONLY | O_CLOEXEC", "high"),
+    # The fetcher: a stop at the last moment, a cheat that appeared, the lock.
+    ("net/HTTPGetThread.cpp", "    std::lock_guard lock(FDecision);\n    if (const auto reason = EndReason())\n        return Fail(*reason);\n", "    std::lock_guard lock(FDecision);\n", "normal"),
+    ("net/HTTPGetThread.cpp", "    if (FKeepExisting) {", "    if (false) {", "high"),
+    ("net/HTTPGetThread.cpp", "        if (!FLockFile.isEmpty())\n            lock.emplace(FLockFile);\n", "", "high"),
+    ("net/HTTPGetThread.cpp", "        if (!file.CommitNew())", "        if (!file.Commit())", "high"),
+    # The readers.
+    ("library/import/ChtReader.cpp", "raw.Address.toULongLong(&ok, 0)", "raw.Address.toULongLong(&ok, 16)", "high"),
+    ("library/import/ChtReader.cpp", "value.mid(1, end - 1)", "value.mid(1, end)", "high"),
+    ("library/import/PnachReader.cpp", "\"^patch\\\\s*=\\\\s*[^,]*", "\"^patch=[^,]*", "high"),
+    ("library/import/TxtReader.cpp", "    if (!LooksLikeText(bytes))\n        return std::nullopt;\n", "", "high"),
+    ("library/import/ZipSource.cpp", "            if (bytes.size() + got > kImportMaxEntryBytes) {", "            if (bytes.size() > kImportMaxEntryBytes) {", "normal"),
 ]
 
 
@@ -58,8 +104,40 @@ def run(command, cwd):
     return subprocess.run(command, cwd=cwd, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
 
 
+def stale(root):
+    """The faults whose original text is not in their file exactly once, as
+    (number, path, first line, how often it was found): code that moved
+    or changed, so the fault would no longer be tried."""
+    found = []
+    for number, (path, original, fault, harm) in enumerate(MUTATIONS, 1):
+        try:
+            with open(os.path.join(root, path), encoding="utf-8") as f:
+                count = f.read().count(original)
+        except FileNotFoundError:
+            count = "no such file"
+        if count != 1 or original == fault or harm not in ("high", "normal"):
+            found.append((number, path, original.splitlines()[0].strip()[:70], count))
+    return found
+
+
+def check(root):
+    found = stale(root)
+    for number, path, first, count in found:
+        print(f"stale {number:3} {path}: {first} (found: {count})", file=sys.stderr)
+    if found:
+        print(f"{len(found)} of {len(MUTATIONS)} faults no longer fit the code; bring them up to date "
+              "in tools/mutations.py", file=sys.stderr)
+    return not found
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    if sys.argv[1:2] == ["--check"]:
+        return 0 if check(root) else 1
+    # Refused before anything is built: a fault that no longer applies
+    # would count as neither caught nor missed and hide a gap.
+    if not check(root):
+        return 1
     build = sys.argv[1] if len(sys.argv) > 1 else "build-mutate"
     chosen = {int(n) for n in sys.argv[2:]}
     jobs = os.cpu_count() or 2
@@ -70,10 +148,6 @@ def main():
         file = os.path.join(root, path)
         with open(file, encoding="utf-8") as f:
             text = f.read()
-        if text.count(original) != 1:
-            results.append((path, original, harm, "stale"))
-            print(f"stale   {path}: {original.splitlines()[0].strip()[:70]}", flush=True)
-            continue
         started = time.time()
         try:
             with open(file, "w", encoding="utf-8") as f:
@@ -87,7 +161,8 @@ def main():
             with open(file, "w", encoding="utf-8") as f:
                 f.write(text)
         results.append((path, original, harm, outcome))
-        print(f"{outcome:7} {harm:6} {path}: {original.splitlines()[0].strip()[:70]} ({time.time() - started:.0f} s)", flush=True)
+        print(f"{outcome:7} {number:3} {harm:6} {path}: {original.splitlines()[0].strip()[:70]} "
+              f"({time.time() - started:.0f} s)", flush=True)
     run(f"cmake --build {build} -j{jobs}", root)
     judged = [r for r in results if r[3] in ("caught", "MISSED")]
     high = [r for r in judged if r[2] == "high"]
