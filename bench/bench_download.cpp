@@ -14,13 +14,13 @@
 // files and flushed with no network at all, which no download that flushes
 // can beat.
 // Usage: bench_download URL ROUNDS [SMALL_PREFIX]   (the proxy comes from http_proxy)
-#include "runtime/AtomicFile.h"
 #include "net/HTTPGet.h"
+#include "runtime/AtomicFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include "Rounds.h"
@@ -109,8 +109,8 @@ int main(int argc, char** argv)
         }
         RemoveAll(dir.path());
         const TRun c = Measure([&] {
-            execlp("sh", "sh", "-c", "curl -s -f -o \"$1\" \"$2\" && sync -d \"$1\"", "sh",
-                   curlTarget.constData(), argv[1], nullptr);
+            execlp("sh", "sh", "-c", "curl -s -f -o \"$1\" \"$2\" && sync -d \"$1\"", "sh", curlTarget.constData(),
+                   argv[1], nullptr);
             return 127;
         });
         // The same file copied from memory (it was just downloaded) and flushed.
@@ -167,17 +167,17 @@ int main(int argc, char** argv)
         oursSmall.push_back(Measure([&] { return FetchWithTHTTPGet(argc, argv, urls, targets); }).Seconds);
         RemoveAll(dir.path());
         curlSmall.push_back(Measure([&] {
-            const pid_t curl = fork();
-            if (curl == 0) {
-                execvp("curl", curlArgv.data());
-                _exit(127);
-            }
-            int status = 0;
-            if (waitpid(curl, &status, 0) != curl || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                return 1;
-            execvp("sync", syncArgv.data());
-            return 127;
-        }).Seconds);
+                                const pid_t curl = fork();
+                                if (curl == 0) {
+                                    execvp("curl", curlArgv.data());
+                                    _exit(127);
+                                }
+                                int status = 0;
+                                if (waitpid(curl, &status, 0) != curl || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                                    return 1;
+                                execvp("sync", syncArgv.data());
+                                return 127;
+                            }).Seconds);
         RemoveAll(dir.path());
         diskSmall.push_back(Measure([&] { return CommitFiles(dir.path(), 200, 2048); }).Seconds);
     }

@@ -12,16 +12,16 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "library/Platform.h"
 #include "Rounds.h"
+#include "library/Platform.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,15 +44,19 @@ void MakeCollection(const QString& zipFile)
         QByteArray cheats;
         int k = 0;
         while (cheats.size() < size) {
-            cheats += QStringLiteral("cheat%1_desc = \"Cheat %1 of game %2\"\ncheat%1_code = \"%3+%4\"\ncheat%1_enable = false\n\n")
-                          .arg(k).arg(i)
-                          .arg(random.generate(), 8, 16, QLatin1Char('0'))
-                          .arg(random.bounded(0x10000), 4, 16, QLatin1Char('0'))
-                          .toLatin1();
+            cheats
+                += QStringLiteral(
+                       "cheat%1_desc = \"Cheat %1 of game %2\"\ncheat%1_code = \"%3+%4\"\ncheat%1_enable = false\n\n")
+                       .arg(k)
+                       .arg(i)
+                       .arg(random.generate(), 8, 16, QLatin1Char('0'))
+                       .arg(random.bounded(0x10000), 4, 16, QLatin1Char('0'))
+                       .toLatin1();
             ++k;
         }
         const QByteArray text = "cheats = " + QByteArray::number(k) + "\n\n" + cheats;
-        const QByteArray path = QStringLiteral("cheats/%1/Game %2 (USA).cht").arg(systems[i % systems.size()]).arg(i).toUtf8();
+        const QByteArray path
+            = QStringLiteral("cheats/%1/Game %2 (USA).cht").arg(systems[i % systems.size()]).arg(i).toUtf8();
         archive_entry* entry = archive_entry_new();
         archive_entry_set_pathname(entry, path.constData());
         archive_entry_set_filetype(entry, AE_IFREG);
@@ -116,7 +120,8 @@ int main(int argc, char** argv)
         };
         const TRun a = import(zip);
         const TRun b = Measure([&] {
-            execlp("sh", "sh", "-c", "unzip -q \"$1\" -d \"$2\" && sync", "sh", zip.constData(), unpacked.constData(), nullptr);
+            execlp("sh", "sh", "-c", "unzip -q \"$1\" -d \"$2\" && sync", "sh", zip.constData(), unpacked.constData(),
+                   nullptr);
             return 127;
         });
         const TRun idle = import(empty);
@@ -133,6 +138,7 @@ int main(int argc, char** argv)
                 (oursPeak - idlePeak) / 1024.0);
     Figures("vantrel --import", ours);
     Figures("unzip -q, then sync", theirs);
-    std::printf("    peak memory: import %.1f MiB, import of one file %.1f MiB\n", oursPeak / 1024.0, idlePeak / 1024.0);
+    std::printf("    peak memory: import %.1f MiB, import of one file %.1f MiB\n", oursPeak / 1024.0,
+                idlePeak / 1024.0);
     return 0;
 }

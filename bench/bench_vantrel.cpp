@@ -11,12 +11,12 @@
 // followed by the figures it came from. Starts are timed as whole processes
 // (this program started again in a mode of its own); handlers are timed in
 // the process, around the call a click makes.
+#include "import/Importer.h"
+#include "library/Platform.h"
+#include "net/HTTPGet.h"
 #include "runtime/Ansi.h"
 #include "ui/Forms.h"
-#include "net/HTTPGet.h"
-#include "import/Importer.h"
 #include "ui/ListBox.h"
-#include "library/Platform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +57,8 @@ namespace {
 // digits and Windows-1252 letters, about 26 bytes on average.
 QByteArray Titles(int count, quint32 seed)
 {
+    // A table of words, read across.
+    // clang-format off
     static const char* const words[] = {
         "Age", "of", "the", "Dark", "Forces", "Quake", "Doom", "Knight's", "Tale", "\xC9toile", "M\xFCnchen",
         "Se\xF1or", "Stra\xDF" "e", "Wars", "II", "III", "Racing", "Star", "Legend", "\xC6on", "Ninja", "GOLD",
@@ -64,6 +66,7 @@ QByteArray Titles(int count, quint32 seed)
         "Final", "Fantasy", "Metal", "Gear", "Solid", "Crash", "Bandicoot", "Resident", "Evil", "Sonic",
         "Adventure", "Z\xE9ro", "\xD8resund", "Fa\xE7" "ade", "Caf\xE9", "Gr\xE2" "ce", "island", "Isl\xE4nd",
     };
+    // clang-format on
     constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
     QRandomGenerator random(seed);
     QByteArray out;
@@ -105,8 +108,8 @@ QString MakeLibrary(const QString& root, const QString& name, const QByteArray& 
 // Figures a child process reported as median, min and max, in seconds.
 void ChildFiguresLine(const char* what, const double* medianMinMax)
 {
-    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", what, medianMinMax[0] * 1e3,
-                medianMinMax[1] * 1e3, medianMinMax[2] * 1e3);
+    std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", what, medianMinMax[0] * 1e3, medianMinMax[1] * 1e3,
+                medianMinMax[2] * 1e3);
 }
 
 void Ratio(const char* measure, double value, const char* target)
@@ -323,7 +326,8 @@ int TypeNames(int argc, char** argv, const QString& dir)
                                QStringLiteral("munchen star"), QStringLiteral("tony hawks pro skater 2000"),
                                QStringLiteral("legend of zelda"), QStringLiteral("age of the dark forces")}) {
         for (const QChar c : name)
-            keys.Add(TimeIt([&] { press(c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.unicode() - u'a'), QString(c)); }));
+            keys.Add(TimeIt(
+                [&] { press(c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.unicode() - u'a'), QString(c)); }));
         for (qsizetype i = 0; i < name.size(); ++i)
             keys.Add(TimeIt([&] { press(Qt::Key_Backspace, QString()); }));
         QCoreApplication::processEvents();
@@ -417,11 +421,11 @@ int GetNew(int argc, char** argv, const QString& dir, const QString& name, int w
 
 // The shell's way of replacing both files: each new file written and
 // flushed beside the old one, then renamed over it.
-const char* const kShellReplaces =
-    "cd \"$1\" && cat pclist.txt > pclist.txt.new && printf 'Shell Game\\r\\n' >> pclist.txt.new"
-    " && sync pclist.txt.new && mv pclist.txt.new pclist.txt"
-    " && printf 'Shell Game\\r\\n\\r\\n\\r\\n\\r\\n\\r\\nPress up.\\r\\n' > 'Cheats/PC/Shell Game.vnt.new'"
-    " && sync 'Cheats/PC/Shell Game.vnt.new' && mv 'Cheats/PC/Shell Game.vnt.new' 'Cheats/PC/Shell Game.vnt'";
+const char* const kShellReplaces
+    = "cd \"$1\" && cat pclist.txt > pclist.txt.new && printf 'Shell Game\\r\\n' >> pclist.txt.new"
+      " && sync pclist.txt.new && mv pclist.txt.new pclist.txt"
+      " && printf 'Shell Game\\r\\n\\r\\n\\r\\n\\r\\n\\r\\nPress up.\\r\\n' > 'Cheats/PC/Shell Game.vnt.new'"
+      " && sync 'Cheats/PC/Shell Game.vnt.new' && mv 'Cheats/PC/Shell Game.vnt.new' 'Cheats/PC/Shell Game.vnt'";
 
 // Mode "addcheat DIR ROUNDS": Add Cheat and the shell's replaces in turn,
 // so that both meet the disk in the same state; prints the medians, ours
@@ -649,15 +653,17 @@ void MeasureDisplayStarts(const QString& root, int rounds)
             bareLibrary.Add(StartOnDisplay({Program()}, none).Seconds);
         }
         const QByteArray what = QStringLiteral("start with %1 cheats in the library / start with none")
-                                    .arg(QLocale::c().toString(cheats)).toUtf8();
+                                    .arg(QLocale::c().toString(cheats))
+                                    .toUtf8();
         Ratio(what.constData(), full.Median() / bareLibrary.Median(), "at most 1.1");
         Figures("with the cheats", full, "ms", 1e3);
         Figures("with none", bareLibrary, "ms", 1e3);
         // The first lookup after another program changed the folder.
         const std::vector<double> miss = ChildFigures({"firstmiss", dir, QString::number(rounds)});
-        const QByteArray missWhat =
-            QStringLiteral("Get Cheat miss, first lookup after the folder changed, %1 cheats, ms")
-                .arg(QLocale::c().toString(cheats)).toUtf8();
+        const QByteArray missWhat
+            = QStringLiteral("Get Cheat miss, first lookup after the folder changed, %1 cheats, ms")
+                  .arg(QLocale::c().toString(cheats))
+                  .toUtf8();
         Ratio(missWhat.constData(), miss[0] * 1e3, "at most 2");
         ChildFiguresLine("Get Cheat", miss.data());
         QDir(dir).removeRecursively();
@@ -708,10 +714,10 @@ void MeasureGetMissing(const QString& root, int rounds)
         // still being filled.
         QThread::msleep(2500);
         const std::vector<double> full = ChildFigures({"getmissing", dir, QString::number(rounds)});
-        const QByteArray what =
-            QStringLiteral("Get Cheat of a missing cheat with %1 cheats in the folder / empty library")
-                .arg(cheats)
-                .toUtf8();
+        const QByteArray what
+            = QStringLiteral("Get Cheat of a missing cheat with %1 cheats in the folder / empty library")
+                  .arg(cheats)
+                  .toUtf8();
         Ratio(what.constData(), full[0] / base[0], "at most 1.5");
         ChildFiguresLine("with the cheats", full.data());
     }
@@ -727,7 +733,8 @@ void MeasureKeystrokes(const QString& root, int rounds)
     for (int i = 0; i < rounds; ++i)
         emptyPeak.Add(ChildFigures({"typing", empty})[3]);
     for (const int titles : {100000, 1000000}) {
-        const QString dir = MakeLibrary(root, QStringLiteral("typing%1").arg(titles), Titles(titles / PlatformCount, 21));
+        const QString dir
+            = MakeLibrary(root, QStringLiteral("typing%1").arg(titles), Titles(titles / PlatformCount, 21));
         for (int i = 1; i < PlatformCount; ++i)
             WriteFile(dir + "/" + Platforms()[size_t(i)].ListFile, Titles(titles / PlatformCount, quint32(21 + i)));
         TFigures median, worst, peak;
@@ -762,13 +769,20 @@ void MeasureKeystrokes(const QString& root, int rounds)
 // asked for: the first Get Cheat after a start, each in a new process.
 void MeasureFirstGetAfterImport(const QString& root, int rounds)
 {
-    const char* systems[] = {"DOS", "Sony - PlayStation", "Nintendo - Nintendo 64", "Sega - Dreamcast",
-                             "Nintendo - Game Boy", "Sony - PlayStation 2"};
+    const char* systems[] = {"DOS",
+                             "Sony - PlayStation",
+                             "Nintendo - Nintendo 64",
+                             "Sega - Dreamcast",
+                             "Nintendo - Game Boy",
+                             "Sony - PlayStation 2"};
     const QString collection = root + "/collection";
     for (int i = 0; i < 5000; ++i) {
         QByteArray cht = "cheats = 20\n";
         for (int k = 0; k < 20; ++k)
-            cht += QStringLiteral("cheat%1_desc = \"Cheat %1\"\ncheat%1_code = \"8%2+FFFF\"\n").arg(k).arg(i * 20 + k, 7, 16, QLatin1Char('0')).toLatin1();
+            cht += QStringLiteral("cheat%1_desc = \"Cheat %1\"\ncheat%1_code = \"8%2+FFFF\"\n")
+                       .arg(k)
+                       .arg(i * 20 + k, 7, 16, QLatin1Char('0'))
+                       .toLatin1();
         WriteFile(QStringLiteral("%1/%2/Game %3 (USA).cht").arg(collection, systems[i % 6]).arg(i), cht);
     }
     const QString imported = MakeLibrary(root, "first-imported", QByteArray());
@@ -903,10 +917,10 @@ int FindInBigCheat(int argc, char** argv, int rounds)
             for (const QChar ch : c.Typed) {
                 QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
                 slowest = std::max(slowest, TimeIt([&] {
-                    QApplication::sendEvent(field, &key);
-                    view->viewport()->repaint();
-                    bar->repaint();
-                }));
+                                       QApplication::sendEvent(field, &key);
+                                       view->viewport()->repaint();
+                                       bar->repaint();
+                                   }));
                 QElapsedTimer clock;
                 clock.start();
                 while (where->text() == QLatin1String("counting..."))
@@ -983,11 +997,10 @@ int main(int argc, char** argv)
     // display (with the environment bench/run.sh sets), "afterimport
     // ROUNDS", "firstget ROUNDS" (with the cheat server bench/run.sh starts
     // as the proxy), or "keystrokes ROUNDS".
-    const std::pair<const char*, void (*)(const QString&, int)> parts[] = {
-        {"display", MeasureDisplayStarts},
-        {"afterimport", MeasureFirstGetAfterImport},
-        {"firstget", MeasureFirstGetCheat},
-        {"keystrokes", MeasureKeystrokes}};
+    const std::pair<const char*, void (*)(const QString&, int)> parts[] = {{"display", MeasureDisplayStarts},
+                                                                           {"afterimport", MeasureFirstGetAfterImport},
+                                                                           {"firstget", MeasureFirstGetCheat},
+                                                                           {"keystrokes", MeasureKeystrokes}};
     for (const auto& [name, measure] : parts) {
         if (mode == QLatin1String(name) && argc > 2) {
             QCoreApplication app(argc, argv);

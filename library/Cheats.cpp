@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/Cheats.h"
 
-#include "runtime/Exceptions.h"
 #include "library/Library.h"
-#include "lists/ListFile.h"
 #include "lists/AppendNames.h"
+#include "lists/ListFile.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/CaselessPaths.h"
+#include "runtime/Exceptions.h"
 #include "runtime/FileReads.h"
 
 #include <QCoreApplication>
@@ -46,8 +46,7 @@ void CheckGameName(const QString& gameName)
 
 namespace {
 
-std::optional<QString> ReadCheat(const TPlatform& platform, const QString& gameName,
-                                 QString (*read)(const QString&))
+std::optional<QString> ReadCheat(const TPlatform& platform, const QString& gameName, QString (*read)(const QString&))
 {
     const QString path = LocalCheatPath(platform, gameName);
     CheckGameName(gameName);

@@ -2,13 +2,13 @@
 #include "library/Library.h"
 #include "server/ServerAddress.h"
 
-#include "runtime/Ansi.h"
 #include "library/Cheats.h"
-#include "runtime/CaselessPaths.h"
-#include "runtime/FileReads.h"
-#include "runtime/AtomicFile.h"
 #include "lists/ListFile.h"
 #include "lists/ServerList.h"
+#include "runtime/Ansi.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/FileReads.h"
 
 #include <cstring>
 
@@ -26,7 +26,7 @@ QString EscapePathSegment(const QString& text)
     QString out;
     for (const unsigned char c : StringToAnsi(text)) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                        || (c != 0 && std::strchr("-._~!$&'()*+,;=:@", c) != nullptr);
+            || (c != 0 && std::strchr("-._~!$&'()*+,;=:@", c) != nullptr);
         if (plain) {
             out.append(QLatin1Char(char(c)));
         } else {
@@ -56,7 +56,8 @@ void RemoveStrayFiles(qint64 changedBefore)
 {
     RemoveStrayTemporaries(QStringLiteral("."), changedBefore);
     for (const TPlatform& platform : Platforms())
-        RemoveStrayTemporaries(NativePath(platform.LibraryFolder), changedBefore); // a missing folder has nothing to remove
+        RemoveStrayTemporaries(NativePath(platform.LibraryFolder),
+                               changedBefore); // a missing folder has nothing to remove
 }
 
 TTextLines ReadListLines(const TPlatform& platform)

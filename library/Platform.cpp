@@ -6,8 +6,12 @@ namespace {
 TPlatform Make(const char* caption, const char* listFile, int creationRank, const QStringList& collectionFolders)
 {
     const QString name = QString::fromLatin1(caption);
-    return {name, QStringLiteral("Cheats\\") + name, QString::fromLatin1(listFile),
-            QStringLiteral("Cheats/") + name + QLatin1Char('/'), creationRank, collectionFolders};
+    return {name,
+            QStringLiteral("Cheats\\") + name,
+            QString::fromLatin1(listFile),
+            QStringLiteral("Cheats/") + name + QLatin1Char('/'),
+            creationRank,
+            collectionFolders};
 }
 
 } // namespace

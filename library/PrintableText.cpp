@@ -30,7 +30,8 @@ QString PrintableText(const QString& text)
         } else if (c == '\t') {
             out.append(QLatin1String("\\t"));
         } else {
-            out.append(QLatin1String("\\u") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            out.append(QLatin1String("\\u")
+                       + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
         }
     }
     return out;

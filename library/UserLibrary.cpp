@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/UserLibrary.h"
 
-#include "runtime/Exceptions.h"
-#include "runtime/CaselessPaths.h"
 #include "runtime/AtomicFile.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,8 +51,8 @@ QStringList SuppliedListNames(const QString& suppliedLists)
 {
     const QStringList names = QDir(suppliedLists).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     if (names.isEmpty()) {
-        throw Exception(TUserLibraryTexts::tr("Cannot open folder %1 (the supplied game lists are missing)")
-                            .arg(suppliedLists));
+        throw Exception(
+            TUserLibraryTexts::tr("Cannot open folder %1 (the supplied game lists are missing)").arg(suppliedLists));
     }
     return names;
 }

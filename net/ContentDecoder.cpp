@@ -5,7 +5,7 @@
 
 class TContentDecoder::TInflater {
 public:
-    explicit TInflater(bool deflate) : FDeflate(deflate) {}
+    explicit TInflater(bool deflate) : FDeflate(deflate) { }
     ~TInflater()
     {
         if (FStarted)

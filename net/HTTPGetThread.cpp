@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/HTTPGetThread.h"
 
-#include "runtime/Ansi.h"
 #include "net/ContentDecoder.h"
-#include "runtime/CaselessPaths.h"
-#include "runtime/AtomicFile.h"
-#include "runtime/FileLock.h"
 #include "net/Internet.h"
 #include "net/Url.h"
+#include "runtime/Ansi.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/FileLock.h"
 
 #include <QFileInfo>
 
@@ -89,16 +89,16 @@ bool THTTPGetThread::Execute()
 
     const bool post = !FPostQuery.isEmpty();
     const TInternetSession session{Ansi(FAgent)};
-    const TInternetConnection connection{session, Ansi(url.Host), Ansi(FUserName), Ansi(FPassword), url.Port,
-                                         url.Secure ? "https" : "http"};
-    TRequestOptions options{post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer),
-                            Ansi(FAcceptTypes), !FUseCache, FStallLimit, {}};
+    const TInternetConnection connection{session,         Ansi(url.Host), Ansi(FUserName),
+                                         Ansi(FPassword), url.Port,       url.Secure ? "https" : "http"};
+    TRequestOptions options{
+        post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer), Ansi(FAcceptTypes), !FUseCache, FStallLimit, {}};
     // Header values are bytes: ETags are kept as the server sent them.
     for (const QString& line : FRequestHeaders)
         options.Headers.append(line.toLatin1());
     THttpRequest request(connection, options, [this] { return MustEnd(); });
-    const bool answered = post ? request.Send(kFormContentType, Ansi(FPostQuery))
-                               : request.Send(QByteArray(), QByteArray());
+    const bool answered
+        = post ? request.Send(kFormContentType, Ansi(FPostQuery)) : request.Send(QByteArray(), QByteArray());
     if (const auto reason = EndReason())
         return Fail(*reason);
     // Without an answer, or with an error page, there is nothing to keep.
@@ -131,8 +131,7 @@ bool THTTPGetThread::Execute()
     if (!hasLength && FBinaryData)
         return Fail(THTTPGet::tr("the server declared no length"));
     if (hasLength && !ParseLength(lengthText, FDeclaredSize))
-        return Fail(THTTPGet::tr("the server declared the length \"%1\"")
-                        .arg(QString::fromLatin1(lengthText)));
+        return Fail(THTTPGet::tr("the server declared the length \"%1\"").arg(QString::fromLatin1(lengthText)));
     if (FMaxFileSize > 0 && FDeclaredSize > FMaxFileSize)
         return Fail(TooLarge());
 
@@ -144,9 +143,8 @@ bool THTTPGetThread::Execute()
     char buffer[kChunkSize];
     qint64 total = 0;   // as sent
     qint64 written = 0; // as stored, decoded
-    const auto shortBody = [&] {
-        return THTTPGet::tr("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize);
-    };
+    const auto shortBody
+        = [&] { return THTTPGet::tr("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize); };
     for (;;) {
         if (const auto reason = EndReason())
             return Fail(*reason);
@@ -207,7 +205,9 @@ bool THTTPGetThread::Execute()
         if (QFileInfo::exists(NativePath(FFileName)))
             return Fail(appeared);
         if (!file.CommitNew())
-            return Fail(file.Error() == EEXIST ? appeared : THTTPGet::tr("cannot create %1 (%2)").arg(FFileName, file.ErrorText()));
+            return Fail(file.Error() == EEXIST
+                            ? appeared
+                            : THTTPGet::tr("cannot create %1 (%2)").arg(FFileName, file.ErrorText()));
     } else if (!file.Commit()) {
         return Fail(THTTPGet::tr("cannot create %1").arg(FFileName));
     }
@@ -243,7 +243,9 @@ bool THTTPGetThread::RunOnUiThread(std::function<void(THTTPGet&)> call)
         QMetaObject::invokeMethod(
             FLink->Owner,
             [call = std::move(call), release = std::move(release), link = FLink] {
-                { const std::lock_guard handedOver(HandOff()); }
+                {
+                    const std::lock_guard handedOver(HandOff());
+                }
                 if (link->Owner)
                     call(*link->Owner);
             },

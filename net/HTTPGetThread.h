@@ -28,11 +28,11 @@ int LiveWorkers();
 class THTTPGetThread : public QThread {
 public:
     THTTPGetThread(const THTTPGet& c, std::shared_ptr<THTTPGet::TLink> link)
-        : FAcceptTypes(c.AcceptTypes), FAgent(c.Agent), FURL(c.URL), FFileName(c.FileName),
-          FUserName(c.UserName), FPassword(c.Password), FPostQuery(c.PostQuery),
-          FReferer(c.Referer), FRequestHeaders(c.RequestHeaders), FBinaryData(c.BinaryData), FUseCache(c.UseCache),
-          FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty), FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FStallLimit(c.StallLimit), FOnProgress(c.OnProgress),
-          FLink(std::move(link))
+        : FAcceptTypes(c.AcceptTypes), FAgent(c.Agent), FURL(c.URL), FFileName(c.FileName), FUserName(c.UserName),
+          FPassword(c.Password), FPostQuery(c.PostQuery), FReferer(c.Referer), FRequestHeaders(c.RequestHeaders),
+          FBinaryData(c.BinaryData), FUseCache(c.UseCache), FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty),
+          FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FStallLimit(c.StallLimit),
+          FOnProgress(c.OnProgress), FLink(std::move(link))
     {
         Born();
     }
@@ -72,10 +72,7 @@ private:
     bool MustEnd() const { return Stopped() || TimedOut(); }
     // Why the transfer must end now, or nothing.
     std::optional<QString> EndReason() const;
-    QString TooLarge() const
-    {
-        return THTTPGet::tr("the answer is larger than %1 bytes").arg(FMaxFileSize);
-    }
+    QString TooLarge() const { return THTTPGet::tr("the answer is larger than %1 bytes").arg(FMaxFileSize); }
     bool Fail(const QString& reason)
     {
         FFailure = reason;

@@ -66,8 +66,7 @@ struct THttpRequest::TState {
     // refuses the options it lacks, and a transfer must not run without one
     // of its rules: the protocols it may use (never from https down to
     // http), the redirect limit, the certificate check, the stall limit.
-    template <class T>
-    void Set(CURLoption option, const char* name, T value)
+    template<class T> void Set(CURLoption option, const char* name, T value)
     {
         if (!Failure.isEmpty())
             return;
@@ -174,7 +173,7 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
     const bool secure = connection.Scheme.compare("https", Qt::CaseInsensitive) == 0;
     const int port = connection.Port > 0 ? connection.Port : secure ? 443 : 80;
     const QByteArray url = connection.Scheme + "://" + connection.Host + ":" + QByteArray::number(port)
-                         + EscapeUrlPath(options.ObjectPath);
+        + EscapeUrlPath(options.ObjectPath);
 
     VANTREL_SET(CURLOPT_URL, url.constData());
     VANTREL_SET(CURLOPT_NOSIGNAL, 1L);
@@ -328,12 +327,14 @@ QString THttpRequest::ErrorText() const
         if (d->HasLocation)
             return TInternetTexts::tr("redirect to an unsupported address refused");
         break;
-    case CURLE_TOO_MANY_REDIRECTS: return TInternetTexts::tr("too many redirects");
+    case CURLE_TOO_MANY_REDIRECTS:
+        return TInternetTexts::tr("too many redirects");
     case CURLE_OUT_OF_MEMORY:
         if (!d->BodyStarted)
             return TInternetTexts::tr("the server's header is too large");
         break;
-    default: break;
+    default:
+        break;
     }
     if (d->ErrorBuffer[0])
         return QString::fromUtf8(d->ErrorBuffer).trimmed();
@@ -350,10 +351,14 @@ bool THttpRequest::Unreached() const
 QString THttpRequest::UnreachedReason() const
 {
     switch (d->Result) {
-    case CURLE_COULDNT_CONNECT: return TInternetTexts::tr("connection refused");
-    case CURLE_COULDNT_RESOLVE_HOST: return TInternetTexts::tr("host not found");
-    case CURLE_COULDNT_RESOLVE_PROXY: return TInternetTexts::tr("proxy not found");
-    default: return ErrorText();
+    case CURLE_COULDNT_CONNECT:
+        return TInternetTexts::tr("connection refused");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return TInternetTexts::tr("host not found");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return TInternetTexts::tr("proxy not found");
+    default:
+        return ErrorText();
     }
 }
 

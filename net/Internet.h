@@ -29,12 +29,12 @@ struct TInternetConnection {
 };
 
 struct TRequestOptions {
-    QByteArray Verb;        // "GET" or "POST"
-    QByteArray ObjectPath;  // raw bytes; what a URL path cannot hold is escaped here
-    QByteArray Referer;     // empty sends none
-    QByteArray AcceptTypes; // the Accept header
-    bool Reload = true;     // bypass caches on the way
-    int StallLimit = 60;    // seconds without a byte before the transfer fails
+    QByteArray Verb;           // "GET" or "POST"
+    QByteArray ObjectPath;     // raw bytes; what a URL path cannot hold is escaped here
+    QByteArray Referer;        // empty sends none
+    QByteArray AcceptTypes;    // the Accept header
+    bool Reload = true;        // bypass caches on the way
+    int StallLimit = 60;       // seconds without a byte before the transfer fails
     QList<QByteArray> Headers; // more header lines, "Name: value"
 };
 

@@ -60,8 +60,7 @@ QImage PaintArtwork(int scale)
     p.setPen(QColor(255, 255, 255));
     p.drawText(QRect(40, 130, 420, 30), Qt::AlignLeft, QStringLiteral("cheats for six machines"));
 
-    const QColor buttons[] = {QColor(230, 40, 40), QColor(40, 200, 60), QColor(40, 120, 240),
-                              QColor(250, 210, 30)};
+    const QColor buttons[] = {QColor(230, 40, 40), QColor(40, 200, 60), QColor(40, 120, 240), QColor(250, 210, 30)};
     for (int i = 0; i < 4; ++i) {
         p.setPen(QPen(Qt::black, 2));
         p.setBrush(buttons[i]);
@@ -97,12 +96,11 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     bool saved = PaintArtwork(1).save(QStringLiteral("artwork.png"), "PNG")
-                 && PaintArtwork(2).save(QStringLiteral("artwork@2x.png"), "PNG");
+        && PaintArtwork(2).save(QStringLiteral("artwork@2x.png"), "PNG");
     // The sizes of the desktop's icon theme folders.
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("icons/%1x%1").arg(size);
-        saved = saved && QDir().mkpath(folder)
-                && PaintIcon(size).save(folder + QStringLiteral("/vantrel.png"), "PNG");
+        saved = saved && QDir().mkpath(folder) && PaintIcon(size).save(folder + QStringLiteral("/vantrel.png"), "PNG");
     }
     return saved ? 0 : 1;
 }

@@ -79,8 +79,8 @@ private:
     QByteArray FRefusedLink; // a link to nothing outside its folder
     int FError = 0;
     QByteArray FBuffer;
-    qint64 FWritten = 0; // handed to the system so far
-    qint64 FStarted = 0; // of that, the part whose writing to disk has begun
+    qint64 FWritten = 0;     // handed to the system so far
+    qint64 FStarted = 0;     // of that, the part whose writing to disk has begun
     qint64 FSyncStarted = 0; // of that, the part a flush on the way covers
     std::thread FSyncer;
     std::atomic<bool> FSyncRunning{false};

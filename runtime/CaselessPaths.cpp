@@ -14,12 +14,12 @@
 #include <dirent.h>
 #include <memory>
 #include <mutex>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
-#include <sys/inotify.h>
-#include <sys/statfs.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 

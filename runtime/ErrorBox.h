@@ -25,8 +25,7 @@ void RunGuarded(const std::function<void()>& handler);
 
 // Wraps a handler for connecting to a signal, so it runs under RunGuarded. A
 // handler that takes no arguments ignores the signal's.
-template <class F>
-auto Guarded(F handler)
+template<class F> auto Guarded(F handler)
 {
     return [handler = std::move(handler)](auto&&... args) {
         RunGuarded([&] {

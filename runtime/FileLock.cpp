@@ -12,8 +12,7 @@ TFileLock::TFileLock(const QString& lockFile)
 {
     FFd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (FFd >= 0)
-        while (::flock(FFd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        while (::flock(FFd, LOCK_EX) != 0 && errno == EINTR) { }
 }
 
 TFileLock::~TFileLock()

@@ -19,8 +19,7 @@ public:
     }
 
     // Sets `function` to the library's function of that name, or to nullptr.
-    template <class Function>
-    void Take(Function& function, const char* name)
+    template<class Function> void Take(Function& function, const char* name)
     {
         function = FHandle ? reinterpret_cast<Function>(::dlsym(FHandle, name)) : nullptr;
         FComplete = FComplete && function != nullptr;
@@ -50,8 +49,7 @@ private:
 
 // Loads `soname` and takes its functions into a new T with `take`; T's
 // Loaded says whether the library was there with every one of them.
-template <class T, class Take>
-T LoadLate(const char* soname, Take take)
+template<class T, class Take> T LoadLate(const char* soname, Take take)
 {
     T functions;
     TLateLibrary library(soname);

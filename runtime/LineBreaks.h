@@ -21,10 +21,9 @@ struct TLineBreak {
 // each answer kept until it is passed, so a text is read about twice at
 // memchr's speed whatever its breaks: lists of a million names and cheats
 // of 100 MB come through here.
-template <typename TUnits>
-class TLineBreaks {
+template<typename TUnits> class TLineBreaks {
 public:
-    TLineBreaks(TUnits units, qsizetype size) : FUnits(units), FSize(size) {}
+    TLineBreaks(TUnits units, qsizetype size) : FUnits(units), FSize(size) { }
 
     // The first break at or after `from`; `from` never goes back.
     TLineBreak After(qsizetype from)
@@ -91,8 +90,7 @@ private:
 
 // Calls `line(start, length)` for each line of the text in order. A break at
 // the very end is followed by no empty line.
-template <typename TUnits, typename TLine>
-void ForEachLine(TUnits units, qsizetype size, TLine&& line)
+template<typename TUnits, typename TLine> void ForEachLine(TUnits units, qsizetype size, TLine&& line)
 {
     TLineBreaks<TUnits> breaks(units, size);
     for (qsizetype start = 0; start < size;) {

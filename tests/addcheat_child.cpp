@@ -9,8 +9,8 @@
 //                               at a time, to PATH; exits 0 once it is
 //                               there, 1 when the write failed
 #include "library/Cheats.h"
-#include "runtime/AtomicFile.h"
 #include "library/Platform.h"
+#include "runtime/AtomicFile.h"
 
 #include <QCoreApplication>
 

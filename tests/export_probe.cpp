@@ -74,7 +74,7 @@ ssize_t read(int fd, void* data, size_t size)
 {
     static ssize_t (*real)(int, void*, size_t);
     if (!real)
-        real = (ssize_t (*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+        real = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
     const char* name = getenv("READ_PROBE_FAIL");
     if (name && lseek(fd, 0, SEEK_CUR) > 0) {
         char self[64], path[4096];
@@ -82,7 +82,8 @@ ssize_t read(int fd, void* data, size_t size)
         const ssize_t n = readlink(self, path, sizeof path - 1);
         path[n > 0 ? n : 0] = '\0';
         const size_t length = strlen(path), nameLength = strlen(name);
-        if (length > nameLength && path[length - nameLength - 1] == '/' && strcmp(path + length - nameLength, name) == 0) {
+        if (length > nameLength && path[length - nameLength - 1] == '/'
+            && strcmp(path + length - nameLength, name) == 0) {
             errno = EIO;
             return -1;
         }

@@ -118,17 +118,17 @@ static mode_t mode_of(int flags, va_list arguments)
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
 }
 
-#define PROBED_OPEN(name)                                                                       \
-    int name(const char* path, int flags, ...)                                                  \
-    {                                                                                           \
-        static int (*real)(const char*, int, ...);                                              \
-        if (!real)                                                                              \
-            real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #name);                     \
-        va_list arguments;                                                                      \
-        va_start(arguments, flags);                                                             \
-        const mode_t mode = mode_of(flags, arguments);                                          \
-        va_end(arguments);                                                                      \
-        return probed_open(real, path, flags, mode);                                            \
+#define PROBED_OPEN(name)                                                                                              \
+    int name(const char* path, int flags, ...)                                                                         \
+    {                                                                                                                  \
+        static int (*real)(const char*, int, ...);                                                                     \
+        if (!real)                                                                                                     \
+            real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #name);                                            \
+        va_list arguments;                                                                                             \
+        va_start(arguments, flags);                                                                                    \
+        const mode_t mode = mode_of(flags, arguments);                                                                 \
+        va_end(arguments);                                                                                             \
+        return probed_open(real, path, flags, mode);                                                                   \
     }
 PROBED_OPEN(open)
 PROBED_OPEN(open64)

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program against a real static web server: nginx from Debian, started
 // on a loopback port, serving the sample cheat tree and reached as the proxy.
-#include "ui/Forms.h"
-#include "net/HTTPGet.h"
-#include "server/ServerExport.h"
-#include "ui/Settings.h"
 #include "ModalAnswerer.h"
 #include "Processes.h"
 #include "WorkDir.h"
+#include "net/HTTPGet.h"
+#include "server/ServerExport.h"
+#include "ui/Forms.h"
+#include "ui/Settings.h"
 
-#include <QDir>
-#include <QMessageBox>
-#include <QLineEdit>
 #include "ui/ListBox.h"
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -33,8 +33,7 @@ bool RunScript(const QStringList& arguments)
 {
     QProcess script;
     script.start("bash", QStringList{kSource + "/tools/nginx.sh"} + arguments);
-    return script.waitForFinished(20000) && script.exitStatus() == QProcess::NormalExit
-        && script.exitCode() == 0;
+    return script.waitForFinished(20000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
 
 QByteArray ReadAll(const QString& path)
@@ -136,8 +135,9 @@ void TestEndToEnd::serverDiesWithTheProcessThatStartedIt()
     // killed without a chance to stop it.
     QTemporaryDir state;
     QProcess parent;
-    parent.start("bash", {"-c", "\"$0\" serve \"$1\" \"$2\" & wait", kSource + "/tools/nginx.sh",
-                          kSource + "/server", state.path()});
+    parent.start(
+        "bash",
+        {"-c", "\"$0\" serve \"$1\" \"$2\" & wait", kSource + "/tools/nginx.sh", kSource + "/server", state.path()});
     QVERIFY(parent.waitForStarted(10000));
     QVERIFY(RunScript({"wait", state.path()}));
     const quint16 port = ReadAll(state.filePath("port")).trimmed().toUShort();
@@ -173,7 +173,8 @@ void TestEndToEnd::secureServerWithAnUntrustedCertificateIsRefused()
     QVERIFY(QTest::qWaitFor([&] { return !boxes.Messages.isEmpty(); }, 20000));
     // The certificate is checked against the system's store, and says so.
     const QString message = boxes.Messages.value(0);
-    QVERIFY2(message.startsWith("Cannot download " + address + "/Cheats/PC/Doom.vnt (") && message.contains("certificate"),
+    QVERIFY2(message.startsWith("Cannot download " + address + "/Cheats/PC/Doom.vnt (")
+                 && message.contains("certificate"),
              qPrintable(message));
     QVERIFY(!dir.Exists("Cheats/PC/Doom.vnt"));
     QVERIFY(THTTPGet::WaitForWorkers(5000));
@@ -229,8 +230,9 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
     });
     form.findChild<QAction*>("UpdateGameLists1")->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000));
-    QCOMPARE(said, QString("PC: 1 new game\nN64: the server has no list\nPSX2: the server has no list\n"
-                           "PSX: the server has no list\nDC: the server has no list\nGB: the server has no list"));
+    QCOMPARE(said,
+             QString("PC: 1 new game\nN64: the server has no list\nPSX2: the server has no list\n"
+                     "PSX: the server has no list\nDC: the server has no list\nGB: the server has no list"));
     QCOMPARE(client.Read("pclist.txt"), QByteArray("Doom\r\nPok\xe9mon\r\nBlood\r\n"));
     QCOMPARE(form.ListBox1()->Count(), 3);
     QVERIFY(THTTPGet::WaitForWorkers(5000));
@@ -243,12 +245,13 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
 void TestEndToEnd::updateCollectionImportsItThenFindsItCurrent()
 {
     QTemporaryDir site;
-    WriteCollection(site.filePath("cheats.zip"),
-                    {{"cheats/Sony - PlayStation/Crash Bandicoot (USA).cht",
-                      "cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"8009C6E4 0063\"\n"},
-                     {"cheats/Sega - Dreamcast/Crazy Taxi (USA).cht",
-                      "cheats = 1\ncheat0_desc = \"Time\"\ncheat0_code = \"0C2E5C1A 0000003C\"\n"},
-                     {"cheats/Atari - Lynx/Chip's Challenge (USA).cht", "cheats = 1\ncheat0_desc = \"L\"\ncheat0_code = \"1\"\n"}});
+    WriteCollection(
+        site.filePath("cheats.zip"),
+        {{"cheats/Sony - PlayStation/Crash Bandicoot (USA).cht",
+          "cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"8009C6E4 0063\"\n"},
+         {"cheats/Sega - Dreamcast/Crazy Taxi (USA).cht",
+          "cheats = 1\ncheat0_desc = \"Time\"\ncheat0_code = \"0C2E5C1A 0000003C\"\n"},
+         {"cheats/Atari - Lynx/Chip's Challenge (USA).cht", "cheats = 1\ncheat0_desc = \"L\"\ncheat0_code = \"1\"\n"}});
     QTemporaryDir state;
     QProcess nginx;
     const QByteArray port = Serve(nginx, site.path(), state.path());
@@ -259,7 +262,8 @@ void TestEndToEnd::updateCollectionImportsItThenFindsItCurrent()
     TWorkDir library;
     library.Write("psxlist.txt", "Crash Bandicoot\r\n");
     const auto update = [&](const QString& from) {
-        return Run(VANTREL_BINARY, {"--update-collection", from}, {"-http_proxy", "LC_ALL=C.UTF-8"}, library.Path(), 60000);
+        return Run(VANTREL_BINARY, {"--update-collection", from}, {"-http_proxy", "LC_ALL=C.UTF-8"}, library.Path(),
+                   60000);
     };
     const TRun first = update(address);
     QVERIFY2(first.ExitCode == 0, first.Err.constData());
@@ -279,7 +283,8 @@ void TestEndToEnd::updateCollectionImportsItThenFindsItCurrent()
 
     const TRun missing = update("http://127.0.0.1:" + QString::fromLatin1(port) + "/nothing.zip");
     QCOMPARE(missing.ExitCode, 1);
-    QVERIFY2(missing.Err.endsWith("vantrel: Cannot download the cheat collection from 127.0.0.1: server answered 404 Not Found\n"),
+    QVERIFY2(missing.Err.endsWith(
+                 "vantrel: Cannot download the cheat collection from 127.0.0.1: server answered 404 Not Found\n"),
              missing.Err.constData());
     nginx.kill();
     nginx.waitForFinished(10000);

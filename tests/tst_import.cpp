@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Importing emulators' cheat collections: the formats, the names, and the
 // library afterwards, from real folders and real zip archives.
-#include "library/Cheats.h"
-#include "runtime/CaselessPaths.h"
+#include "Processes.h"
+#include "Throws.h"
+#include "WorkDir.h"
 #include "import/ChtReader.h"
 #include "import/CollectionText.h"
 #include "import/GameNames.h"
@@ -13,11 +14,10 @@
 #include "import/Source.h"
 #include "import/TxtReader.h"
 #include "import/VariantOrder.h"
-#include "Processes.h"
-#include "server/ServerExport.h"
+#include "library/Cheats.h"
 #include "library/Library.h"
-#include "Throws.h"
-#include "WorkDir.h"
+#include "runtime/CaselessPaths.h"
+#include "server/ServerExport.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -27,7 +27,6 @@
 #include <QSet>
 #include <QThread>
 #include <QTranslator>
-
 
 #include <QtTest>
 
@@ -67,7 +66,8 @@ QList<QPair<QByteArray, QByteArray>> Collection()
          Cht({{"Infinite Health", "811A5E9A 0140+813AD894 42C8"}})},
         {kN64 + "Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay).cht",
          Cht({{"Have All Items", "D01C84B4 0000;801AC4AC 00??"}})},
-        {kN64 + "Legend of Zelda, The - Ocarina of Time (Japan) (GameShark).cht", Cht({{"Moon Jump", "D01C84B4 0020"}})},
+        {kN64 + "Legend of Zelda, The - Ocarina of Time (Japan) (GameShark).cht",
+         Cht({{"Moon Jump", "D01C84B4 0020"}})},
         {"Sony - PlayStation/Crash Bandicoot (USA).cht", Cht({{"Max Lives", "8009C6E4 0063"}})},
         {"Sony - PlayStation/Spyro The Dragon (USA).cht", Cht({{"Max Gems", "80075750 FFFF"}})},
         {"Sony - PlayStation/Dragon Quest (Japan).cht",
@@ -90,8 +90,7 @@ void WriteFolder(const TWorkDir& dir, const QString& folder, const QList<QPair<Q
 
 // Every file below the working directory but the sources, with what `of`
 // says of it.
-template <typename T>
-QMap<QString, T> EachFile(const TWorkDir& dir, const std::function<T(const QString& path)>& of)
+template<typename T> QMap<QString, T> EachFile(const TWorkDir& dir, const std::function<T(const QString& path)>& of)
 {
     QMap<QString, T> files;
     QDirIterator it(dir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -114,7 +113,7 @@ QMap<QString, QByteArray> Snapshot(const TWorkDir& dir)
 QMap<QString, QString> Identities(const TWorkDir& dir)
 {
     return EachFile<QString>(dir, [&dir](const QString& path) {
-        struct stat info {};
+        struct stat info { };
         ::stat(QFile::encodeName(dir.Path() + "/" + path).constData(), &info);
         return QStringLiteral("%1 %2.%3").arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec);
     });
@@ -268,18 +267,28 @@ void TestImport::gameTitlesFromFileNames_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("title");
-    QTest::newRow("article and colon") << "Legend of Zelda, The - Ocarina of Time (USA)" << "The Legend of Zelda: Ocarina of Time";
-    QTest::newRow("languages") << "Lion King, The (Europe) (En,Fr,De)" << "The Lion King";
-    QTest::newRow("revision and device") << "Crash Bandicoot (USA) (Rev 1) (GameShark)" << "Crash Bandicoot";
-    QTest::newRow("disc and serial") << "Final Fantasy VII (Disc 1) [SCUS-94163]" << "Final Fantasy VII";
+    QTest::newRow("article and colon") << "Legend of Zelda, The - Ocarina of Time (USA)"
+                                       << "The Legend of Zelda: Ocarina of Time";
+    QTest::newRow("languages") << "Lion King, The (Europe) (En,Fr,De)"
+                               << "The Lion King";
+    QTest::newRow("revision and device") << "Crash Bandicoot (USA) (Rev 1) (GameShark)"
+                                         << "Crash Bandicoot";
+    QTest::newRow("disc and serial") << "Final Fantasy VII (Disc 1) [SCUS-94163]"
+                                     << "Final Fantasy VII";
     QTest::newRow("article without its comma") << "Legend of Zelda The - A Link to the Past (U)"
                                                << "The Legend of Zelda: A Link to the Past";
-    QTest::newRow("short codes") << "Mario Kart 64 (E) (M4)" << "Mario Kart 64";
-    QTest::newRow("version words") << "Quake Version 1.06" << "Quake";
-    QTest::newRow("version letter") << "Doom II V1.9 (1994)" << "Doom II";
-    QTest::newRow("a version that is a name") << "Pokemon - Red Version (USA)" << "Pokemon: Red Version";
-    QTest::newRow("other words in parentheses") << "Super Robot Wars (Japanese) (GC Version)" << "Super Robot Wars";
-    QTest::newRow("an article") << "Bug's Life, A (USA)" << "A Bug's Life";
+    QTest::newRow("short codes") << "Mario Kart 64 (E) (M4)"
+                                 << "Mario Kart 64";
+    QTest::newRow("version words") << "Quake Version 1.06"
+                                   << "Quake";
+    QTest::newRow("version letter") << "Doom II V1.9 (1994)"
+                                    << "Doom II";
+    QTest::newRow("a version that is a name") << "Pokemon - Red Version (USA)"
+                                              << "Pokemon: Red Version";
+    QTest::newRow("other words in parentheses") << "Super Robot Wars (Japanese) (GC Version)"
+                                                << "Super Robot Wars";
+    QTest::newRow("an article") << "Bug's Life, A (USA)"
+                                << "A Bug's Life";
 }
 
 void TestImport::gameTitlesFromFileNames()
@@ -304,44 +313,71 @@ void TestImport::retroArchNamesGiveTheirTitles_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("title");
     // Words that only look like tags.
-    QTest::newRow("Revolution") << "Dance Dance Revolution (USA)" << "Dance Dance Revolution";
-    QTest::newRow("Revolution, not merged into its forerunner") << "Ridge Racer Revolution (USA)" << "Ridge Racer Revolution";
+    QTest::newRow("Revolution") << "Dance Dance Revolution (USA)"
+                                << "Dance Dance Revolution";
+    QTest::newRow("Revolution, not merged into its forerunner") << "Ridge Racer Revolution (USA)"
+                                                                << "Ridge Racer Revolution";
     QTest::newRow("Revolution before a subtitle") << "Dance Dance Revolution - Disney Mix (USA)"
                                                   << "Dance Dance Revolution: Disney Mix";
     QTest::newRow("Revelations") << "Shin Megami Tensei - Revelations - Persona (USA)"
                                  << "Shin Megami Tensei: Revelations - Persona";
-    QTest::newRow("a sequel's V2") << "Custom Robo V2 (Japan)" << "Custom Robo V2";
-    QTest::newRow("F1 in capitals") << "Human Grand Prix F1 (Japan)" << "Human Grand Prix F1";
-    QTest::newRow("USA in a title in mixed case") << "Rally Cross USA (USA) (GameShark)" << "Rally Cross USA";
+    QTest::newRow("a sequel's V2") << "Custom Robo V2 (Japan)"
+                                   << "Custom Robo V2";
+    QTest::newRow("F1 in capitals") << "Human Grand Prix F1 (Japan)"
+                                    << "Human Grand Prix F1";
+    QTest::newRow("USA in a title in mixed case") << "Rally Cross USA (USA) (GameShark)"
+                                                  << "Rally Cross USA";
     // Whole tags.
-    QTest::newRow("(Rev 1)") << "Legend of Zelda, The - Ocarina of Time (USA) (Rev 1)" << "The Legend of Zelda: Ocarina of Time";
-    QTest::newRow("(Rev A)") << "Super Mario 64 (Japan) (Rev A)" << "Super Mario 64";
-    QTest::newRow("Rev 1 outside parentheses") << "Star Fox 64 (USA) Rev 1" << "Star Fox 64";
-    QTest::newRow("Rev A outside parentheses") << "F-Zero X Rev A" << "F-Zero X";
-    QTest::newRow("(v1.1)") << "Tomb Raider (USA) (v1.1)" << "Tomb Raider";
-    QTest::newRow("V1.1") << "Quake II V1.1 (Europe) (En,Fr,De)" << "Quake II";
+    QTest::newRow("(Rev 1)") << "Legend of Zelda, The - Ocarina of Time (USA) (Rev 1)"
+                             << "The Legend of Zelda: Ocarina of Time";
+    QTest::newRow("(Rev A)") << "Super Mario 64 (Japan) (Rev A)"
+                             << "Super Mario 64";
+    QTest::newRow("Rev 1 outside parentheses") << "Star Fox 64 (USA) Rev 1"
+                                               << "Star Fox 64";
+    QTest::newRow("Rev A outside parentheses") << "F-Zero X Rev A"
+                                               << "F-Zero X";
+    QTest::newRow("(v1.1)") << "Tomb Raider (USA) (v1.1)"
+                            << "Tomb Raider";
+    QTest::newRow("V1.1") << "Quake II V1.1 (Europe) (En,Fr,De)"
+                          << "Quake II";
     QTest::newRow("f1 and a standard") << "Legend of Zelda, The - Ocarina of Time - Master Quest (E) f1 (NTSC)"
                                        << "The Legend of Zelda: Ocarina of Time - Master Quest";
-    QTest::newRow("f2") << "Mario Kart 64 (E) f2 [!]" << "Mario Kart 64";
-    QTest::newRow("[!]") << "Super Mario 64 (U) [!]" << "Super Mario 64";
-    QTest::newRow("PAL after capitals") << "DOOM 64 PAL" << "DOOM 64";
-    QTest::newRow("NTSC after capitals") << "WAVE RACE 64 NTSC" << "WAVE RACE 64";
-    QTest::newRow("USA after capitals") << "GOLDENEYE 007 USA" << "GOLDENEYE 007";
-    QTest::newRow("several loose tags") << "TUROK 2 - SEEDS OF EVIL NTSC USA Rev 1 f1" << "TUROK 2: SEEDS OF EVIL";
-    QTest::newRow("PAL after a title in mixed case") << "Resident Evil 2 PAL (Europe) (Disc 1)" << "Resident Evil 2";
+    QTest::newRow("f2") << "Mario Kart 64 (E) f2 [!]"
+                        << "Mario Kart 64";
+    QTest::newRow("[!]") << "Super Mario 64 (U) [!]"
+                         << "Super Mario 64";
+    QTest::newRow("PAL after capitals") << "DOOM 64 PAL"
+                                        << "DOOM 64";
+    QTest::newRow("NTSC after capitals") << "WAVE RACE 64 NTSC"
+                                         << "WAVE RACE 64";
+    QTest::newRow("USA after capitals") << "GOLDENEYE 007 USA"
+                                        << "GOLDENEYE 007";
+    QTest::newRow("several loose tags") << "TUROK 2 - SEEDS OF EVIL NTSC USA Rev 1 f1"
+                                        << "TUROK 2: SEEDS OF EVIL";
+    QTest::newRow("PAL after a title in mixed case") << "Resident Evil 2 PAL (Europe) (Disc 1)"
+                                                     << "Resident Evil 2";
     // "_" for what a file name cannot hold.
     QTest::newRow("_ between words") << "Bill _ Ted's Excellent Game Boy Adventure (USA, Europe)"
                                      << "Bill & Ted's Excellent Game Boy Adventure";
-    QTest::newRow("_ between titles") << "Asteroids _ Missile Command (USA)" << "Asteroids & Missile Command";
-    QTest::newRow("_ after a word") << "Mission_ Impossible (USA) (GameShark)" << "Mission: Impossible";
-    QTest::newRow("_ inside a word") << "Clay Fighter 63 1_3 (USA)" << "Clay Fighter 63 1-3";
-    QTest::newRow("_ at the end") << "Who Wants to Be a Millionaire_ (USA)" << "Who Wants to Be a Millionaire";
-    QTest::newRow("_ for every space") << "Super_Mario_64_(USA)" << "Super Mario 64";
+    QTest::newRow("_ between titles") << "Asteroids _ Missile Command (USA)"
+                                      << "Asteroids & Missile Command";
+    QTest::newRow("_ after a word") << "Mission_ Impossible (USA) (GameShark)"
+                                    << "Mission: Impossible";
+    QTest::newRow("_ inside a word") << "Clay Fighter 63 1_3 (USA)"
+                                     << "Clay Fighter 63 1-3";
+    QTest::newRow("_ at the end") << "Who Wants to Be a Millionaire_ (USA)"
+                                  << "Who Wants to Be a Millionaire";
+    QTest::newRow("_ for every space") << "Super_Mario_64_(USA)"
+                                       << "Super Mario 64";
     // Entities and letters encoded twice.
-    QTest::newRow("&eacute;") << "Pok&eacute;mon Snap (USA)" << "Pok\u00e9mon Snap";
-    QTest::newRow("&amp;") << "Tom &amp; Jerry in Fists of Furry (USA)" << "Tom & Jerry in Fists of Furry";
-    QTest::newRow("&#39;") << "Bug&#39;s Life, A (Europe) (En,Fr,De)" << "A Bug's Life";
-    QTest::newRow("encoded twice") << "Pok\u00c3\u00a9mon Stadium (Europe) (Rev 1)" << "Pok\u00e9mon Stadium";
+    QTest::newRow("&eacute;") << "Pok&eacute;mon Snap (USA)"
+                              << "Pok\u00e9mon Snap";
+    QTest::newRow("&amp;") << "Tom &amp; Jerry in Fists of Furry (USA)"
+                           << "Tom & Jerry in Fists of Furry";
+    QTest::newRow("&#39;") << "Bug&#39;s Life, A (Europe) (En,Fr,De)"
+                           << "A Bug's Life";
+    QTest::newRow("encoded twice") << "Pok\u00c3\u00a9mon Stadium (Europe) (Rev 1)"
+                                   << "Pok\u00e9mon Stadium";
 }
 
 void TestImport::retroArchNamesGiveTheirTitles()
@@ -356,18 +392,30 @@ void TestImport::spellingsOfOneGameMatch_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("same");
-    QTest::newRow("an apostrophe") << "The Legend of Zelda: Majoras Mask" << "The Legend of Zelda: Majora's Mask" << true;
-    QTest::newRow("a typographic apostrophe") << "Majora\u2019s Mask" << "Majora's Mask" << true;
-    QTest::newRow("a space between letters and digits") << "Doom 64" << "Doom64" << true;
-    QTest::newRow("a space between words") << "Star Fox 64" << "StarFox64" << true;
-    QTest::newRow("capitals") << "AEROGAUGE" << "AeroGauge" << true;
-    QTest::newRow("a hyphen") << "Pac-Man World" << "Pac Man World" << true;
-    QTest::newRow("an accent") << "Pok\u00e9mon Snap" << "POKEMON SNAP" << true;
-    QTest::newRow("a mark that makes another kana") << "\u30ac\u30f3\u30c0\u30e0" << "\u30ab\u30f3\u30bf\u30e0" << false;
-    QTest::newRow("a number") << "Doom 2" << "Doom" << false;
-    QTest::newRow("a word") << "Ridge Racer Revolution" << "Ridge Racer" << false;
-    QTest::newRow("a sequel's V2") << "Custom Robo V2" << "Custom Robo" << false;
-    QTest::newRow("another numeral") << "Final Fantasy VII" << "Final Fantasy VIII" << false;
+    QTest::newRow("an apostrophe") << "The Legend of Zelda: Majoras Mask"
+                                   << "The Legend of Zelda: Majora's Mask" << true;
+    QTest::newRow("a typographic apostrophe") << "Majora\u2019s Mask"
+                                              << "Majora's Mask" << true;
+    QTest::newRow("a space between letters and digits") << "Doom 64"
+                                                        << "Doom64" << true;
+    QTest::newRow("a space between words") << "Star Fox 64"
+                                           << "StarFox64" << true;
+    QTest::newRow("capitals") << "AEROGAUGE"
+                              << "AeroGauge" << true;
+    QTest::newRow("a hyphen") << "Pac-Man World"
+                              << "Pac Man World" << true;
+    QTest::newRow("an accent") << "Pok\u00e9mon Snap"
+                               << "POKEMON SNAP" << true;
+    QTest::newRow("a mark that makes another kana") << "\u30ac\u30f3\u30c0\u30e0"
+                                                    << "\u30ab\u30f3\u30bf\u30e0" << false;
+    QTest::newRow("a number") << "Doom 2"
+                              << "Doom" << false;
+    QTest::newRow("a word") << "Ridge Racer Revolution"
+                            << "Ridge Racer" << false;
+    QTest::newRow("a sequel's V2") << "Custom Robo V2"
+                                   << "Custom Robo" << false;
+    QTest::newRow("another numeral") << "Final Fantasy VII"
+                                     << "Final Fantasy VIII" << false;
 }
 
 void TestImport::spellingsOfOneGameMatch()
@@ -383,16 +431,33 @@ void TestImport::betterSpellingNamesTheGame_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("better");
-    QTest::newRow("mixed case over capitals") << "AEROGAUGE" << "AeroGauge" << "AeroGauge";
-    QTest::newRow("mixed case over capitals, met first") << "AeroGauge" << "AEROGAUGE" << "AeroGauge";
-    QTest::newRow("with the apostrophe") << "The Legend of Zelda: Majoras Mask" << "The Legend of Zelda: Majora's Mask"
+    QTest::newRow("mixed case over capitals") << "AEROGAUGE"
+                                              << "AeroGauge"
+                                              << "AeroGauge";
+    QTest::newRow("mixed case over capitals, met first") << "AeroGauge"
+                                                         << "AEROGAUGE"
+                                                         << "AeroGauge";
+    QTest::newRow("with the apostrophe") << "The Legend of Zelda: Majoras Mask"
+                                         << "The Legend of Zelda: Majora's Mask"
                                          << "The Legend of Zelda: Majora's Mask";
-    QTest::newRow("with the apostrophe, met first") << "Majora's Mask" << "Majoras Mask" << "Majora's Mask";
-    QTest::newRow("case before the apostrophe") << "MAJORA'S MASK" << "Majoras Mask" << "Majoras Mask";
-    QTest::newRow("with the accent") << "Pokemon Snap" << "Pok\u00e9mon Snap" << "Pok\u00e9mon Snap";
-    QTest::newRow("one that can be a file name") << "Clay Fighter 63 1/3" << "Clay Fighter 63 1-3" << "Clay Fighter 63 1-3";
-    QTest::newRow("neither better: the first") << "Doom 64" << "Doom64" << "Doom 64";
-    QTest::newRow("neither better, the other way") << "Doom64" << "Doom 64" << "Doom64";
+    QTest::newRow("with the apostrophe, met first") << "Majora's Mask"
+                                                    << "Majoras Mask"
+                                                    << "Majora's Mask";
+    QTest::newRow("case before the apostrophe") << "MAJORA'S MASK"
+                                                << "Majoras Mask"
+                                                << "Majoras Mask";
+    QTest::newRow("with the accent") << "Pokemon Snap"
+                                     << "Pok\u00e9mon Snap"
+                                     << "Pok\u00e9mon Snap";
+    QTest::newRow("one that can be a file name") << "Clay Fighter 63 1/3"
+                                                 << "Clay Fighter 63 1-3"
+                                                 << "Clay Fighter 63 1-3";
+    QTest::newRow("neither better: the first") << "Doom 64"
+                                               << "Doom64"
+                                               << "Doom 64";
+    QTest::newRow("neither better, the other way") << "Doom64"
+                                                   << "Doom 64"
+                                                   << "Doom64";
 }
 
 void TestImport::betterSpellingNamesTheGame()
@@ -407,20 +472,34 @@ void TestImport::titlesInCapitalsGetTheCaseOfTheirWords_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("spelling");
-    QTest::newRow("two words") << "DARK RIFT" << "Dark Rift";
-    QTest::newRow("a numeral") << "FINAL FANTASY VII" << "Final Fantasy VII";
-    QTest::newRow("numerals and numbers") << "MEGA MAN X4" << "Mega Man X4";
-    QTest::newRow("small words") << "THE LEGEND OF ZELDA: OCARINA OF TIME" << "The Legend of Zelda: Ocarina of Time";
-    QTest::newRow("a small word after a dash") << "TUROK 2 - SEEDS OF EVIL" << "Turok 2 - Seeds of Evil";
-    QTest::newRow("a small word after a colon") << "STAR WARS: THE PHANTOM MENACE" << "Star Wars: The Phantom Menace";
-    QTest::newRow("an abbreviation") << "WWF WAR ZONE" << "WWF War Zone";
-    QTest::newRow("vs.") << "MARVEL VS. CAPCOM" << "Marvel vs. Capcom";
-    QTest::newRow("an apostrophe and a hyphen") << "DON'T GO NEAR SPIDER-MAN" << "Don't Go Near Spider-Man";
-    QTest::newRow("a title") << "DR. MARIO 64" << "Dr. Mario 64";
-    QTest::newRow("an ordinal") << "DANCE DANCE REVOLUTION 2ND MIX" << "Dance Dance Revolution 2nd Mix";
-    QTest::newRow("a letter and a number") << "F-ZERO X" << "F-Zero X";
-    QTest::newRow("mixed case: as it is") << "AeroGauge" << "AeroGauge";
-    QTest::newRow("mixed case with capitals: as it is") << "NFL Blitz 2000" << "NFL Blitz 2000";
+    QTest::newRow("two words") << "DARK RIFT"
+                               << "Dark Rift";
+    QTest::newRow("a numeral") << "FINAL FANTASY VII"
+                               << "Final Fantasy VII";
+    QTest::newRow("numerals and numbers") << "MEGA MAN X4"
+                                          << "Mega Man X4";
+    QTest::newRow("small words") << "THE LEGEND OF ZELDA: OCARINA OF TIME"
+                                 << "The Legend of Zelda: Ocarina of Time";
+    QTest::newRow("a small word after a dash") << "TUROK 2 - SEEDS OF EVIL"
+                                               << "Turok 2 - Seeds of Evil";
+    QTest::newRow("a small word after a colon") << "STAR WARS: THE PHANTOM MENACE"
+                                                << "Star Wars: The Phantom Menace";
+    QTest::newRow("an abbreviation") << "WWF WAR ZONE"
+                                     << "WWF War Zone";
+    QTest::newRow("vs.") << "MARVEL VS. CAPCOM"
+                         << "Marvel vs. Capcom";
+    QTest::newRow("an apostrophe and a hyphen") << "DON'T GO NEAR SPIDER-MAN"
+                                                << "Don't Go Near Spider-Man";
+    QTest::newRow("a title") << "DR. MARIO 64"
+                             << "Dr. Mario 64";
+    QTest::newRow("an ordinal") << "DANCE DANCE REVOLUTION 2ND MIX"
+                                << "Dance Dance Revolution 2nd Mix";
+    QTest::newRow("a letter and a number") << "F-ZERO X"
+                                           << "F-Zero X";
+    QTest::newRow("mixed case: as it is") << "AeroGauge"
+                                          << "AeroGauge";
+    QTest::newRow("mixed case with capitals: as it is") << "NFL Blitz 2000"
+                                                        << "NFL Blitz 2000";
 }
 
 void TestImport::titlesInCapitalsGetTheCaseOfTheirWords()
@@ -434,10 +513,14 @@ void TestImport::unstorableListedSpellingHasAStorableOne_data()
 {
     QTest::addColumn<QString>("listed");
     QTest::addColumn<QString>("storable");
-    QTest::newRow("a fraction") << "Clay Fighter 63 1/3" << "Clay Fighter 63 1-3";
-    QTest::newRow("a backslash") << "Worms\\Armageddon" << "Worms-Armageddon";
-    QTest::newRow("a tab") << "Doom\t64" << "Doom 64";
-    QTest::newRow("storable already") << "The Legend of Zelda: Majora's Mask" << "The Legend of Zelda: Majora's Mask";
+    QTest::newRow("a fraction") << "Clay Fighter 63 1/3"
+                                << "Clay Fighter 63 1-3";
+    QTest::newRow("a backslash") << "Worms\\Armageddon"
+                                 << "Worms-Armageddon";
+    QTest::newRow("a tab") << "Doom\t64"
+                           << "Doom 64";
+    QTest::newRow("storable already") << "The Legend of Zelda: Majora's Mask"
+                                      << "The Legend of Zelda: Majora's Mask";
 }
 
 void TestImport::unstorableListedSpellingHasAStorableOne()
@@ -451,16 +534,17 @@ void TestImport::unstorableListedSpellingHasAStorableOne()
 
 void TestImport::gameIsNamedByTheListElseByItsBestSpelling_data()
 {
-    QTest::addColumn<QString>("listed"); // empty: not in the list
+    QTest::addColumn<QString>("listed");  // empty: not in the list
     QTest::addColumn<QStringList>("met"); // in the order the collection gives them
     QTest::addColumn<QString>("name");
     QTest::newRow("the list's spelling, even in capitals") << "AEROGAUGE" << QStringList{"AeroGauge"} << "AEROGAUGE";
     QTest::newRow("the list's spelling, without its apostrophe")
         << "The Legend of Zelda: Majoras Mask" << QStringList{"The Legend of Zelda: Majora's Mask"}
         << "The Legend of Zelda: Majoras Mask";
-    QTest::newRow("a listed spelling that cannot be a file name") << "Clay Fighter 63 1/3" << QStringList{"Clay Fighter 63 1-3"}
-                                                                  << "Clay Fighter 63 1-3";
-    QTest::newRow("unlisted: mixed case over capitals") << "" << QStringList{"AEROGAUGE", "AeroGauge", "AEROGAUGE"} << "AeroGauge";
+    QTest::newRow("a listed spelling that cannot be a file name")
+        << "Clay Fighter 63 1/3" << QStringList{"Clay Fighter 63 1-3"} << "Clay Fighter 63 1-3";
+    QTest::newRow("unlisted: mixed case over capitals")
+        << "" << QStringList{"AEROGAUGE", "AeroGauge", "AEROGAUGE"} << "AeroGauge";
     QTest::newRow("unlisted: the apostrophe") << "" << QStringList{"Majoras Mask", "Majora's Mask"} << "Majora's Mask";
     QTest::newRow("unlisted, in capitals only") << "" << QStringList{"DARK RIFT", "DARK RIFT"} << "Dark Rift";
     QTest::newRow("unlisted, neither better: the first met") << "" << QStringList{"Doom 64", "Doom64"} << "Doom 64";
@@ -484,26 +568,26 @@ void TestImport::variantsAreOrderedMostLikelyFirst_data()
     QTest::addColumn<QStringList>("variants"); // in the order a player most likely has them
     QTest::newRow("regions") << QStringList{"Mario Kart 64 (USA)", "Mario Kart 64 (Europe) (En,Fr,De)",
                                             "Mario Kart 64 (Japan)", "Mario Kart 64 (Australia)"};
-    QTest::newRow("releases within a region")
-        << QStringList{"Crash Bandicoot (USA)",          "Crash Bandicoot (USA) (Rev 1)", "Crash Bandicoot (USA) (Beta)",
-                       "Crash Bandicoot (USA) (Demo)",   "Crash Bandicoot (USA) (Debug)", "Crash Bandicoot (Europe)",
-                       "Crash Bandicoot (Japan) (Rev 1)"};
+    QTest::newRow("releases within a region") << QStringList{
+        "Crash Bandicoot (USA)",          "Crash Bandicoot (USA) (Rev 1)", "Crash Bandicoot (USA) (Beta)",
+        "Crash Bandicoot (USA) (Demo)",   "Crash Bandicoot (USA) (Debug)", "Crash Bandicoot (Europe)",
+        "Crash Bandicoot (Japan) (Rev 1)"};
     QTest::newRow("devices after the region")
         << QStringList{"Legend of Zelda, The - Ocarina of Time (USA) (GameShark)",
                        "Legend of Zelda, The - Ocarina of Time (USA) (Rev 1) (Action Replay)",
                        "Legend of Zelda, The - Ocarina of Time (Europe) (Action Replay)",
                        "Legend of Zelda, The - Ocarina of Time (Japan) (GameShark)"};
-    QTest::newRow("a revision after a plain release of any name")
-        << QStringList{"F-Zero X (USA) (Xploder)", "F-Zero X (USA) (Rev A)", "F-Zero X (Europe) (Xploder)", "F-Zero X (Europe) Rev 1"};
-    QTest::newRow("several regions and countries")
-        << QStringList{"Tetris (Japan, USA)", "Tetris (World)", "Tetris (Germany)", "Tetris (Japan) (En)", "Tetris (Korea)"};
+    QTest::newRow("a revision after a plain release of any name") << QStringList{
+        "F-Zero X (USA) (Xploder)", "F-Zero X (USA) (Rev A)", "F-Zero X (Europe) (Xploder)", "F-Zero X (Europe) Rev 1"};
+    QTest::newRow("several regions and countries") << QStringList{
+        "Tetris (Japan, USA)", "Tetris (World)", "Tetris (Germany)", "Tetris (Japan) (En)", "Tetris (Korea)"};
     QTest::newRow("short codes and loose tags")
-        << QStringList{"Super Mario 64 (U) [!]", "Super Mario 64 (U) Rev A", "Super Mario 64 (E) (M3)", "Super Mario 64 (E) f1 (NTSC)",
-                       "Super Mario 64 (J)"};
-    QTest::newRow("versions and prototypes")
-        << QStringList{"Quake (USA) (v1.1)", "Quake (USA) (Proto)", "Quake (Europe)", "Quake V1.1 (Europe)", "Quake (Japan) (Sample)"};
-    QTest::newRow("PlayStation 2 serials")
-        << QStringList{"Okami [SLUS-21115] (U)", "Okami [SLES-54439] (E)", "Okami NTSC-J SLPM-66374", "Okami SCKA-20087"};
+        << QStringList{"Super Mario 64 (U) [!]", "Super Mario 64 (U) Rev A", "Super Mario 64 (E) (M3)",
+                       "Super Mario 64 (E) f1 (NTSC)", "Super Mario 64 (J)"};
+    QTest::newRow("versions and prototypes") << QStringList{
+        "Quake (USA) (v1.1)", "Quake (USA) (Proto)", "Quake (Europe)", "Quake V1.1 (Europe)", "Quake (Japan) (Sample)"};
+    QTest::newRow("PlayStation 2 serials") << QStringList{"Okami [SLUS-21115] (U)", "Okami [SLES-54439] (E)",
+                                                          "Okami NTSC-J SLPM-66374", "Okami SCKA-20087"};
     QTest::newRow("no region: after the rest") << QStringList{"Doom (Europe)", "Doom (GameShark)", "Doom (Beta)"};
 }
 
@@ -537,14 +621,21 @@ void TestImport::gameFileListsItsVariantsMostLikelyFirst()
         for (const auto& [variant, block] : variants)
             store.Add(game, variant, block, "game.vnt");
         QByteArray file;
-        store.Compose(game, "Game", [&file](QByteArrayView piece) { file += piece; return true; }, "game.vnt");
+        store.Compose(
+            game, "Game",
+            [&file](QByteArrayView piece) {
+                file += piece;
+                return true;
+            },
+            "game.vnt");
         return file.sliced(4 + 10, file.size() - 4 - 10 - 2);
     };
     const QList<std::pair<QString, QByteArray>> blocks{
         prepare("Legend of Zelda, The - Majora's Mask (Japan) (Rev 1).cht", Cht({{"Moon Jump", "D01C84B4 0020"}})),
         prepare("Legend of Zelda, The - Majora's Mask (USA) (GameShark).cht",
                 Cht({{"Enable Code (Must Be On)", ""}, {"Infinite\\Rupees", "811EF6A4 03E7"}})),
-        prepare("Legend of Zelda, The - Majora's Mask (Europe) (En,Fr,De).cht", Cht({{"Have All Masks", "D007+7FB0+????"}})),
+        prepare("Legend of Zelda, The - Majora's Mask (Europe) (En,Fr,De).cht",
+                Cht({{"Have All Masks", "D007+7FB0+????"}})),
     };
     QCOMPARE(compose(blocks),
              QByteArray("Variants:\r\n"
@@ -573,19 +664,21 @@ void TestImport::chtFilesGiveTheirCheats_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("cheats"); // "description|code|code"
     QTest::newRow("codes joined by + and ;")
-        << QByteArray("cheats = 1\ncheat0_desc = \"Infinite Health\"\ncheat0_code = \"801AC4AC+0032;813AD894 42C8+D01C84B4+????\"\ncheat0_enable = false\n")
+        << QByteArray("cheats = 1\ncheat0_desc = \"Infinite Health\"\ncheat0_code = \"801AC4AC+0032;813AD894 "
+                      "42C8+D01C84B4+????\"\ncheat0_enable = false\n")
         << QStringList{"Infinite Health|801AC4AC 0032|813AD894 42C8|D01C84B4 ????"};
-    QTest::newRow("CR LF, comments, trailing spaces, any order")
-        << QByteArray("# made by hand\r\ncheat1_code = 80012345 0001   \r\ncheat0_code = \"8009C6E4+XXXX\"\r\ncheats = 2   \r\n"
-                      "cheat1_desc = Walk through walls   \r\ncheat0_desc = \"Max Lives\"\r\n")
-        << QStringList{"Max Lives|8009C6E4 XXXX", "Walk through walls|80012345 0001"};
+    QTest::newRow("CR LF, comments, trailing spaces, any order") << QByteArray(
+        "# made by hand\r\ncheat1_code = 80012345 0001   \r\ncheat0_code = \"8009C6E4+XXXX\"\r\ncheats = 2   \r\n"
+        "cheat1_desc = Walk through walls   \r\ncheat0_desc = \"Max Lives\"\r\n")
+                                                                 << QStringList{"Max Lives|8009C6E4 XXXX",
+                                                                                "Walk through walls|80012345 0001"};
     QTest::newRow("text to type, for PC games")
         << QByteArray("cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"iddqd\"\n")
         << QStringList{"God mode|iddqd"};
-    QTest::newRow("a memory cheat")
-        << QByteArray("cheats = 1\ncheat0_address = \"1754284\"\ncheat0_big_endian = \"false\"\ncheat0_code = \"\"\n"
-                      "cheat0_desc = \"Lives\"\ncheat0_memory_search_size = \"3\"\ncheat0_value = \"99\"\n")
-        << QStringList{"Lives|Address 0x1AC4AC, value 99"};
+    QTest::newRow("a memory cheat") << QByteArray(
+        "cheats = 1\ncheat0_address = \"1754284\"\ncheat0_big_endian = \"false\"\ncheat0_code = \"\"\n"
+        "cheat0_desc = \"Lives\"\ncheat0_memory_search_size = \"3\"\ncheat0_value = \"99\"\n")
+                                    << QStringList{"Lives|Address 0x1AC4AC, value 99"};
     QTest::newRow("addresses split in two, with placeholders")
         << QByteArray("cheats = 1\ncheat0_desc = \"Infinite Health\"\ncheat0_code = \"D007+7FB0+????\"\n")
         << QStringList{"Infinite Health|D0077FB0 ????"};
@@ -604,20 +697,23 @@ void TestImport::chtFilesGiveTheirCheats_data()
     QTest::newRow("a placeholder in the address: left as it is")
         << QByteArray("cheats = 1\ncheat0_desc = \"Odd\"\ncheat0_code = \"80??+8888+0001\"\n")
         << QStringList{"Odd|80??|8888|0001"};
-    QTest::newRow("groups of a menu")
-        << QByteArray("cheats = 2\ncheat0_desc = \"Infinite\\Rupees\"\ncheat0_code = \"811EF6A4 03E7\"\n"
-                      "cheat1_desc = \"Have\\All Items\\ Bombs\"\ncheat1_code = \"801EF6A5 0028\"\n")
-        << QStringList{"Infinite: Rupees|811EF6A4 03E7", "Have: All Items: Bombs|801EF6A5 0028"};
+    QTest::newRow("groups of a menu") << QByteArray(
+        "cheats = 2\ncheat0_desc = \"Infinite\\Rupees\"\ncheat0_code = \"811EF6A4 03E7\"\n"
+        "cheat1_desc = \"Have\\All Items\\ Bombs\"\ncheat1_code = \"801EF6A5 0028\"\n")
+                                      << QStringList{"Infinite: Rupees|811EF6A4 03E7",
+                                                     "Have: All Items: Bombs|801EF6A5 0028"};
     QTest::newRow("a path is not a group")
         << QByteArray("cheats = 1\ncheat0_desc = \"Copy SAVE.DAT to C:\\GAMES\\DOOM\"\ncheat0_code = \"iddqd\"\n")
         << QStringList{"Copy SAVE.DAT to C:\\GAMES\\DOOM|iddqd"};
-    QTest::newRow("entities")
-        << QByteArray("cheats = 2\ncheat0_desc = \"Catch &quot;Pok&eacute;mon&quot; &amp; more\"\ncheat0_code = \"80012345 0001\"\n"
-                      "cheat1_desc = \"Ash&#39;s Pok&#233;dex, &#x2018;all&#x2019;\"\ncheat1_code = \"80012346 0001\"\n")
-        << QStringList{"Catch \"Pok\u00e9mon\" & more|80012345 0001", "Ash's Pok\u00e9dex, \u2018all\u2019|80012346 0001"};
+    QTest::newRow("entities") << QByteArray(
+        "cheats = 2\ncheat0_desc = \"Catch &quot;Pok&eacute;mon&quot; &amp; more\"\ncheat0_code = \"80012345 0001\"\n"
+        "cheat1_desc = \"Ash&#39;s Pok&#233;dex, &#x2018;all&#x2019;\"\ncheat1_code = \"80012346 0001\"\n")
+                              << QStringList{"Catch \"Pok\u00e9mon\" & more|80012345 0001",
+                                             "Ash's Pok\u00e9dex, \u2018all\u2019|80012346 0001"};
     QTest::newRow("descriptions encoded twice")
         << QByteArray("cheats = 2\ncheat0_desc = \"Cheatmen\xc3\x83\xc2\xbc\"\ncheat0_code = \"80012345 0001\"\n"
-                      "cheat1_desc = \"Hit \xc3\xa2\xe2\x82\xac\xc5\x93X\xc3\xa2\xe2\x82\xac Button\"\ncheat1_code = \"80012346 0001\"\n")
+                      "cheat1_desc = \"Hit \xc3\xa2\xe2\x82\xac\xc5\x93X\xc3\xa2\xe2\x82\xac Button\"\ncheat1_code = "
+                      "\"80012346 0001\"\n")
         << QStringList{"Cheatmen\u00fc|80012345 0001", "Hit \u201cX\u201d Button|80012346 0001"};
     QTest::newRow("a name without a code")
         << QByteArray("cheats = 2\ncheat0_desc = \"Enable Code (Must Be On)\"\ncheat0_code = \"\"\n"
@@ -651,21 +747,26 @@ void TestImport::pnachFilesGiveTheirGameAndCheats_data()
                       "patch=1,EE,2043F5B4,word,43C80000\npatch=1,EE,2043F5B8,word,00000001\n")
         << "Grand Theft Auto III" << QStringList{"Infinite health by Codemasters|2043F5B4 43C80000|2043F5B8 00000001"};
     QTest::newRow("newer: headings with descriptions")
-        << QByteArray("gametitle=Okami [SLUS-21115] (U)\r\n\r\n[Infinite Ink]\r\ndescription=Never runs dry\r\n"
-                      "patch=1,EE,20D2E6E4,extended,00000384\r\n\r\n[Max Yen]\r\npatch=1,EE,20B4A0B8,extended,05F5E0FF\r\n")
+        << QByteArray(
+               "gametitle=Okami [SLUS-21115] (U)\r\n\r\n[Infinite Ink]\r\ndescription=Never runs dry\r\n"
+               "patch=1,EE,20D2E6E4,extended,00000384\r\n\r\n[Max Yen]\r\npatch=1,EE,20B4A0B8,extended,05F5E0FF\r\n")
         << "Okami" << QStringList{"Infinite Ink Never runs dry|20D2E6E4 00000384", "Max Yen|20B4A0B8 05F5E0FF"};
     QTest::newRow("serial and checksum loose")
         << QByteArray("gametitle=Metal Gear Solid 3: Snake Eater SLES-82013 086273D2\n[Infinite Ammo]\n"
                       "patch=1,EE,20A1B2C4,extended,000003E7\n")
         << "Metal Gear Solid 3: Snake Eater" << QStringList{"Infinite Ammo|20A1B2C4 000003E7"};
-    QTest::newRow("standard, serial and checksum set off with stars")
-        << QByteArray("gametitle=ICO * NTSC-U * SCUS-97113 * 6F8545DB\n[Walk Through Walls]\npatch=1,EE,2012ABCD,word,00000000\n")
-        << "ICO" << QStringList{"Walk Through Walls|2012ABCD 00000000"};
+    QTest::newRow("standard, serial and checksum set off with stars") << QByteArray(
+        "gametitle=ICO * NTSC-U * SCUS-97113 * 6F8545DB\n[Walk Through Walls]\npatch=1,EE,2012ABCD,word,00000000\n")
+                                                                      << "ICO"
+                                                                      << QStringList{
+                                                                             "Walk Through Walls|2012ABCD 00000000"};
     QTest::newRow("a standard and a serial in brackets")
-        << QByteArray("gametitle=Kingdom Hearts NTSC-U [SLUS-20370] (U)\n[Max Munny]\npatch=1,EE,2032BAE0,extended,0098967F\n")
+        << QByteArray(
+               "gametitle=Kingdom Hearts NTSC-U [SLUS-20370] (U)\n[Max Munny]\npatch=1,EE,2032BAE0,extended,0098967F\n")
         << "Kingdom Hearts" << QStringList{"Max Munny|2032BAE0 0098967F"};
     QTest::newRow("a PAL serial with a dot, all digits in the checksum")
-        << QByteArray("gametitle=Shadow of the Colossus PAL SCES_534.58 12345678\n[Infinite Grip]\npatch=1,EE,20C7A3A0,extended,42C80000\n")
+        << QByteArray("gametitle=Shadow of the Colossus PAL SCES_534.58 12345678\n[Infinite "
+                      "Grip]\npatch=1,EE,20C7A3A0,extended,42C80000\n")
         << "Shadow of the Colossus" << QStringList{"Infinite Grip|20C7A3A0 42C80000"};
     QTest::newRow("entities in the title and the descriptions")
         << QByteArray("gametitle=Ratchet &amp; Clank [SCUS-97199] (U)\n[Max Bolts]\ndescription=Bolts &amp; more\n"
@@ -698,10 +799,13 @@ void TestImport::collectionTextIsDecoded_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("UTF-8") << QByteArray("Pok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
-    QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbfPok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
+    QTest::newRow("UTF-8 with a byte order mark")
+        << QByteArray("\xef\xbb\xbfPok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
     QTest::newRow("UTF-8 encoded twice") << QByteArray("Pok\xc3\x83\xc2\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
-    QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon \x80 \x93quoted\x94") << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d");
-    QTest::newRow("encoded twice through Windows-1252") << QByteArray("Cheatmen\xc3\x83\xc2\xbc") << QString::fromUtf8("Cheatmen\xc3\xbc");
+    QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon \x80 \x93quoted\x94")
+                                  << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d");
+    QTest::newRow("encoded twice through Windows-1252")
+        << QByteArray("Cheatmen\xc3\x83\xc2\xbc") << QString::fromUtf8("Cheatmen\xc3\xbc");
     QTest::newRow("quotes encoded twice, the closing one's last byte lost")
         << QByteArray("Hit \xc3\xa2\xe2\x82\xac\xc5\x93X\xc3\xa2\xe2\x82\xac Button")
         << QString::fromUtf8("Hit \xe2\x80\x9cX\xe2\x80\x9d Button");
@@ -711,18 +815,23 @@ void TestImport::collectionTextIsDecoded_data()
     QTest::newRow("encoded twice among letters that were not")
         << QByteArray("Caf\xc3\xa9 \xe2\x80\x93 Cheatmen\xc3\x83\xc2\xbc \xe7\x84\xa1\xe9\x99\x90")
         << QString::fromUtf8("Caf\xc3\xa9 \xe2\x80\x93 Cheatmen\xc3\xbc \xe7\x84\xa1\xe9\x99\x90");
-    QTest::newRow("encoded twice in a Windows-1252 file") << QByteArray("Pok\xe9mon, Cheatmen\xc3\xbc")
-                                                          << QString::fromUtf8("Pok\xc3\xa9mon, Cheatmen\xc3\xbc");
-    QTest::newRow("encoded three times") << QByteArray("Pok\xc3\x83\xc6\x92\xc3\x82\xc2\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
-    QTest::newRow("named entities") << QByteArray("Pok&eacute;mon &amp; &quot;Friends&quot; &lt;3&gt; &Uuml;ber &hellip;")
-                                    << QString::fromUtf8("Pok\xc3\xa9mon & \"Friends\" <3> \xc3\x9c" "ber \xe2\x80\xa6");
-    QTest::newRow("numbered entities") << QByteArray("Bug&#39;s Pok&#233;mon &#xE9;&#X2019; &#150; &#128512;")
-                                       << QString::fromUtf8("Bug's Pok\xc3\xa9mon \xc3\xa9\xe2\x80\x99 \xe2\x80\x93 \xf0\x9f\x98\x80");
-    QTest::newRow("what only looks like an entity") << QByteArray("R&D &foo; & ;&#; &#10; &#0; &#129; &amp")
-                                                    << QString("R&D &foo; & ;&#; &#10; &#0; &#129; &amp");
-    QTest::newRow("an entity's result is not decoded again") << QByteArray("&amp;amp; Pok&amp;eacute;mon")
-                                                             << QString("&amp; Pok&eacute;mon");
-    QTest::newRow("Latin letters meant as such") << QByteArray("Caf\xc3\xa9 \xc3\xa0 la carte") << QString::fromUtf8("Caf\xc3\xa9 \xc3\xa0 la carte");
+    QTest::newRow("encoded twice in a Windows-1252 file")
+        << QByteArray("Pok\xe9mon, Cheatmen\xc3\xbc") << QString::fromUtf8("Pok\xc3\xa9mon, Cheatmen\xc3\xbc");
+    QTest::newRow("encoded three times") << QByteArray("Pok\xc3\x83\xc6\x92\xc3\x82\xc2\xa9mon")
+                                         << QString::fromUtf8("Pok\xc3\xa9mon");
+    QTest::newRow("named entities") << QByteArray(
+        "Pok&eacute;mon &amp; &quot;Friends&quot; &lt;3&gt; &Uuml;ber &hellip;")
+                                    << QString::fromUtf8("Pok\xc3\xa9mon & \"Friends\" <3> \xc3\x9c"
+                                                         "ber \xe2\x80\xa6");
+    QTest::newRow("numbered entities")
+        << QByteArray("Bug&#39;s Pok&#233;mon &#xE9;&#X2019; &#150; &#128512;")
+        << QString::fromUtf8("Bug's Pok\xc3\xa9mon \xc3\xa9\xe2\x80\x99 \xe2\x80\x93 \xf0\x9f\x98\x80");
+    QTest::newRow("what only looks like an entity")
+        << QByteArray("R&D &foo; & ;&#; &#10; &#0; &#129; &amp") << QString("R&D &foo; & ;&#; &#10; &#0; &#129; &amp");
+    QTest::newRow("an entity's result is not decoded again")
+        << QByteArray("&amp;amp; Pok&amp;eacute;mon") << QString("&amp; Pok&eacute;mon");
+    QTest::newRow("Latin letters meant as such")
+        << QByteArray("Caf\xc3\xa9 \xc3\xa0 la carte") << QString::fromUtf8("Caf\xc3\xa9 \xc3\xa0 la carte");
 }
 
 void TestImport::collectionTextIsDecoded()
@@ -754,17 +863,28 @@ void TestImport::systemFoldersNameTheirMachineType_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("platform"); // its caption, or empty for none
-    QTest::newRow("PlayStation") << "Sony - PlayStation" << "PSX";
-    QTest::newRow("in other letter case") << "sony - playstation" << "PSX";
-    QTest::newRow("PlayStation 2") << "Sony - PlayStation 2" << "PSX2";
-    QTest::newRow("Nintendo 64") << "Nintendo - Nintendo 64" << "N64";
-    QTest::newRow("Game Boy") << "Nintendo - Game Boy" << "GB";
-    QTest::newRow("Game Boy Color, in capitals") << "NINTENDO - GAME BOY COLOR" << "GB";
-    QTest::newRow("Dreamcast") << "Sega - Dreamcast" << "DC";
-    QTest::newRow("DOS") << "DOS" << "PC";
-    QTest::newRow("a system without a list") << "Nintendo - Super Nintendo Entertainment System" << "";
-    QTest::newRow("a machine type is no system folder") << "PSX" << "";
-    QTest::newRow("part of a name") << "Sony - PlayStation Portable" << "";
+    QTest::newRow("PlayStation") << "Sony - PlayStation"
+                                 << "PSX";
+    QTest::newRow("in other letter case") << "sony - playstation"
+                                          << "PSX";
+    QTest::newRow("PlayStation 2") << "Sony - PlayStation 2"
+                                   << "PSX2";
+    QTest::newRow("Nintendo 64") << "Nintendo - Nintendo 64"
+                                 << "N64";
+    QTest::newRow("Game Boy") << "Nintendo - Game Boy"
+                              << "GB";
+    QTest::newRow("Game Boy Color, in capitals") << "NINTENDO - GAME BOY COLOR"
+                                                 << "GB";
+    QTest::newRow("Dreamcast") << "Sega - Dreamcast"
+                               << "DC";
+    QTest::newRow("DOS") << "DOS"
+                         << "PC";
+    QTest::newRow("a system without a list") << "Nintendo - Super Nintendo Entertainment System"
+                                             << "";
+    QTest::newRow("a machine type is no system folder") << "PSX"
+                                                        << "";
+    QTest::newRow("part of a name") << "Sony - PlayStation Portable"
+                                    << "";
 }
 
 void TestImport::systemFoldersNameTheirMachineType()
@@ -792,30 +912,49 @@ void TestImport::summarySaysEachCountInItsNumber_data()
         {ImportSkip::Unstorable, "cheat holding characters the library cannot store"},
     };
     for (const auto& [many, one] : reasons) {
-        QTest::addRow("%s, 1", qPrintable(one)) << many << 1 << "en" << "  1 " + one;
-        QTest::addRow("%s, 2", qPrintable(one)) << many << 2 << "en" << "  2 " + many;
+        QTest::addRow("%s, 1", qPrintable(one)) << many << 1 << "en"
+                                                << "  1 " + one;
+        QTest::addRow("%s, 2", qPrintable(one)) << many << 2 << "en"
+                                                << "  2 " + many;
     }
     for (const int n : {1, 2}) {
         const QString listed = ImportSkip::NotListed("N64list.txt", "it is not a text file", n);
-        QTest::addRow("not listed, %d", n) << listed << n << "en"
-                                           << QString("  %1 %2 not listed, as N64list.txt cannot take %3 (it is not a text file)")
-                                                  .arg(n).arg(n == 1 ? "game" : "games", n == 1 ? "it" : "them");
+        QTest::addRow("not listed, %d", n)
+            << listed << n << "en"
+            << QString("  %1 %2 not listed, as N64list.txt cannot take %3 (it is not a text file)")
+                   .arg(n)
+                   .arg(n == 1 ? "game" : "games", n == 1 ? "it" : "them");
     }
-    QTest::newRow("imported, 0") << "imported" << 0 << "en" << "Imported 0 cheats for 0 games (0 new in the lists).";
-    QTest::newRow("imported, 1") << "imported" << 1 << "en" << "Imported 1 cheat for 1 game (1 new in the lists).";
-    QTest::newRow("imported, 2") << "imported" << 2 << "en" << "Imported 2 cheats for 2 games (2 new in the lists).";
-    QTest::newRow("kept, 1") << "kept" << 1 << "en" << "1 game was already in the library, kept as it is.";
-    QTest::newRow("kept, 2") << "kept" << 2 << "en" << "2 games were already in the library, kept as they are.";
-    QTest::newRow("updated, 1") << "updated" << 1 << "en" << "1 game imported before was updated.";
-    QTest::newRow("updated, 2") << "updated" << 2 << "en" << "2 games imported before were updated.";
-    QTest::newRow("current, 1") << "current" << 1 << "en" << "1 game imported before was already current.";
-    QTest::newRow("current, 2") << "current" << 2 << "en" << "2 games imported before were already current.";
-    QTest::newRow("all current") << "all current" << 2 << "en" << "Everything was already current.";
-    QTest::newRow("changed, 1") << "changed" << 1 << "en" << "1 game you changed was kept as it is.";
-    QTest::newRow("changed, 2") << "changed" << 2 << "en" << "2 games you changed were kept as they are.";
-    QTest::newRow("German, updated") << "updated" << 2 << "de" << "2 früher importierte Spiele wurden aktualisiert.";
-    QTest::newRow("German, 1") << ImportSkip::Unreadable << 1 << "de" << "  1 Datei, die nicht gelesen werden konnte";
-    QTest::newRow("German, 2") << ImportSkip::Unreadable << 2 << "de" << "  2 Dateien, die nicht gelesen werden konnten";
+    QTest::newRow("imported, 0") << "imported" << 0 << "en"
+                                 << "Imported 0 cheats for 0 games (0 new in the lists).";
+    QTest::newRow("imported, 1") << "imported" << 1 << "en"
+                                 << "Imported 1 cheat for 1 game (1 new in the lists).";
+    QTest::newRow("imported, 2") << "imported" << 2 << "en"
+                                 << "Imported 2 cheats for 2 games (2 new in the lists).";
+    QTest::newRow("kept, 1") << "kept" << 1 << "en"
+                             << "1 game was already in the library, kept as it is.";
+    QTest::newRow("kept, 2") << "kept" << 2 << "en"
+                             << "2 games were already in the library, kept as they are.";
+    QTest::newRow("updated, 1") << "updated" << 1 << "en"
+                                << "1 game imported before was updated.";
+    QTest::newRow("updated, 2") << "updated" << 2 << "en"
+                                << "2 games imported before were updated.";
+    QTest::newRow("current, 1") << "current" << 1 << "en"
+                                << "1 game imported before was already current.";
+    QTest::newRow("current, 2") << "current" << 2 << "en"
+                                << "2 games imported before were already current.";
+    QTest::newRow("all current") << "all current" << 2 << "en"
+                                 << "Everything was already current.";
+    QTest::newRow("changed, 1") << "changed" << 1 << "en"
+                                << "1 game you changed was kept as it is.";
+    QTest::newRow("changed, 2") << "changed" << 2 << "en"
+                                << "2 games you changed were kept as they are.";
+    QTest::newRow("German, updated") << "updated" << 2 << "de"
+                                     << "2 früher importierte Spiele wurden aktualisiert.";
+    QTest::newRow("German, 1") << ImportSkip::Unreadable << 1 << "de"
+                               << "  1 Datei, die nicht gelesen werden konnte";
+    QTest::newRow("German, 2") << ImportSkip::Unreadable << 2 << "de"
+                               << "  2 Dateien, die nicht gelesen werden konnten";
 }
 
 void TestImport::summarySaysEachCountInItsNumber()
@@ -905,15 +1044,18 @@ void TestImport::collectionIsImportedAndASecondImportChangesNothing()
     QCOMPARE(dir.Read("Cheats/PSX/Dragon Quest.vnt"),
              QByteArray("Dragon Quest\r\n\r\n\r\n\r\n\r\nDragon Quest (Japan)\r\n====================\r\n"
                         "\r\nMax Gold\r\n80012346 FFFF\r\n"));
-    QCOMPARE(dir.Read("Cheats/PC/Blood.vnt"), QByteArray("Blood\r\n\r\n\r\n\r\n\r\nType on the console:\r\nMPKFA for god mode\r\n"));
-    QVERIFY(dir.Read("Cheats/PSX2/Tekken Tag Tournament.vnt").contains("\r\nInfinite Health Player one never loses\r\n203A4B5C 000000FF\r\n"));
+    QCOMPARE(dir.Read("Cheats/PC/Blood.vnt"),
+             QByteArray("Blood\r\n\r\n\r\n\r\n\r\nType on the console:\r\nMPKFA for god mode\r\n"));
+    QVERIFY(dir.Read("Cheats/PSX2/Tekken Tag Tournament.vnt")
+                .contains("\r\nInfinite Health Player one never loses\r\n203A4B5C 000000FF\r\n"));
     QCOMPARE(dir.Read("Cheats/DC/doom.vnt"), QByteArray("the user's own Doom cheat\r\n"));
     QCOMPARE(dir.Entries("Cheats/DC"), QStringList{"doom.vnt"});
     // New entries at the end, the lists' own bytes kept.
     QCOMPARE(dir.Read("N64list.txt"), QByteArray("The Legend of Zelda: Ocarina of Time\r\nWave Race 64"));
     QCOMPARE(dir.Read("psxlist.txt"), QByteArray("Tekken\r\nSpyro the Dragon\r\nCrash Bandicoot\r\nDragon Quest\r\n"));
     // Named as the list spells it.
-    QCOMPARE(dir.Entries("Cheats/PSX"), (QStringList{"Crash Bandicoot.vnt", "Dragon Quest.vnt", "Spyro the Dragon.vnt"}));
+    QCOMPARE(dir.Entries("Cheats/PSX"),
+             (QStringList{"Crash Bandicoot.vnt", "Dragon Quest.vnt", "Spyro the Dragon.vnt"}));
     QCOMPARE(dir.Read("pclist.txt"), QByteArray("Doom\r\nBlood\r\n"));
     QCOMPARE(dir.Read("psx2list.txt"), QByteArray("Tekken Tag Tournament\r\n"));
     QCOMPARE(dir.Read("DClist.txt"), QByteArray("DOOM\r\n"));
@@ -931,8 +1073,9 @@ void TestImport::gameListedUnderASpellingNoFileCanHoldIsImportedUnderOneItCan()
     TWorkDir dir;
     MakeLibrary(dir);
     dir.Write("N64list.txt", "Clay Fighter 63 1/3\r\n");
-    WriteFolder(dir, "source", {{kN64 + "ClayFighter 63 1-3 (USA).cht", Cht({{"Infinite Health", "8109C8A6 0090"}})},
-                                {kN64 + "ClayFighter 63 1-3 (Europe).cht", Cht({{"Max Power", "8109C8A8 0090"}})}});
+    WriteFolder(dir, "source",
+                {{kN64 + "ClayFighter 63 1-3 (USA).cht", Cht({{"Infinite Health", "8109C8A6 0090"}})},
+                 {kN64 + "ClayFighter 63 1-3 (Europe).cht", Cht({{"Max Power", "8109C8A8 0090"}})}});
     const TImportSummary summary = ImportCheats(dir.Path() + "/source");
     QCOMPARE(summary.GamesWritten, 1);
     QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Clay Fighter 63 1-3.vnt"});
@@ -948,18 +1091,20 @@ void TestImport::retroArchCollectionReadsAsItsPlayersMeantIt()
 {
     TWorkDir dir;
     MakeLibrary(dir);
-    WriteFolder(dir, "source",
-                {
-                    {"Sony - PlayStation/Ridge Racer (USA).cht", Cht({{"Extra Cars", "800A+8888+0001+800A+8880+00C7"}})},
-                    {"Sony - PlayStation/Ridge Racer Revolution (USA).cht", Cht({{"All Tracks", "D007+7FB0+????"}})},
-                    {"Sony - PlayStation/Dance Dance Revolution (Japan) (Rev 1).cht", Cht({{"All Songs", "80012345 0001"}})},
-                    {"Nintendo - Game Boy/Bill _ Ted's Excellent Game Boy Adventure (USA, Europe).cht",
-                     Cht({{"Infinite Lives", "01FF37C1"}})},
-                    {kN64 + "Pok&eacute;mon Snap (USA).cht", Cht({{"Film &amp; more", "80012345 0001"}})},
-                    {kN64 + "Legend of Zelda, The - Majora's Mask (Germany) (GameShark).cht",
-                     Cht({{"Cheatmen\xc3\x83\xc2\xbc", ""},
-                          {"Hit \xc3\xa2\xe2\x82\xac\xc5\x93X\xc3\xa2\xe2\x82\xac Button\\Infinite\\Rupees", "811EF6A4 03E7"}})},
-                });
+    WriteFolder(
+        dir, "source",
+        {
+            {"Sony - PlayStation/Ridge Racer (USA).cht", Cht({{"Extra Cars", "800A+8888+0001+800A+8880+00C7"}})},
+            {"Sony - PlayStation/Ridge Racer Revolution (USA).cht", Cht({{"All Tracks", "D007+7FB0+????"}})},
+            {"Sony - PlayStation/Dance Dance Revolution (Japan) (Rev 1).cht", Cht({{"All Songs", "80012345 0001"}})},
+            {"Nintendo - Game Boy/Bill _ Ted's Excellent Game Boy Adventure (USA, Europe).cht",
+             Cht({{"Infinite Lives", "01FF37C1"}})},
+            {kN64 + "Pok&eacute;mon Snap (USA).cht", Cht({{"Film &amp; more", "80012345 0001"}})},
+            {kN64 + "Legend of Zelda, The - Majora's Mask (Germany) (GameShark).cht",
+             Cht({{"Cheatmen\xc3\x83\xc2\xbc", ""},
+                  {"Hit \xc3\xa2\xe2\x82\xac\xc5\x93X\xc3\xa2\xe2\x82\xac Button\\Infinite\\Rupees",
+                   "811EF6A4 03E7"}})},
+        });
     const TImportSummary summary = ImportCheats(dir.Path() + "/source");
     QCOMPARE(summary.GamesWritten, 6);
     QStringList psx = dir.Entries("Cheats/PSX");
@@ -979,7 +1124,8 @@ void TestImport::retroArchCollectionReadsAsItsPlayersMeantIt()
                         "\r\nCheatmen\xfc\r\n(no code)\r\n"
                         "\r\nHit \x93X\x94 Button: Infinite: Rupees\r\n811EF6A4 03E7\r\n"));
     QCOMPARE(dir.Read("psxlist.txt"),
-             QByteArray("Tekken\r\nSpyro the Dragon\r\nDance Dance Revolution\r\nRidge Racer\r\nRidge Racer Revolution\r\n"));
+             QByteArray(
+                 "Tekken\r\nSpyro the Dragon\r\nDance Dance Revolution\r\nRidge Racer\r\nRidge Racer Revolution\r\n"));
     QCOMPARE(dir.Read("GBList.txt"), QByteArray("Tetris\r\nBill & Ted's Excellent Game Boy Adventure\r\n"));
 }
 
@@ -987,11 +1133,16 @@ void TestImport::faultOfTheWholeArchiveChangesNothing_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message"); // the start of it
-    QTest::newRow("not an archive") << "noise" << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
-    QTest::newRow("truncated") << "truncated" << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
-    QTest::newRow("missing") << "missing" << "Cannot import %1: there is no such file or folder";
-    QTest::newRow("a FIFO, which would never end") << "fifo" << "Cannot import %1: it is neither a folder nor a file";
-    QTest::newRow("over the bound of all files' sizes") << "oversized" << "Cannot import %1: its files come to more than 8 GiB";
+    QTest::newRow("not an archive") << "noise"
+                                    << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
+    QTest::newRow("truncated") << "truncated"
+                               << "Cannot import %1: it is not a zip archive, or a damaged or incomplete one (";
+    QTest::newRow("missing") << "missing"
+                             << "Cannot import %1: there is no such file or folder";
+    QTest::newRow("a FIFO, which would never end") << "fifo"
+                                                   << "Cannot import %1: it is neither a folder nor a file";
+    QTest::newRow("over the bound of all files' sizes") << "oversized"
+                                                        << "Cannot import %1: its files come to more than 8 GiB";
 }
 
 void TestImport::faultOfTheWholeArchiveChangesNothing()
@@ -1028,7 +1179,8 @@ void TestImport::faultOfTheWholeArchiveChangesNothing()
             // entry, 22 into a local header.
             const int offset = header[2] == '\x01' ? 24 : 22;
             int count = 0;
-            for (qsizetype at = bytes.indexOf(header); at >= 0 && count < 3; at = bytes.indexOf(header, at + 4), ++count)
+            for (qsizetype at = bytes.indexOf(header); at >= 0 && count < 3;
+                 at = bytes.indexOf(header, at + 4), ++count)
                 bytes.replace(at + offset, 4, QByteArray("\x00\x00\x00\xF0", 4));
             patched += count;
         }
@@ -1074,8 +1226,9 @@ void TestImport::faultyEntriesAreSkippedAndCounted()
     QCOMPARE(summary.Skipped.value(ImportSkip::UnsafeName), 2);
     QCOMPARE(summary.GamesWritten, 1);
     QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Good Game.vnt"});
-    QCOMPARE(dir.Entries(), (QStringList{".N64list.txt.lock", "Cheats", "DClist.txt", "GBList.txt", "N64list.txt", "pclist.txt",
-                                         "psx2list.txt", "psxlist.txt", "source"}));
+    QCOMPARE(dir.Entries(),
+             (QStringList{".N64list.txt.lock", "Cheats", "DClist.txt", "GBList.txt", "N64list.txt", "pclist.txt",
+                          "psx2list.txt", "psxlist.txt", "source"}));
     QVERIFY(!QFile::exists(dir.Path() + "/../" + kN64 + "Climbs Out.vnt"));
 }
 
@@ -1091,7 +1244,8 @@ void TestImport::hostileFilesInAFolderAreSkippedAndCounted()
     QCOMPARE(mkfifo(QFile::encodeName(dir.Path() + "/" + n64 + "Pipe (USA).cht").constData(), 0600), 0);
     QVERIFY(QFile::link(dir.Path() + "/" + n64 + "Pipe (USA).cht", dir.Path() + "/" + n64 + "Linked Pipe (USA).cht"));
     // A cheat cut at a NUL would be counted whole and shown in part.
-    dir.Write(n64 + "Nul Inside (USA).cht", Cht({{"Before", "80000000 0001"}}) + QByteArray("\0cheat1_desc = \"After\"\n", 23));
+    dir.Write(n64 + "Nul Inside (USA).cht",
+              Cht({{"Before", "80000000 0001"}}) + QByteArray("\0cheat1_desc = \"After\"\n", 23));
     // Bytes that are no text, under a machine type's folder.
     QByteArray noise;
     QRandomGenerator random(28);
@@ -1109,8 +1263,9 @@ void TestImport::hostileFilesInAFolderAreSkippedAndCounted()
     std::thread writer([&] {
         for (int i = 0; i < 100 && !imported; ++i)
             QThread::msleep(100);
-        const int fd = imported ? -1 : ::open(QFile::encodeName(dir.Path() + "/" + n64 + "Pipe (USA).cht").constData(),
-                                              O_WRONLY | O_NONBLOCK);
+        const int fd = imported
+            ? -1
+            : ::open(QFile::encodeName(dir.Path() + "/" + n64 + "Pipe (USA).cht").constData(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) {
             unblocked = true;
             ::close(fd);
@@ -1164,9 +1319,8 @@ void TestImport::stoppedImportKeepsWhatItImportedListsIncluded()
     for (int i = 0; i < 10; ++i)
         files.append({kN64 + "Game " + QByteArray::number(i) + " (USA).cht", Cht({{"x", "80000000 0001"}})});
     WriteFolder(dir, "source", files);
-    const TImportSummary summary = ImportCheats(dir.Path() + "/source", [](int done, int total) {
-        return !(done == 3 && total == 10);
-    });
+    const TImportSummary summary
+        = ImportCheats(dir.Path() + "/source", [](int done, int total) { return !(done == 3 && total == 10); });
     QVERIFY(summary.Stopped);
     QCOMPARE(summary.GamesWritten, 3);
     QCOMPARE(dir.Entries("Cheats/N64"), (QStringList{"Game 0.vnt", "Game 1.vnt", "Game 2.vnt"}));
@@ -1195,7 +1349,8 @@ void TestImport::commandLineImportsAndSaysHowItWent()
     // All there already: still a success.
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);
     QCOMPARE(run({"--import", dir.Path() + "/bad.zip"}, errors), 1);
-    QVERIFY2(errors.startsWith("vantrel: Cannot import " + dir.Path() + "/bad.zip: it is not a zip archive"), qPrintable(errors));
+    QVERIFY2(errors.startsWith("vantrel: Cannot import " + dir.Path() + "/bad.zip: it is not a zip archive"),
+             qPrintable(errors));
     QCOMPARE(run({"--import"}, errors), 2);
     QVERIFY2(errors.startsWith("vantrel: option --import needs a folder or a zip archive"), qPrintable(errors));
 }
@@ -1232,7 +1387,8 @@ void TestImport::killedImportLeavesWholeFilesAndWholeLists()
         QVERIFY(importInto(library, int(QRandomGenerator::global()->bounded(qMax(1, duration)))));
         for (const QString& list : lists) {
             const QByteArray bytes = TWorkDir::ReadPath(library + "/" + list);
-            QVERIFY2(bytes == before[list] || bytes == after[list], qPrintable(list + " in round " + QString::number(round)));
+            QVERIFY2(bytes == before[list] || bytes == after[list],
+                     qPrintable(list + " in round " + QString::number(round)));
             QDir::setCurrent(library);
             // Every listed game has its file, and every file is whole.
             for (const QString& game : QString::fromLatin1(bytes).split("\r\n", Qt::SkipEmptyParts)) {
@@ -1247,7 +1403,8 @@ void TestImport::killedImportLeavesWholeFilesAndWholeLists()
         for (const QString& folder : QStringList{"N64", "PSX"}) {
             for (const QString& name : QDir(library + "/Cheats/" + folder).entryList(QDir::Files)) {
                 const QString wholeFile = whole + "/Cheats/" + folder + "/" + name;
-                QVERIFY2(TWorkDir::ReadPath(library + "/Cheats/" + folder + "/" + name) == TWorkDir::ReadPath(wholeFile),
+                QVERIFY2(TWorkDir::ReadPath(library + "/Cheats/" + folder + "/" + name)
+                             == TWorkDir::ReadPath(wholeFile),
                          qPrintable(name));
             }
         }
@@ -1260,10 +1417,10 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
     // Games of a dozen variants each, in the order a collection lists
     // them, large enough that writing the files takes a while.
     QList<QPair<QByteArray, QByteArray>> files;
-    QMap<QString, QStringList> headings; // game -> its variants' headings
+    QMap<QString, QStringList> headings;             // game -> its variants' headings
     QMap<QString, QMap<QString, QByteArray>> blocks; // game -> its variants and their text
-    const QStringList regions{"USA", "Europe", "Japan", "Germany", "France", "Spain",
-                              "Italy", "Korea", "Brazil", "Australia", "Asia", "World"};
+    const QStringList regions{"USA",   "Europe", "Japan",  "Germany",   "France", "Spain",
+                              "Italy", "Korea",  "Brazil", "Australia", "Asia",   "World"};
     for (int g = 0; g < 30; ++g) {
         const QString game = QString("Many %1").arg(g);
         for (const QString& region : regions) {
@@ -1274,7 +1431,8 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
             QByteArray& block = blocks[game][variant] = heading.toLatin1();
             QList<QPair<QByteArray, QByteArray>> cheats;
             for (int k = 0; k < 60; ++k) {
-                cheats.append({"Cheat " + QByteArray::number(k), QByteArray::number(0x80000000u + g * 100 + k, 16) + " " + QByteArray(200, 'F')});
+                cheats.append({"Cheat " + QByteArray::number(k),
+                               QByteArray::number(0x80000000u + g * 100 + k, 16) + " " + QByteArray(200, 'F')});
                 block += "\r\n" + cheats.last().first + "\r\n" + cheats.last().second + "\r\n";
             }
             block.chop(2);
@@ -1298,7 +1456,8 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
             expected += "  " + variant.toLatin1() + "\r\n";
         for (const QString& variant : variants)
             expected += "\r\n" + it.value().value(variant) + "\r\n";
-        QVERIFY2(TWorkDir::ReadPath(dir.Path() + "/whole/Cheats/N64/" + it.key() + ".vnt") == expected, qPrintable(it.key()));
+        QVERIFY2(TWorkDir::ReadPath(dir.Path() + "/whole/Cheats/N64/" + it.key() + ".vnt") == expected,
+                 qPrintable(it.key()));
     }
     for (int round = 0; round < 12; ++round) {
         const QString library = dir.Path() + "/killed" + QString::number(round);
@@ -1307,7 +1466,8 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
         for (const QString& name : QDir(library + "/Cheats/N64").entryList(QDir::Files)) {
             const QByteArray bytes = TWorkDir::ReadPath(library + "/Cheats/N64/" + name);
             for (const QString& heading : headings.value(name.chopped(4)))
-                QVERIFY2(bytes.contains(heading.toLatin1()), qPrintable(name + " lacks " + heading + " in round " + QString::number(round)));
+                QVERIFY2(bytes.contains(heading.toLatin1()),
+                         qPrintable(name + " lacks " + heading + " in round " + QString::number(round)));
             QVERIFY2(bytes == TWorkDir::ReadPath(dir.Path() + "/whole/Cheats/N64/" + name), qPrintable(name));
         }
     }
@@ -1327,8 +1487,8 @@ void TestImport::collectionUpdateReplacesOnlyWhatItWrote_data()
         << "" << 1 << QStringList{} << 0 << 3 << 0 << 0 << "Everything was already current.";
     QTest::newRow("a new edition") << "" << 2 << QStringList{"Alpha"} << 3 << 2 << 0 << 0
                                    << "1 game imported before was updated.";
-    QTest::newRow("a file the user edited") << "edit Alpha" << 2 << QStringList{} << 2 << 2 << 1 << 0
-                                            << "1 game you changed was kept as it is.";
+    QTest::newRow("a file the user edited")
+        << "edit Alpha" << 2 << QStringList{} << 2 << 2 << 1 << 0 << "1 game you changed was kept as it is.";
     QTest::newRow("a game added with Add Cheat") << "add Delta" << 2 << QStringList{"Alpha"} << 2 << 2 << 0 << 1
                                                  << "1 game was already in the library, kept as it is.";
     QTest::newRow("a downloaded cheat") << "download Epsilon" << 2 << QStringList{"Alpha"} << 2 << 2 << 0 << 1
@@ -1414,10 +1574,12 @@ void TestImport::recordKeepsWhatEachImportWroteAndIsReplacedWhole()
     // Whole or not at all: the old record stays whole under another name.
     const QByteArray old = dir.Read("Cheats/.vantrel-collection");
     QCOMPARE(::link(QFile::encodeName(dir.Path() + "/Cheats/.vantrel-collection").constData(),
-                    QFile::encodeName(dir.Path() + "/old record").constData()), 0);
+                    QFile::encodeName(dir.Path() + "/old record").constData()),
+             0);
     WriteZip(dir.Path() + "/source/cheats-2.zip", Edition(2));
     const QString address = "http://127.0.0.1/cheats.zip";
-    ImportCheats(dir.Path() + "/source/cheats-2.zip", {}, {address, {{"ETag", "\"2\""}, {"Last-Modified", "Tue, 01 Dec 2026"}}});
+    ImportCheats(dir.Path() + "/source/cheats-2.zip", {},
+                 {address, {{"ETag", "\"2\""}, {"Last-Modified", "Tue, 01 Dec 2026"}}});
     QCOMPARE(dir.Read("old record"), old);
     expected.insert("Alpha.vnt", "N64, " + Digest(dir.Read("Cheats/N64/Alpha.vnt")) + ", " + address);
     for (const QString game : {"Delta", "Epsilon"})
@@ -1453,14 +1615,14 @@ void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept()
     // Alpha's first variant is the first file: the import has looked at
     // Alpha when the other window saves it, and still has its second one to read.
     QByteArray users;
-    const TImportSummary summary = ImportCheats(dir.Path() + (update ? "/source/cheats-2.zip" : "/source/cheats-1.zip"),
-                                                [&](int done, int) {
-                                                    if (done == 1) {
-                                                        AddCheat(Platforms()[1], "Alpha", "The user's Alpha\r\n");
-                                                        users = dir.Read("Cheats/N64/Alpha.vnt");
-                                                    }
-                                                    return true;
-                                                });
+    const TImportSummary summary
+        = ImportCheats(dir.Path() + (update ? "/source/cheats-2.zip" : "/source/cheats-1.zip"), [&](int done, int) {
+              if (done == 1) {
+                  AddCheat(Platforms()[1], "Alpha", "The user's Alpha\r\n");
+                  users = dir.Read("Cheats/N64/Alpha.vnt");
+              }
+              return true;
+          });
     QVERIFY(users.contains("The user's Alpha"));
     QCOMPARE(dir.Read("Cheats/N64/Alpha.vnt"), users);
     QCOMPARE(summary.Replaced, 0);
@@ -1486,7 +1648,7 @@ QByteArray ReadRaw(const QByteArray& path)
 
 timespec ModifiedAt(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info { };
     ::stat(path.constData(), &info);
     return info.st_mtim;
 }
@@ -1500,7 +1662,8 @@ void TestImport::twoImportsAtOnceLoseNothing()
     for (const char* side : {"first", "second"}) {
         QList<QPair<QByteArray, QByteArray>> files;
         for (int i = 0; i < 300; ++i)
-            files.append({kN64 + side + " game " + QByteArray::number(i) + " (USA).cht", Cht({{"x", "80000000 0001"}})});
+            files.append(
+                {kN64 + side + " game " + QByteArray::number(i) + " (USA).cht", Cht({{"x", "80000000 0001"}})});
         WriteFolder(dir, QString("source-") + side, files);
     }
     QProcess first, second;
@@ -1553,8 +1716,9 @@ void TestImport::exportWritesTheTreeAsClientsAskForIt()
     dir.Write("Cheats/PC/doom.vnt", "IDKFA\r\n");
     QCOMPARE(ExportServerTree(dir.Path() + "/tree").Written, 1);
     QCOMPARE(ReadRaw(tree + "/Cheats/PC/Doom.vnt"), QByteArray("IDKFA\r\n"));
-    QCOMPARE(dir.Entries("tree"), (QStringList{"Cheats", "DClist.txt", "GBList.txt", "N64list.txt", "README.md", "pclist.txt",
-                                               "psx2list.txt", "psxlist.txt", "vantrel-cheats.conf"}));
+    QCOMPARE(dir.Entries("tree"),
+             (QStringList{"Cheats", "DClist.txt", "GBList.txt", "N64list.txt", "README.md", "pclist.txt",
+                          "psx2list.txt", "psxlist.txt", "vantrel-cheats.conf"}));
     // Qt cannot name a file whose name is not valid UTF-8, so it cannot remove it.
     QProcess::execute("rm", {"-rf", dir.Path() + "/tree"});
 }
@@ -1582,27 +1746,33 @@ void TestImport::serverListAddsOnlyWhatIsMissing_data()
     QTest::newRow("in the server's order, case ignored")
         << QByteArray("Doom\r\nquake\r\n") << QByteArray("Quake\r\nBlood\r\nDoom\r\nAlpha\r\nblood\r\n")
         << QByteArray("Doom\r\nquake\r\nBlood\r\nAlpha\r\n") << "2";
-    QTest::newRow("no final break, as Add Cheat keeps it") << QByteArray("Doom") << QByteArray("Blood\n")
-                                                           << QByteArray("Doom\r\nBlood") << "1";
-    QTest::newRow("a UTF-8 list stays UTF-8") << QByteArray("\xef\xbb\xbf" "Doom\r\n") << QByteArray("Pok\xe9mon\r\n")
-                                              << QByteArray("\xef\xbb\xbf" "Doom\r\nPok\xc3\xa9mon\r\n") << "1";
+    QTest::newRow("no final break, as Add Cheat keeps it")
+        << QByteArray("Doom") << QByteArray("Blood\n") << QByteArray("Doom\r\nBlood") << "1";
+    QTest::newRow("a UTF-8 list stays UTF-8") << QByteArray("\xef\xbb\xbf"
+                                                            "Doom\r\n")
+                                              << QByteArray("Pok\xe9mon\r\n")
+                                              << QByteArray("\xef\xbb\xbf"
+                                                            "Doom\r\nPok\xc3\xa9mon\r\n")
+                                              << "1";
     QTest::newRow("UTF-8 without a byte order mark, into an ANSI list")
-        << QByteArray("Doom\r\n") << QByteArray("Pok\xc3\xa9mon Crystal\r\n") << QByteArray("Doom\r\nPok\xe9mon Crystal\r\n")
-        << "1";
+        << QByteArray("Doom\r\n") << QByteArray("Pok\xc3\xa9mon Crystal\r\n")
+        << QByteArray("Doom\r\nPok\xe9mon Crystal\r\n") << "1";
     QTest::newRow("nothing new") << QByteArray("Doom\r\n") << QByteArray("DOOM\r\n") << QByteArray("Doom\r\n") << "0";
     QTest::newRow("a web page") << QByteArray("Doom\r\n") << QByteArray("  <!DOCTYPE html><html>Not here</html>")
                                 << QByteArray("Doom\r\n") << "the server sent a web page, not a list";
     QTest::newRow("a web page after a byte order mark")
         << QByteArray("Doom\r\n") << QByteArray("\xef\xbb\xbf<html>\r\n<body>Not here</body>\r\n</html>\r\n")
         << QByteArray("Doom\r\n") << "the server sent a web page, not a list";
-    QTest::newRow("not text") << QByteArray("Doom\r\n") << QByteArray("Blood\r\n\0\x01\x02", 10) << QByteArray("Doom\r\n")
-                              << "it is not a text file";
+    QTest::newRow("not text") << QByteArray("Doom\r\n") << QByteArray("Blood\r\n\0\x01\x02", 10)
+                              << QByteArray("Doom\r\n") << "it is not a text file";
     QTest::newRow("characters an ANSI list cannot hold")
-        << QByteArray("Doom\r\n") << QByteArray("\xef\xbb\xbf" "Blood\r\n\xe3\x83\x89\r\n") << QByteArray("Doom\r\n")
-        << "it holds characters the list cannot store: \u30c9";
-    QTest::newRow("a name that cannot be a game's") << QByteArray("Doom\r\n") << QByteArray("Blood\r\n../evil\r\n")
-                                                     << QByteArray("Doom\r\n")
-                                                     << "it holds the name \"../evil\", which cannot be a game's";
+        << QByteArray("Doom\r\n")
+        << QByteArray("\xef\xbb\xbf"
+                      "Blood\r\n\xe3\x83\x89\r\n")
+        << QByteArray("Doom\r\n") << "it holds characters the list cannot store: \u30c9";
+    QTest::newRow("a name that cannot be a game's")
+        << QByteArray("Doom\r\n") << QByteArray("Blood\r\n../evil\r\n") << QByteArray("Doom\r\n")
+        << "it holds the name \"../evil\", which cannot be a game's";
 }
 
 void TestImport::serverListAddsOnlyWhatIsMissing()
@@ -1613,7 +1783,8 @@ void TestImport::serverListAddsOnlyWhatIsMissing()
     QFETCH(QString, outcome);
     TWorkDir dir;
     dir.Write("psxlist.txt", own);
-    QCOMPARE(ThrownMessage([&] { throw Exception(QString::number(MergeServerList(Platforms()[3], server))); }), outcome);
+    QCOMPARE(ThrownMessage([&] { throw Exception(QString::number(MergeServerList(Platforms()[3], server))); }),
+             outcome);
     QCOMPARE(dir.Read("psxlist.txt"), after);
 }
 
@@ -1624,11 +1795,12 @@ void TestImport::cheatFileThatAppearsDuringTheImportIsKept()
     // import must neither replace it nor fold its own variants into it.
     TWorkDir dir;
     MakeLibrary(dir);
-    WriteFolder(dir, "source", {
-                                   {kN64 + "Alpha Game (USA).cht", Cht({{"Alpha", "80000000 0001"}})},
-                                   {kN64 + "Beta Game (Europe).cht", Cht({{"Beta EU", "80000000 0002"}})},
-                                   {kN64 + "Beta Game (USA).cht", Cht({{"Beta US", "80000000 0003"}})},
-                               });
+    WriteFolder(dir, "source",
+                {
+                    {kN64 + "Alpha Game (USA).cht", Cht({{"Alpha", "80000000 0001"}})},
+                    {kN64 + "Beta Game (Europe).cht", Cht({{"Beta EU", "80000000 0002"}})},
+                    {kN64 + "Beta Game (USA).cht", Cht({{"Beta US", "80000000 0003"}})},
+                });
     const QByteArray own = "Beta Game\r\n\r\n\r\n\r\n\r\nthe user's own, written meanwhile\r\n";
     const TImportSummary summary = ImportCheats(dir.Path() + "/source", [&](int done, int) {
         if (done == 1)
@@ -1655,10 +1827,11 @@ void TestImport::importedCheatsAreOnTheDiskBeforeAListNamesThem()
     // names a cheat that is not there.
     TWorkDir dir;
     MakeLibrary(dir);
-    WriteFolder(dir, "source", {
-                                   {kN64 + "Alpha Game (USA).cht", Cht({{"Alpha", "80000000 0001"}})},
-                                   {"Sony - PlayStation/Beta Game (USA).cht", Cht({{"Beta", "80000000 0002"}})},
-                               });
+    WriteFolder(dir, "source",
+                {
+                    {kN64 + "Alpha Game (USA).cht", Cht({{"Alpha", "80000000 0001"}})},
+                    {"Sony - PlayStation/Beta Game (USA).cht", Cht({{"Beta", "80000000 0002"}})},
+                });
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_PRELOAD", QStringLiteral(SYNC_PROBE) + ':' + EXPORT_PROBE);
@@ -1700,8 +1873,8 @@ void TestImport::pnachPatchesAreReadAsPeopleSpaceThem()
     // Files edited by hand space their lines as they like; a patch left
     // out would import a cheat that does nothing.
     QFETCH(QByteArray, line);
-    const std::optional<TImportedGame> game =
-        ParsePnach(DecodeCollectionText("gametitle=Okami [SLUS-21115] (U)\n[Max Ink]\n" + line + "\n"));
+    const std::optional<TImportedGame> game
+        = ParsePnach(DecodeCollectionText("gametitle=Okami [SLUS-21115] (U)\n[Max Ink]\n" + line + "\n"));
     QVERIFY(game);
     QCOMPARE(game->Cheats.size(), 1);
     QCOMPARE(game->Cheats[0].Description, QString("Max Ink"));

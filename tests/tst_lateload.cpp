@@ -2,11 +2,11 @@
 // libcurl loaded on a thread of its own while the first download starts.
 // Its own process: only the first use of libcurl in a process can meet
 // the load under way.
-#include "net/HTTPGet.h"
 #include "HttpTestServer.h"
+#include "WorkDir.h"
+#include "net/HTTPGet.h"
 #include "net/Internet.h"
 #include "runtime/LateLibrary.h"
-#include "WorkDir.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "library/Cheats.h"
-#include "runtime/Exceptions.h"
-#include "runtime/CaselessPaths.h"
-#include "runtime/FileReads.h"
-#include "runtime/AtomicFile.h"
-#include "library/Library.h"
-#include "server/ServerAddress.h"
 #include "Throws.h"
-#include "library/UserLibrary.h"
 #include "WorkDir.h"
+#include "library/Cheats.h"
+#include "library/Library.h"
+#include "library/UserLibrary.h"
 #include "lists/AppendNames.h"
 #include "lists/ListFile.h"
 #include "lists/ListLock.h"
 #include "lists/TextLines.h"
 #include "runtime/Ansi.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/Exceptions.h"
+#include "runtime/FileReads.h"
+#include "server/ServerAddress.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -100,8 +100,7 @@ private slots:
 void TestLibrary::platformTableNamesFoldersListsAndServerFolders()
 {
     const QStringList captions{"PC", "N64", "PSX2", "PSX", "DC", "GB"};
-    const QStringList lists{"pclist.txt",  "N64list.txt", "psx2list.txt",
-                            "psxlist.txt", "DClist.txt",  "GBList.txt"};
+    const QStringList lists{"pclist.txt", "N64list.txt", "psx2list.txt", "psxlist.txt", "DClist.txt", "GBList.txt"};
     for (int i = 0; i < PlatformCount; ++i) {
         const TPlatform& p = Platforms()[i];
         QCOMPARE(p.Caption, captions[i]);
@@ -158,10 +157,9 @@ void TestLibrary::readListSplitsTheFileIntoEntries_data()
     QTest::newRow("NUL ends the list") << QByteArray("Doom\r\nQu\0ake\r\nMyst", 18) << QStringList{"Doom", "Qu"};
     QTest::newRow("ANSI text") << QByteArray("Pok\xe9mon Snap\r\n") << QStringList{"Pok\u00e9mon Snap"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("UTF-8 with its mark")
-        << QByteArray("\xEF\xBB\xBFPok\xC3\xA9mon\r\n\xE2\x86\x92\n") << QStringList{"Pok\u00e9mon", "\u2192"};
-    QTest::newRow("UTF-16 LE with its mark")
-        << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0", 14) << QStringList{"My"};
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBFPok\xC3\xA9mon\r\n\xE2\x86\x92\n")
+                                         << QStringList{"Pok\u00e9mon", "\u2192"};
+    QTest::newRow("UTF-16 LE with its mark") << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0", 14) << QStringList{"My"};
     QTest::newRow("UTF-16 BE with its mark")
         << QByteArray("\xFE\xFF\0D\0\xE9\0\r\0Q\0\n", 12) << QStringList{"D\u00e9", "Q"};
 }
@@ -196,21 +194,37 @@ void TestLibrary::namesAreUsedUnchangedInPathAndAddress_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("addressPath");
-    QTest::newRow("space") << 3 << "Space Race" << "Cheats\\PSX\\Space Race.vnt" << "/Cheats/PSX/Space%20Race.vnt";
-    QTest::newRow("apostrophe") << 0 << "Baldur's Gate" << "Cheats\\PC\\Baldur's Gate.vnt" << "/Cheats/PC/Baldur's%20Gate.vnt";
-    QTest::newRow("empty name") << 5 << "" << "Cheats\\GB\\.vnt" << "/Cheats/GB/.vnt";
-    QTest::newRow("kept as typed") << 2 << " ico " << "Cheats\\PSX2\\ ico .vnt" << "/Cheats/PSX2/%20ico%20.vnt";
+    QTest::newRow("space") << 3 << "Space Race"
+                           << "Cheats\\PSX\\Space Race.vnt"
+                           << "/Cheats/PSX/Space%20Race.vnt";
+    QTest::newRow("apostrophe") << 0 << "Baldur's Gate"
+                                << "Cheats\\PC\\Baldur's Gate.vnt"
+                                << "/Cheats/PC/Baldur's%20Gate.vnt";
+    QTest::newRow("empty name") << 5 << ""
+                                << "Cheats\\GB\\.vnt"
+                                << "/Cheats/GB/.vnt";
+    QTest::newRow("kept as typed") << 2 << " ico "
+                                   << "Cheats\\PSX2\\ ico .vnt"
+                                   << "/Cheats/PSX2/%20ico%20.vnt";
     // A "?" or "#" would end the path, and a "%" would start an escape.
-    QTest::newRow("question mark") << 1 << "Who?" << "Cheats\\N64\\Who?.vnt" << "/Cheats/N64/Who%3F.vnt";
-    QTest::newRow("per cent") << 4 << "100% Juice" << "Cheats\\DC\\100% Juice.vnt" << "/Cheats/DC/100%25%20Juice.vnt";
-    QTest::newRow("hash") << 0 << "Hitman #2" << "Cheats\\PC\\Hitman #2.vnt" << "/Cheats/PC/Hitman%20%232.vnt";
-    QTest::newRow("kept: sub-delimiters, colon, at")
-        << 2 << "GTA: Vice City (!$&*+,;=@~)" << "Cheats\\PSX2\\GTA: Vice City (!$&*+,;=@~).vnt"
-        << "/Cheats/PSX2/GTA:%20Vice%20City%20(!$&*+,;=@~).vnt";
-    QTest::newRow("Windows-1252 bytes")
-        << 1 << "Pok\u00e9mon \u20ac" << "Cheats\\N64\\Pok\u00e9mon \u20ac.vnt" << "/Cheats/N64/Pok%E9mon%20%80.vnt";
-    QTest::newRow("quotes, brackets, plus sign")
-        << 0 << "\"<[a+b]>\"^`{|}" << "Cheats\\PC\\\"<[a+b]>\"^`{|}.vnt" << "/Cheats/PC/%22%3C%5Ba+b%5D%3E%22%5E%60%7B%7C%7D.vnt";
+    QTest::newRow("question mark") << 1 << "Who?"
+                                   << "Cheats\\N64\\Who?.vnt"
+                                   << "/Cheats/N64/Who%3F.vnt";
+    QTest::newRow("per cent") << 4 << "100% Juice"
+                              << "Cheats\\DC\\100% Juice.vnt"
+                              << "/Cheats/DC/100%25%20Juice.vnt";
+    QTest::newRow("hash") << 0 << "Hitman #2"
+                          << "Cheats\\PC\\Hitman #2.vnt"
+                          << "/Cheats/PC/Hitman%20%232.vnt";
+    QTest::newRow("kept: sub-delimiters, colon, at") << 2 << "GTA: Vice City (!$&*+,;=@~)"
+                                                     << "Cheats\\PSX2\\GTA: Vice City (!$&*+,;=@~).vnt"
+                                                     << "/Cheats/PSX2/GTA:%20Vice%20City%20(!$&*+,;=@~).vnt";
+    QTest::newRow("Windows-1252 bytes") << 1 << "Pok\u00e9mon \u20ac"
+                                        << "Cheats\\N64\\Pok\u00e9mon \u20ac.vnt"
+                                        << "/Cheats/N64/Pok%E9mon%20%80.vnt";
+    QTest::newRow("quotes, brackets, plus sign") << 0 << "\"<[a+b]>\"^`{|}"
+                                                 << "Cheats\\PC\\\"<[a+b]>\"^`{|}.vnt"
+                                                 << "/Cheats/PC/%22%3C%5Ba+b%5D%3E%22%5E%60%7B%7C%7D.vnt";
 }
 
 void TestLibrary::namesAreUsedUnchangedInPathAndAddress()
@@ -228,17 +242,39 @@ void TestLibrary::serverAddressesAreCheckedAndUsed_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("address"); // empty: refused
     QTest::addColumn<QString>("problem");
-    QTest::newRow("a host") << "http://cheats.example.org" << "http://cheats.example.org" << "";
-    QTest::newRow("a final slash") << "http://cheats.example.org/" << "http://cheats.example.org" << "";
-    QTest::newRow("https, port and folder") << " https://cdn.example.org:8443/vantrel/ " << "https://cdn.example.org:8443/vantrel" << "";
-    QTest::newRow("capitals") << "HTTP://Cheats.Example.ORG/Mirror" << "http://cheats.example.org/Mirror" << "";
-    QTest::newRow("another scheme") << "ftp://cheats.example.org" << "" << "The cheat server's address must start with http:// or https://.";
-    QTest::newRow("no scheme") << "cheats.example.org" << "" << "The cheat server's address must start with http:// or https://.";
-    QTest::newRow("no host") << "http:///Cheats" << "" << "The cheat server's address must name a host.";
-    QTest::newRow("a password") << "http://me:secret@cheats.example.org" << "" << "The cheat server's address cannot hold a user name or password.";
-    QTest::newRow("spaces") << "http://cheats example.org" << "" << "The cheat server's address cannot hold spaces.";
-    QTest::newRow("a query") << "http://cheats.example.org/?a=1" << "" << "The cheat server's address cannot hold \"?\" or \"#\".";
-    QTest::newRow("empty") << "" << "" << "The cheat server's address is empty.";
+    QTest::newRow("a host") << "http://cheats.example.org"
+                            << "http://cheats.example.org"
+                            << "";
+    QTest::newRow("a final slash") << "http://cheats.example.org/"
+                                   << "http://cheats.example.org"
+                                   << "";
+    QTest::newRow("https, port and folder") << " https://cdn.example.org:8443/vantrel/ "
+                                            << "https://cdn.example.org:8443/vantrel"
+                                            << "";
+    QTest::newRow("capitals") << "HTTP://Cheats.Example.ORG/Mirror"
+                              << "http://cheats.example.org/Mirror"
+                              << "";
+    QTest::newRow("another scheme") << "ftp://cheats.example.org"
+                                    << ""
+                                    << "The cheat server's address must start with http:// or https://.";
+    QTest::newRow("no scheme") << "cheats.example.org"
+                               << ""
+                               << "The cheat server's address must start with http:// or https://.";
+    QTest::newRow("no host") << "http:///Cheats"
+                             << ""
+                             << "The cheat server's address must name a host.";
+    QTest::newRow("a password") << "http://me:secret@cheats.example.org"
+                                << ""
+                                << "The cheat server's address cannot hold a user name or password.";
+    QTest::newRow("spaces") << "http://cheats example.org"
+                            << ""
+                            << "The cheat server's address cannot hold spaces.";
+    QTest::newRow("a query") << "http://cheats.example.org/?a=1"
+                             << ""
+                             << "The cheat server's address cannot hold \"?\" or \"#\".";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "The cheat server's address is empty.";
 }
 
 void TestLibrary::serverAddressesAreCheckedAndUsed()
@@ -309,10 +345,18 @@ void TestLibrary::composedCheatFileHasNameFourEmptyLinesAndText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("file");
-    QTest::newRow("Space Race") << "Space Race" << "Press A" << "Space Race\r\n\r\n\r\n\r\n\r\nPress A\r\n";
-    QTest::newRow("text ending with a break") << "G" << "a\r\nb\r\n" << "G\r\n\r\n\r\n\r\n\r\na\r\nb\r\n\r\n";
-    QTest::newRow("empty text") << "G" << "" << "G" + QString("\r\n").repeated(6);
-    QTest::newRow("empty name") << "" << "x" << "\r\n\r\n\r\n\r\n\r\nx\r\n";
+    QTest::newRow("Space Race") << "Space Race"
+                                << "Press A"
+                                << "Space Race\r\n\r\n\r\n\r\n\r\nPress A\r\n";
+    QTest::newRow("text ending with a break") << "G"
+                                              << "a\r\nb\r\n"
+                                              << "G\r\n\r\n\r\n\r\n\r\na\r\nb\r\n\r\n";
+    QTest::newRow("empty text") << "G"
+                                << ""
+                                << "G" + QString("\r\n").repeated(6);
+    QTest::newRow("empty name") << ""
+                                << "x"
+                                << "\r\n\r\n\r\n\r\n\r\nx\r\n";
 }
 
 void TestLibrary::composedCheatFileHasNameFourEmptyLinesAndText()
@@ -340,18 +384,15 @@ void TestLibrary::listGetsTheNameAsItsNewLastLine_data()
     QTest::newRow("NUL keeps what follows it")
         << QByteArray("Doom\r\nQu\0ake\nMyst", 17) << "Zork" << QByteArray("Doom\r\nQu\0ake\r\nMyst\r\nZork", 24);
     QTest::newRow("ANSI name") << QByteArray("Myst\r\n") << "Pok\u00e9mon" << QByteArray("Myst\r\nPok\xe9mon\r\n");
-    QTest::newRow("UTF-8 with its mark")
-        << QByteArray("\xEF\xBB\xBFMyst\n") << "Pok\u00e9mon \u2192"
-        << QByteArray("\xEF\xBB\xBFMyst\r\nPok\xC3\xA9mon \xE2\x86\x92\r\n");
-    QTest::newRow("UTF-16 LE with its mark")
-        << QByteArray("\xFF\xFEM\0y\0\n\0\0\0Q\0", 12) << "D\u00e9"
-        << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0\r\0\n\0D\0\xE9\0", 22);
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBFMyst\n") << "Pok\u00e9mon \u2192"
+                                         << QByteArray("\xEF\xBB\xBFMyst\r\nPok\xC3\xA9mon \xE2\x86\x92\r\n");
+    QTest::newRow("UTF-16 LE with its mark") << QByteArray("\xFF\xFEM\0y\0\n\0\0\0Q\0", 12) << "D\u00e9"
+                                             << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0\r\0\n\0D\0\xE9\0", 22);
     // Found by fuzz_extend_list: as ANSI these would read back as UTF-16.
     QTest::newRow("empty list, name that looks like a mark")
         << QByteArray() << "\u00ff\u00fe!" << QByteArray("\xEF\xBB\xBF\xC3\xBF\xC3\xBE!\r\n");
     QTest::newRow("UTF-16 BE with its mark")
-        << QByteArray("\xFE\xFF\0M\0\r\0\n", 8) << "D"
-        << QByteArray("\xFE\xFF\0M\0\r\0\n\0D\0\r\0\n", 14);
+        << QByteArray("\xFE\xFF\0M\0\r\0\n", 8) << "D" << QByteArray("\xFE\xFF\0M\0\r\0\n\0D\0\r\0\n", 14);
 }
 
 void TestLibrary::listGetsTheNameAsItsNewLastLine()
@@ -375,9 +416,10 @@ void TestLibrary::appendAddsOnlyTheNamesTheListLacksAndKeepsItsBytes_data()
                                            << QByteArray("Doom\r\nMyst\r\nZork") << QStringList{"Myst", "Zork"};
     QTest::newRow("all listed: the list is not written")
         << QByteArray("Doom\rMyst") << QStringList{"myst"} << QByteArray("Doom\rMyst") << QStringList{};
-    QTest::newRow("UTF-8 with its mark")
-        << QByteArray("\xEF\xBB\xBF\xC3\x89t\xC3\xA9\n") << QStringList{"\u00e9T\u00c9", "\u2192"}
-        << QByteArray("\xEF\xBB\xBF\xC3\x89t\xC3\xA9\r\n\xE2\x86\x92\r\n") << QStringList{"\u2192"};
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF\xC3\x89t\xC3\xA9\n")
+                                         << QStringList{"\u00e9T\u00c9", "\u2192"}
+                                         << QByteArray("\xEF\xBB\xBF\xC3\x89t\xC3\xA9\r\n\xE2\x86\x92\r\n")
+                                         << QStringList{"\u2192"};
     QTest::newRow("UTF-16 BE with its mark")
         << QByteArray("\xFE\xFF\0D\0\n\0\r\0Q", 10) << QStringList{"d", "\u0416"}
         << QByteArray("\xFE\xFF\0D\0\r\0\n\0\r\0\n\0Q\0\r\0\n\x04\x16", 20) << QStringList{"\u0416"};
@@ -427,7 +469,6 @@ void TestLibrary::appendWaitsForTheLockFileBesideTheList()
     QCOMPARE(dir.Read("PCList.txt"), QByteArray("Doom\r\nMyst\r\n"));
 }
 
-
 namespace {
 
 // A list of `count` names drawn from `alphabet`, 1 to 7 characters long, so
@@ -454,14 +495,15 @@ void TestLibrary::caselessOrderIsQtsStableCaseInsensitiveSort_data()
     QTest::newRow("ANSI") << StringToAnsi(RandomList(ansiLetters, 4000, 1));
     // Long enough to be sorted on several processors at once.
     QTest::newRow("ANSI, long") << StringToAnsi(RandomList(ansiLetters, 60000, 4));
-    QTest::newRow("long, with empty lines and repeats")
-        << StringToAnsi(RandomList(ansiLetters, 30000, 5) + "\r\n\r\n\r\n\r\n\r\n" + RandomList(QStringLiteral("aA"), 30000, 6));
+    QTest::newRow("long, with empty lines and repeats") << StringToAnsi(
+        RandomList(ansiLetters, 30000, 5) + "\r\n\r\n\r\n\r\n\r\n" + RandomList(QStringLiteral("aA"), 30000, 6));
     // Beyond the code page: a capital sharp s, Greek sigmas and mu, which
     // fold onto other letters.
     const QString unicodeLetters = QString::fromUtf8("aA\u00df\u1e9e\u03c3\u03c2\u03a3\u00b5\u03bc\u039c\u0416\u0436 ");
     QTest::newRow("UTF-8") << "\xEF\xBB\xBF" + RandomList(unicodeLetters, 4000, 2).toUtf8();
     // Characters of two halves take Qt's own comparison.
-    QTest::newRow("UTF-8 with pairs") << "\xEF\xBB\xBF" + RandomList(unicodeLetters + QString::fromUtf8("\U0001F3AE\U00010400\U00010428"), 3000, 3).toUtf8();
+    QTest::newRow("UTF-8 with pairs") << "\xEF\xBB\xBF"
+            + RandomList(unicodeLetters + QString::fromUtf8("\U0001F3AE\U00010400\U00010428"), 3000, 3).toUtf8();
     QTest::newRow("a few") << QByteArray("Zebra\r\napple\r\nMango\r\ndoom\r\nDOOM\r\nDoom\r\n");
     QTest::newRow("empty") << QByteArray();
 }
@@ -540,13 +582,18 @@ void TestLibrary::addCheatKeepsEveryByteOfTheListInItsEncoding_data()
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QByteArray>("extended");
     QTest::addColumn<QStringList>("entries"); // as the main window then shows them
-    QTest::newRow("UTF-16 list")
-        << QByteArray("\xFF\xFE" "D\0o\0o\0m\0\n\0", 12)
-        << QByteArray("\xFF\xFE" "D\0o\0o\0m\0\r\0\n\0P\0o\0k\0\xE9\0m\0o\0n\0\r\0\n\0", 32)
-        << QStringList{"Doom", "Pok\u00e9mon"};
-    QTest::newRow("UTF-8 list")
-        << QByteArray("\xEF\xBB\xBF" "Doom") << QByteArray("\xEF\xBB\xBF" "Doom\r\nPok\xC3\xA9mon")
-        << QStringList{"Doom", "Pok\u00e9mon"};
+    QTest::newRow("UTF-16 list") << QByteArray("\xFF\xFE"
+                                               "D\0o\0o\0m\0\n\0",
+                                               12)
+                                 << QByteArray("\xFF\xFE"
+                                               "D\0o\0o\0m\0\r\0\n\0P\0o\0k\0\xE9\0m\0o\0n\0\r\0\n\0",
+                                               32)
+                                 << QStringList{"Doom", "Pok\u00e9mon"};
+    QTest::newRow("UTF-8 list") << QByteArray("\xEF\xBB\xBF"
+                                              "Doom")
+                                << QByteArray("\xEF\xBB\xBF"
+                                              "Doom\r\nPok\xC3\xA9mon")
+                                << QStringList{"Doom", "Pok\u00e9mon"};
 }
 
 void TestLibrary::addCheatKeepsEveryByteOfTheListInItsEncoding()
@@ -568,13 +615,16 @@ void TestLibrary::addCheatRefusesAListWhereTheEntryWouldNotShow_data()
 {
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a NUL in an ANSI list") << QByteArray("Doom\r\nQu\0ake\r\nMyst\r\n", 20)
-                                           << "it holds a NUL byte, and nothing after it is read";
-    QTest::newRow("UTF-16 without a byte order mark") << QByteArray("D\0o\0o\0m\0\r\0\n\0Q\0u\0a\0k\0e\0", 22)
-                                                      << "it is UTF-16 text without a byte order mark; save it with one";
-    QTest::newRow("big-endian UTF-16 without a mark") << QByteArray("\0D\0o\0o\0m\0\r\0\n", 12)
-                                                      << "it is UTF-16 text without a byte order mark; save it with one";
-    QTest::newRow("UTF-16 of an odd length") << QByteArray("\xFF\xFE" "D\0o\0o\0m\0\n", 11)
+    QTest::newRow("a NUL in an ANSI list")
+        << QByteArray("Doom\r\nQu\0ake\r\nMyst\r\n", 20) << "it holds a NUL byte, and nothing after it is read";
+    QTest::newRow("UTF-16 without a byte order mark")
+        << QByteArray("D\0o\0o\0m\0\r\0\n\0Q\0u\0a\0k\0e\0", 22)
+        << "it is UTF-16 text without a byte order mark; save it with one";
+    QTest::newRow("big-endian UTF-16 without a mark")
+        << QByteArray("\0D\0o\0o\0m\0\r\0\n", 12) << "it is UTF-16 text without a byte order mark; save it with one";
+    QTest::newRow("UTF-16 of an odd length") << QByteArray("\xFF\xFE"
+                                                           "D\0o\0o\0m\0\n",
+                                                           11)
                                              << "it is UTF-16 text with its last character cut off";
 }
 
@@ -697,25 +747,36 @@ void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore_data()
     QTest::addColumn<bool>("listWritable");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("cheatWritten");
-    QTest::newRow("list missing") << "Tetris" << "x" << false << true << "Cannot open file GBList.txt" << false;
-    QTest::newRow("folder missing") << "Tetris" << "x" << true << true << "Cannot create file Cheats\\GB\\Tetris.vnt (No such file or directory)" << false;
-    QTest::newRow("name with a separator") << "a/b" << "x" << true << true << "A game's name cannot hold \"/\"." << false;
+    QTest::newRow("list missing") << "Tetris"
+                                  << "x" << false << true << "Cannot open file GBList.txt" << false;
+    QTest::newRow("folder missing") << "Tetris"
+                                    << "x" << true << true
+                                    << "Cannot create file Cheats\\GB\\Tetris.vnt (No such file or directory)" << false;
+    QTest::newRow("name with a separator") << "a/b"
+                                           << "x" << true << true << "A game's name cannot hold \"/\"." << false;
     // GB has a folder "Tetris" here, which the name would reach.
     QTest::newRow("separator into a folder that exists")
-        << "Tetris/Tetris" << "x" << true << true << "A game's name cannot hold \"/\"." << false;
+        << "Tetris/Tetris"
+        << "x" << true << true << "A game's name cannot hold \"/\"." << false;
     QTest::newRow("backslash into a folder that exists")
-        << "Tetris\\Tetris" << "x" << true << true << "A game's name cannot hold \"\\\"." << false;
+        << "Tetris\\Tetris"
+        << "x" << true << true << "A game's name cannot hold \"\\\"." << false;
     QTest::newRow("line break in the name")
-        << "Tet\nris" << "x" << true << true
-        << "A game's name cannot hold a line break, a tab or another control character." << false;
-    QTest::newRow("name the files cannot hold")
-        << "Tetris \u2192 \U0001F3AE \u2192" << "x" << true << true
-        << "Cannot create file Cheats\\GB\\Tetris \u2192 \U0001F3AE \u2192.vnt (it cannot hold the characters \u2192 \U0001F3AE)"
+        << "Tet\nris"
+        << "x" << true << true << "A game's name cannot hold a line break, a tab or another control character."
         << false;
+    QTest::newRow("name the files cannot hold") << "Tetris \u2192 \U0001F3AE \u2192"
+                                                << "x" << true << true
+                                                << "Cannot create file Cheats\\GB\\Tetris \u2192 \U0001F3AE \u2192.vnt "
+                                                   "(it cannot hold the characters \u2192 \U0001F3AE)"
+                                                << false;
     QTest::newRow("text the file cannot hold")
-        << "Tetris" << "Press \u4E0A then \U0001F3AE" << true << true
+        << "Tetris"
+        << "Press \u4E0A then \U0001F3AE" << true << true
         << "Cannot create file Cheats\\GB\\Tetris.vnt (it cannot hold the characters \u4E0A \U0001F3AE)" << false;
-    QTest::newRow("list cannot be replaced") << "Tetris" << "x" << true << false << "Cannot create file GBList.txt (No such file or directory)" << true;
+    QTest::newRow("list cannot be replaced")
+        << "Tetris"
+        << "x" << true << false << "Cannot create file GBList.txt (No such file or directory)" << true;
 }
 
 void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore()
@@ -747,7 +808,6 @@ void TestLibrary::addCheatFailureLeavesWhatWasWrittenBefore()
         QCOMPARE(dir.Entries("Cheats/GB/Tetris"), QStringList{});
 }
 
-
 namespace {
 
 // The supplied lists of a test: two small files with their own bytes.
@@ -778,8 +838,8 @@ void TestLibrary::userLibraryIsMadeWholeAtTheFirstStart()
     // Made with the permissions of any new folder and file of the user.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    struct stat folder {};
-    struct stat list {};
+    struct stat folder { };
+    struct stat list { };
     QCOMPARE(::stat(QFile::encodeName(s.Folder).constData(), &folder), 0);
     QCOMPARE(::stat(QFile::encodeName(s.Folder + "/pclist.txt").constData(), &list), 0);
     QCOMPARE(folder.st_mode & 0777, 0777 & ~mask);
@@ -807,12 +867,17 @@ void TestLibrary::userLibraryThatCannotBeMadeLeavesNothing_data()
 {
     QTest::addColumn<QString>("obstacle"); // what is in the way
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a file where the folder goes") << "vantrel" << "File exists";
-    QTest::newRow("a file where its parent goes") << ".local" << "Not a directory";
-    QTest::newRow("a home that cannot be written") << "read-only" << "Permission denied";
-    QTest::newRow("no supplied lists") << "no lists" << "";
+    QTest::newRow("a file where the folder goes") << "vantrel"
+                                                  << "File exists";
+    QTest::newRow("a file where its parent goes") << ".local"
+                                                  << "Not a directory";
+    QTest::newRow("a home that cannot be written") << "read-only"
+                                                   << "Permission denied";
+    QTest::newRow("no supplied lists") << "no lists"
+                                       << "";
     // The parents are made before the last name fails: they go again.
-    QTest::newRow("a last name too long, under missing parents") << "long name" << "File name too long";
+    QTest::newRow("a last name too long, under missing parents") << "long name"
+                                                                 << "File name too long";
 }
 
 void TestLibrary::userLibraryThatCannotBeMadeLeavesNothing()

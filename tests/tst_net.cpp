@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "net/HTTPGet.h"
 #include "HttpTestServer.h"
+#include "WorkDir.h"
+#include "net/HTTPGet.h"
 #include "net/Internet.h"
 #include "net/Url.h"
-#include "WorkDir.h"
 #include "runtime/FileLock.h"
 
 #include <QElapsedTimer>
@@ -95,8 +95,8 @@ QByteArray Packed(const QByteArray& data, int windowBits)
 
 TReply Encoded(const QByteArray& encoding, const QByteArray& body)
 {
-    return Answer("HTTP/1.0 200 OK\r\nContent-Encoding: " + encoding + "\r\nContent-Length: "
-                      + QByteArray::number(body.size()),
+    return Answer("HTTP/1.0 200 OK\r\nContent-Encoding: " + encoding
+                      + "\r\nContent-Length: " + QByteArray::number(body.size()),
                   body);
 }
 
@@ -166,17 +166,39 @@ void TestNet::splitUrlFindsHostAndPath_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("port");
     QTest::addColumn<bool>("secure");
-    QTest::newRow("scheme") << "http://cheats.test/dir/file" << "cheats.test" << "/dir/file" << 0 << false;
-    QTest::newRow("scheme in capitals") << "HTTP://cheats.test/dir/file" << "cheats.test" << "/dir/file" << 0 << false;
-    QTest::newRow("no scheme") << "cheats.test/dir/file" << "cheats.test" << "/dir/file" << 0 << false;
-    QTest::newRow("no slash") << "http://cheats.test" << "" << "cheats.test" << 0 << false;
-    QTest::newRow("host only with slash") << "http://cheats.test/" << "cheats.test" << "/" << 0 << false;
-    QTest::newRow("secure scheme") << "HTTPS://cheats.test/a" << "cheats.test" << "/a" << 0 << true;
-    QTest::newRow("empty") << "" << "" << "" << 0 << false;
-    QTest::newRow("a port") << "http://h:8080/a" << "h" << "/a" << 8080 << false;
-    QTest::newRow("a secure port") << "https://h:8443/a" << "h" << "/a" << 8443 << true;
-    QTest::newRow("not a port stays in the host") << "http://h:80x/a" << "h:80x" << "/a" << 0 << false;
-    QTest::newRow("a port out of range stays in the host") << "http://h:65536/a" << "h:65536" << "/a" << 0 << false;
+    QTest::newRow("scheme") << "http://cheats.test/dir/file"
+                            << "cheats.test"
+                            << "/dir/file" << 0 << false;
+    QTest::newRow("scheme in capitals") << "HTTP://cheats.test/dir/file"
+                                        << "cheats.test"
+                                        << "/dir/file" << 0 << false;
+    QTest::newRow("no scheme") << "cheats.test/dir/file"
+                               << "cheats.test"
+                               << "/dir/file" << 0 << false;
+    QTest::newRow("no slash") << "http://cheats.test"
+                              << ""
+                              << "cheats.test" << 0 << false;
+    QTest::newRow("host only with slash") << "http://cheats.test/"
+                                          << "cheats.test"
+                                          << "/" << 0 << false;
+    QTest::newRow("secure scheme") << "HTTPS://cheats.test/a"
+                                   << "cheats.test"
+                                   << "/a" << 0 << true;
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "" << 0 << false;
+    QTest::newRow("a port") << "http://h:8080/a"
+                            << "h"
+                            << "/a" << 8080 << false;
+    QTest::newRow("a secure port") << "https://h:8443/a"
+                                   << "h"
+                                   << "/a" << 8443 << true;
+    QTest::newRow("not a port stays in the host") << "http://h:80x/a"
+                                                  << "h:80x"
+                                                  << "/a" << 0 << false;
+    QTest::newRow("a port out of range stays in the host") << "http://h:65536/a"
+                                                           << "h:65536"
+                                                           << "/a" << 0 << false;
 }
 
 void TestNet::splitUrlFindsHostAndPath()
@@ -206,9 +228,9 @@ void TestNet::answersThatAreNotTheFileAreNotStored_data()
     QTest::newRow("204 No Content") << Answer("HTTP/1.0 204 No Content", "") << QByteArray()
                                     << "the server sent no file (204 No Content)";
     QTest::newRow("200 with length 0") << Ok("") << QByteArray() << "the server sent an empty file";
-    QTest::newRow("206 Partial Content")
-        << Answer("HTTP/1.0 206 Partial Content\r\nContent-Range: bytes 0-3/100\r\nContent-Length: 4", "IDDQ")
-        << QByteArray() << "the server sent only a part of the file (206 Partial Content)";
+    QTest::newRow("206 Partial Content") << Answer(
+        "HTTP/1.0 206 Partial Content\r\nContent-Range: bytes 0-3/100\r\nContent-Length: 4",
+        "IDDQ") << QByteArray() << "the server sent only a part of the file (206 Partial Content)";
     QTest::newRow("gzip, unasked") << Encoded("gzip", Packed(text, 31)) << text << "";
     QTest::newRow("deflate in zlib's format") << Encoded("Deflate", Packed(text, 15)) << text << "";
     QTest::newRow("deflate raw") << Encoded("deflate", Packed(text, -15)) << text << "";
@@ -218,12 +240,13 @@ void TestNet::answersThatAreNotTheFileAreNotStored_data()
                                     << "the server's compressed file ends too early";
     QByteArray damaged = Packed(text, 31);
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
-    QTest::newRow("gzip damaged") << Encoded("gzip", damaged) << QByteArray() << "the server's compressed file is damaged";
+    QTest::newRow("gzip damaged") << Encoded("gzip", damaged) << QByteArray()
+                                  << "the server's compressed file is damaged";
     // A gzip file may hold several members one after another; nothing may
     // follow a zlib or raw deflate stream, nor a gzip member but another.
     const QByteArray half = text.left(text.size() / 2);
-    QTest::newRow("gzip in two members")
-        << Encoded("gzip", Packed(half, 31) + Packed(text.mid(half.size()), 31)) << text << "";
+    QTest::newRow("gzip in two members") << Encoded("gzip", Packed(half, 31) + Packed(text.mid(half.size()), 31))
+                                         << text << "";
     QTest::newRow("gzip with bytes after its end")
         << Encoded("gzip", Packed(text, 31) + "trailing") << QByteArray() << "the server's compressed file is damaged";
     for (const int windowBits : {15, -15})
@@ -271,7 +294,8 @@ void TestNet::stalledServerIsCutAtTheStallLimit()
     QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
     QVERIFY2(clock.elapsed() < 20000, "cut by the total limit, not the stall limit");
     QCOMPARE(f.Outcome.ErrorCount, 1);
-    QVERIFY2(f.Get.ErrorMessage().startsWith("transfer ended after 500 of 1000 bytes"), qPrintable(f.Get.ErrorMessage()));
+    QVERIFY2(f.Get.ErrorMessage().startsWith("transfer ended after 500 of 1000 bytes"),
+             qPrintable(f.Get.ErrorMessage()));
     QVERIFY2(!f.Get.ErrorMessage().contains("took longer"), qPrintable(f.Get.ErrorMessage()));
 }
 
@@ -285,8 +309,9 @@ void TestNet::downloadThroughALinkToNothingOutsideIsRefused()
     f.Server.Script = [](const QByteArray&) { return Ok("cheat"); };
     QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
     QCOMPARE(f.Outcome.ErrorCount, 1);
-    QCOMPARE(f.Get.ErrorMessage(), "cannot create Cheats/PC/Doom.vnt (it is a link to " + f.Dir.Path()
-                                       + "/outside/evil.vnt, outside its folder, and no such file exists)");
+    QCOMPARE(f.Get.ErrorMessage(),
+             "cannot create Cheats/PC/Doom.vnt (it is a link to " + f.Dir.Path()
+                 + "/outside/evil.vnt, outside its folder, and no such file exists)");
     QCOMPARE(f.Dir.Entries("outside"), QStringList{});
 }
 
@@ -339,25 +364,22 @@ void TestNet::transferEndsAsTheServerAnswers_data()
     QTest::newRow("several MiB") << Ok(big) << false << true << int(big.size()) << big << "";
     // Between them the lengths hold every decimal digit.
     for (const int length : {19, 189, 2034, 5678})
-        QTest::addRow("declared %d", length) << Ok(Bytes(length)) << false << true << length
-                                             << Bytes(length) << "";
-    QTest::newRow("3000 of 5000 then close") << shortBody << false << false << 0 << QByteArray()
-                                             << "after 3000 of 5000 bytes";
+        QTest::addRow("declared %d", length) << Ok(Bytes(length)) << false << true << length << Bytes(length) << "";
+    QTest::newRow("3000 of 5000 then close")
+        << shortBody << false << false << 0 << QByteArray() << "after 3000 of 5000 bytes";
     for (const char* length : {"abc", "5x", "-5", "", "99999999999"})
         QTest::addRow("length \"%s\"", length)
-            << Answer("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray(length), "hello")
-            << false << false << 0 << QByteArray() << "length";
+            << Answer("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray(length), "hello") << false << false << 0
+            << QByteArray() << "length";
     QTest::newRow("no length, body until close")
         << Answer("HTTP/1.0 200 OK", body) << false << true << 5000 << body << "";
     QTest::newRow("no length with BinaryData")
         << Answer("HTTP/1.0 200 OK", body) << true << false << 0 << QByteArray() << "no length";
     QTest::newRow("empty body") << Ok("") << false << true << 0 << QByteArray("") << "";
-    QTest::newRow("body longer than declared")
-        << Answer("HTTP/1.0 200 OK\r\nContent-Length: 5", "helloEXTRA") << false << true << 5
-        << QByteArray("hello") << "";
-    QTest::newRow("404 with a page")
-        << Answer("HTTP/1.0 404 Not Found\r\nContent-Length: 9", "not found") << false << false << 0
-        << QByteArray() << "server answered 404 Not Found";
+    QTest::newRow("body longer than declared") << Answer("HTTP/1.0 200 OK\r\nContent-Length: 5", "helloEXTRA") << false
+                                               << true << 5 << QByteArray("hello") << "";
+    QTest::newRow("404 with a page") << Answer("HTTP/1.0 404 Not Found\r\nContent-Length: 9", "not found") << false
+                                     << false << 0 << QByteArray() << "server answered 404 Not Found";
     QTest::newRow("reset mid-body") << reset << false << false << 0 << QByteArray() << "after 2000 of 5000";
     QTest::newRow("reset before any answer") << noAnswer << false << false << 0 << QByteArray() << "";
 }
@@ -391,8 +413,7 @@ void TestNet::transferEndsAsTheServerAnswers()
         } else {
             QCOMPARE(f.Dir.Read(kTarget), targetExists ? kOld : QByteArray("<missing>"));
             QVERIFY(!f.Get.ErrorMessage().isEmpty());
-            QVERIFY2(f.Get.ErrorMessage().contains(reason, Qt::CaseInsensitive),
-                     qPrintable(f.Get.ErrorMessage()));
+            QVERIFY2(f.Get.ErrorMessage().contains(reason, Qt::CaseInsensitive), qPrintable(f.Get.ErrorMessage()));
         }
         // No temporary file is left beside the target.
         QCOMPARE(f.Dir.Entries(), targetExists || succeeds ? QStringList{kTarget} : QStringList{});
@@ -435,35 +456,41 @@ void TestNet::requestCarriesTheComponentsSettings_data()
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("defaults") << "Vantrel HTTPGet" << "" << "" << false
-        << QByteArray("GET http://cheats.test/Cheats/PC/Doom.vnt HTTP/1.0\r\n"
-                      "Host: cheats.test\r\n"
-                      "User-Agent: Vantrel HTTPGet\r\n"
-                      "Proxy-Connection: Keep-Alive\r\n"
-                      "Accept: */*\r\n"
-                      "Pragma: no-cache\r\n"
-                      "Cache-Control: no-cache\r\n\r\n")
-        << QByteArray();
-    QTest::newRow("no agent, a referer, cache allowed") << "" << "http://ref.test/page" << "" << true
+    QTest::newRow("defaults") << "Vantrel HTTPGet"
+                              << ""
+                              << "" << false
+                              << QByteArray("GET http://cheats.test/Cheats/PC/Doom.vnt HTTP/1.0\r\n"
+                                            "Host: cheats.test\r\n"
+                                            "User-Agent: Vantrel HTTPGet\r\n"
+                                            "Proxy-Connection: Keep-Alive\r\n"
+                                            "Accept: */*\r\n"
+                                            "Pragma: no-cache\r\n"
+                                            "Cache-Control: no-cache\r\n\r\n")
+                              << QByteArray();
+    QTest::newRow("no agent, a referer, cache allowed")
+        << ""
+        << "http://ref.test/page"
+        << "" << true
         << QByteArray("GET http://cheats.test/Cheats/PC/Doom.vnt HTTP/1.0\r\n"
                       "Host: cheats.test\r\n"
                       "Referer: http://ref.test/page\r\n"
                       "Proxy-Connection: Keep-Alive\r\n"
                       "Accept: */*\r\n\r\n")
         << QByteArray();
-    QTest::newRow("post") << "Vantrel HTTPGet" << "" << "game=Doom&type=PC" << false
-        << QByteArray("POST http://cheats.test/Cheats/PC/Doom.vnt HTTP/1.0\r\n"
-                      "Host: cheats.test\r\n"
-                      "User-Agent: Vantrel HTTPGet\r\n"
-                      "Proxy-Connection: Keep-Alive\r\n"
-                      "Accept: */*\r\n"
-                      "Pragma: no-cache\r\n"
-                      "Cache-Control: no-cache\r\n"
-                      "Content-Type: application/x-www-form-urlencoded\r\n"
-                      "Content-Length: 17\r\n\r\n")
-        << QByteArray("game=Doom&type=PC");
+    QTest::newRow("post") << "Vantrel HTTPGet"
+                          << ""
+                          << "game=Doom&type=PC" << false
+                          << QByteArray("POST http://cheats.test/Cheats/PC/Doom.vnt HTTP/1.0\r\n"
+                                        "Host: cheats.test\r\n"
+                                        "User-Agent: Vantrel HTTPGet\r\n"
+                                        "Proxy-Connection: Keep-Alive\r\n"
+                                        "Accept: */*\r\n"
+                                        "Pragma: no-cache\r\n"
+                                        "Cache-Control: no-cache\r\n"
+                                        "Content-Type: application/x-www-form-urlencoded\r\n"
+                                        "Content-Length: 17\r\n\r\n")
+                          << QByteArray("game=Doom&type=PC");
 }
-
 
 void TestNet::requestCarriesTheComponentsSettings()
 {
@@ -544,10 +571,9 @@ void TestNet::redirectsAreFollowedOverPlainHttpUpToTen_data()
     QTest::newRow("ten hops") << QByteArray("http://cheats.test/hop/1") << true << 11 << "";
     QTest::newRow("eleven hops") << QByteArray("http://cheats.test/hop/0") << false << 11 << "too many redirects";
     QTest::newRow("a loop") << QByteArray("http://cheats.test/start") << false << 11 << "too many redirects";
-    QTest::newRow("to the secure scheme") << QByteArray("https://cheats.test/hop/10") << false << 1
-                                          << "redirect to an unsupported address refused";
+    QTest::newRow("to the secure scheme")
+        << QByteArray("https://cheats.test/hop/10") << false << 1 << "redirect to an unsupported address refused";
 }
-
 
 void TestNet::redirectsAreFollowedOverPlainHttpUpToTen()
 {
@@ -607,7 +633,8 @@ void TestNet::requestIsNotSentWithoutItsProtocolRule_data()
     QTest::newRow("a protocol libcurl lacks")
         << QByteArray("nosuch") << "the installed libcurl refused CURLOPT_PROTOCOLS_STR (Unsupported protocol)";
     QTest::newRow("no protocol")
-        << QByteArray() << "the installed libcurl refused CURLOPT_PROTOCOLS_STR (A libcurl function was given a bad argument)";
+        << QByteArray()
+        << "the installed libcurl refused CURLOPT_PROTOCOLS_STR (A libcurl function was given a bad argument)";
 }
 
 void TestNet::requestIsNotSentWithoutItsProtocolRule()
@@ -630,8 +657,10 @@ void TestNet::transferIsNotStartedWithASettingLibcurlRefuses_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("option");
-    QTest::newRow("referer") << "Referer" << "CURLOPT_REFERER";
-    QTest::newRow("user name") << "UserName" << "CURLOPT_USERNAME";
+    QTest::newRow("referer") << "Referer"
+                             << "CURLOPT_REFERER";
+    QTest::newRow("user name") << "UserName"
+                               << "CURLOPT_USERNAME";
 }
 
 void TestNet::transferIsNotStartedWithASettingLibcurlRefuses()
@@ -657,12 +686,14 @@ void TestNet::unreachableServerFailsWithoutAFile_data()
     QTest::addColumn<QByteArray>("proxy");
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("connection refused")
-        << "http://127.0.0.1:" + QByteArray::number(ClosedPort()) << "http://cheats.test/Doom.vnt"
-        << "connection refused";
+    QTest::newRow("connection refused") << "http://127.0.0.1:" + QByteArray::number(ClosedPort())
+                                        << "http://cheats.test/Doom.vnt"
+                                        << "connection refused";
     // A name with an empty label fails in the resolver without any query.
-    QTest::newRow("host not found") << QByteArray() << "http://no..such/Doom.vnt" << "host not found";
-    QTest::newRow("empty address") << QByteArray() << "" << "URL";
+    QTest::newRow("host not found") << QByteArray() << "http://no..such/Doom.vnt"
+                                    << "host not found";
+    QTest::newRow("empty address") << QByteArray() << ""
+                                   << "URL";
 }
 
 void TestNet::unreachableServerFailsWithoutAFile()
@@ -734,7 +765,8 @@ void TestNet::limitsEndTheTransferWithAReason_data()
         << Drip(Ok(Bytes(2100)), 1, 100) << qint64(0) << 1 << "the transfer took longer than 1 second";
     TReply silent;
     silent.End = TReply::Hold;
-    QTest::newRow("silent past the time limit") << silent << qint64(0) << 2 << "the transfer took longer than 2 seconds";
+    QTest::newRow("silent past the time limit")
+        << silent << qint64(0) << 2 << "the transfer took longer than 2 seconds";
 }
 
 void TestNet::limitsEndTheTransferWithAReason()
@@ -756,9 +788,8 @@ void TestNet::limitsEndTheTransferWithAReason()
 void TestNet::startWhileBusyIsIgnored()
 {
     TFixture f;
-    f.Server.Script = [](const QByteArray& request) {
-        return Drip(Ok(request.contains("/first") ? "first" : "second"), 1, 50);
-    };
+    f.Server.Script
+        = [](const QByteArray& request) { return Drip(Ok(request.contains("/first") ? "first" : "second"), 1, 50); };
     f.Get.FileName = "first.vnt";
     f.Start("http://cheats.test/first");
     f.Get.FileName = "second.vnt";

@@ -27,7 +27,6 @@ const QString kBuild = QStringLiteral(VANTREL_BINARY_DIR);
 const QString kSource = QStringLiteral(VANTREL_SOURCE_DIR);
 const QString kAppId = QStringLiteral("example.vantrel.Vantrel");
 
-
 // Every file below `root`, as paths relative to it, sorted.
 QStringList FilesBelow(const QString& root)
 {
@@ -72,7 +71,7 @@ QByteArray ReadAll(const QString& path)
 // The cheat formats the package teaches the shared MIME database, and
 // their file name patterns.
 const QMap<QString, QString> kCheatTypes{{"application/x-retroarch-cheat", "*.cht"},
-                                        {"application/x-pcsx2-pnach", "*.pnach"}};
+                                         {"application/x-pcsx2-pnach", "*.pnach"}};
 
 QString MimePackage(const QString& prefix)
 {
@@ -92,10 +91,7 @@ public:
     const TRun& Result() const { return FResult; }
 
 private:
-    TInstallation()
-    {
-        FResult = Run(QStringLiteral(CMAKE_COMMAND), {"--install", kBuild, "--prefix", Prefix()});
-    }
+    TInstallation() { FResult = Run(QStringLiteral(CMAKE_COMMAND), {"--install", kBuild, "--prefix", Prefix()}); }
     QTemporaryDir FPrefix;
     TRun FResult;
 };
@@ -122,7 +118,7 @@ bool StartOnce(const QString& home, const QString& folder, const QStringList& ex
     process.start(TInstallation::Get().Launcher(), {});
     // The window's creation makes the machine types' folders.
     const bool started = process.waitForStarted(10000)
-                      && QTest::qWaitFor([&] { return QFileInfo(folder + "/Cheats/PC").isDir(); }, 30000);
+        && QTest::qWaitFor([&] { return QFileInfo(folder + "/Cheats/PC").isDir(); }, 30000);
     const bool stillRunning = process.state() == QProcess::Running;
     process.terminate();
     if (!process.waitForFinished(10000)) {
@@ -227,9 +223,12 @@ void TestPackaging::mimeDatabaseKnowsTheCheatFormats_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
-    QTest::newRow(".cht") << "x.cht" << "application/x-retroarch-cheat";
-    QTest::newRow(".pnach") << "x.pnach" << "application/x-pcsx2-pnach";
-    QTest::newRow("in capitals") << "Crash Bandicoot (USA).CHT" << "application/x-retroarch-cheat";
+    QTest::newRow(".cht") << "x.cht"
+                          << "application/x-retroarch-cheat";
+    QTest::newRow(".pnach") << "x.pnach"
+                            << "application/x-pcsx2-pnach";
+    QTest::newRow("in capitals") << "Crash Bandicoot (USA).CHT"
+                                 << "application/x-retroarch-cheat";
 }
 
 // A MIME database of its own made from the installed package, as Debian's
@@ -266,8 +265,10 @@ void TestPackaging::mimeDatabaseKnowsTheCheatFormats()
         // The database's own list of patterns, "weight:type:pattern".
         for (const QByteArray& line : ReadAll(data.path() + "/mime/globs2").split('\n')) {
             const QList<QByteArray> fields = line.split(':');
-            if (fields.size() == 3 && QRegularExpression::fromWildcard(QString::fromUtf8(fields[2]), Qt::CaseInsensitive)
-                                          .match(name).hasMatch())
+            if (fields.size() == 3
+                && QRegularExpression::fromWildcard(QString::fromUtf8(fields[2]), Qt::CaseInsensitive)
+                       .match(name)
+                       .hasMatch())
                 found = QString::fromUtf8(fields[1]);
         }
     }
@@ -278,10 +279,10 @@ void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("out");      // what stdout starts with
-    QTest::addColumn<QByteArray>("err");      // what stderr starts with
-    QTest::addColumn<int>("errLines");        // -1: any number
-    QTest::addColumn<QString>("locale");      // the user's, LC_ALL
+    QTest::addColumn<QByteArray>("out"); // what stdout starts with
+    QTest::addColumn<QByteArray>("err"); // what stderr starts with
+    QTest::addColumn<int>("errLines");   // -1: any number
+    QTest::addColumn<QString>("locale"); // the user's, LC_ALL
     QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("Vantrel 1.0\n") << QByteArray() << 0
                                << "C.UTF-8";
     QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Usage: vantrel") << QByteArray() << 0
@@ -300,11 +301,10 @@ void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing_data()
                                         << QByteArray("vantrel: cannot import Crash.cht: there is no such file or "
                                                       "folder\nUsage: vantrel")
                                         << -1 << "C.UTF-8";
-    QTest::newRow("file of another kind")
-        << QStringList{kSource + "/README.md"} << 2 << QByteArray()
-        << "vantrel: cannot import " + kSource.toUtf8()
-               + "/README.md: only .cht, .pnach and zip files and folders can be imported\nUsage: vantrel"
-        << -1 << "C.UTF-8";
+    QTest::newRow("file of another kind") << QStringList{kSource + "/README.md"} << 2 << QByteArray()
+                                          << "vantrel: cannot import " + kSource.toUtf8()
+            + "/README.md: only .cht, .pnach and zip files and folders can be imported\nUsage: vantrel"
+                                          << -1 << "C.UTF-8";
     QTest::newRow("two files") << QStringList{kSource + "/data", kSource} << 2 << QByteArray()
                                << "vantrel: unexpected argument " + kSource.toUtf8() + "\nUsage: vantrel" << -1
                                << "C.UTF-8";
@@ -312,23 +312,25 @@ void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing_data()
                                          << QByteArray()
                                          << "vantrel: unexpected argument " + kSource.toUtf8() + "/data\nUsage: vantrel"
                                          << -1 << "C.UTF-8";
-    QTest::newRow("a folder to import, no display") << QStringList{kSource + "/data"} << 1 << QByteArray()
-                                                    << QByteArray("vantrel: no display") << 1 << "C.UTF-8";
+    QTest::newRow("a folder to import, no display")
+        << QStringList{kSource + "/data"} << 1 << QByteArray() << QByteArray("vantrel: no display") << 1 << "C.UTF-8";
     // The translation from the installed data folder, and English where
     // there is none.
-    QTest::newRow("--help in German") << QStringList{"--help"} << 0 << QByteArray("Aufruf: vantrel [OPTION]...\n"
-                                      "Cheats f\xc3\xbcr Spiele auf PC, N64, PSX2, PSX, DC und GB ansehen")
+    QTest::newRow("--help in German") << QStringList{"--help"} << 0
+                                      << QByteArray(
+                                             "Aufruf: vantrel [OPTION]...\n"
+                                             "Cheats f\xc3\xbcr Spiele auf PC, N64, PSX2, PSX, DC und GB ansehen")
                                       << QByteArray() << 0 << "de_DE.UTF-8";
     QTest::newRow("unknown option in German")
         << QStringList{"--frobnicate"} << 2 << QByteArray()
         << QByteArray("vantrel: unbekannte Option --frobnicate\nAufruf: vantrel") << -1 << "de_AT.UTF-8";
-    QTest::newRow("no display in German") << QStringList{} << 1 << QByteArray()
-                                          << QByteArray("vantrel: keine Anzeige") << 1 << "de_DE.UTF-8";
+    QTest::newRow("no display in German")
+        << QStringList{} << 1 << QByteArray() << QByteArray("vantrel: keine Anzeige") << 1 << "de_DE.UTF-8";
     QTest::newRow("--help in French") << QStringList{"--help"} << 0
                                       << QByteArray("Usage: vantrel [OPTION]...\nBrowse, add and print cheats for PC")
                                       << QByteArray() << 0 << "fr_FR.UTF-8";
-    QTest::newRow("--help in British English") << QStringList{"--help"} << 0 << QByteArray("Usage: vantrel")
-                                               << QByteArray() << 0 << "en_GB.UTF-8";
+    QTest::newRow("--help in British English")
+        << QStringList{"--help"} << 0 << QByteArray("Usage: vantrel") << QByteArray() << 0 << "en_GB.UTF-8";
 }
 
 void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing()
@@ -342,8 +344,8 @@ void TestPackaging::commandLineNeedsNoDisplayAndMakesNothing()
     const TInstallation& installation = TInstallation::Get();
     QVERIFY(installation.Result().ExitCode == 0);
     TWorkDir home;
-    const TRun run = Run(installation.Launcher(), arguments, NoDisplay(home.Path()) << "LC_ALL=" + locale,
-                         home.Path(), 20000);
+    const TRun run
+        = Run(installation.Launcher(), arguments, NoDisplay(home.Path()) << "LC_ALL=" + locale, home.Path(), 20000);
     QVERIFY2(run.ExitCode == exitCode, run.Err.constData());
     QVERIFY2(run.Out.startsWith(out), run.Out.constData());
     if (out.isEmpty())
@@ -394,9 +396,12 @@ void TestPackaging::launcherFailureIsOneLineAndLeavesNothing_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a file where the folder goes") << ".local/share/vantrel" << "File exists";
-    QTest::newRow("a file where a parent goes") << ".local" << "Not a directory";
-    QTest::newRow("a home that cannot be written") << "" << "Permission denied";
+    QTest::newRow("a file where the folder goes") << ".local/share/vantrel"
+                                                  << "File exists";
+    QTest::newRow("a file where a parent goes") << ".local"
+                                                << "Not a directory";
+    QTest::newRow("a home that cannot be written") << ""
+                                                   << "Permission denied";
 }
 
 void TestPackaging::launcherFailureIsOneLineAndLeavesNothing()
@@ -417,8 +422,9 @@ void TestPackaging::launcherFailureIsOneLineAndLeavesNothing()
                          {"-XDG_DATA_HOME", "HOME=" + home.Path(), "QT_QPA_PLATFORM=offscreen"}, home.Path(), 20000);
     QFile::setPermissions(home.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(run.ExitCode, 1);
-    QCOMPARE(run.Err, "vantrel: Cannot create folder " + home.Path().toUtf8() + "/.local/share/vantrel ("
-                          + reason.toUtf8() + ")\n");
+    QCOMPARE(run.Err,
+             "vantrel: Cannot create folder " + home.Path().toUtf8() + "/.local/share/vantrel (" + reason.toUtf8()
+                 + ")\n");
     QCOMPARE(FilesBelow(home.Path()), before);
     QCOMPARE(home.Entries(), obstacle.isEmpty() ? QStringList{} : QStringList{".local"});
 }
@@ -486,7 +492,7 @@ struct TLeftoverKiller {
     }
 };
 
-}
+} // namespace
 
 void TestPackaging::runScriptStopsWhatItStarted_data()
 {
@@ -546,8 +552,7 @@ void TestPackaging::everySourceFileNamesItsLicence()
 {
     QStringList unmarked;
     QDirIterator it(kSource, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    static const QRegularExpression source(
-        R"(\.(cpp|h|sh|py|ui|in|6|supp)$|/CMakeLists\.txt$|/\.ci/run$)");
+    static const QRegularExpression source(R"(\.(cpp|h|sh|py|ui|in|6|supp)$|/CMakeLists\.txt$|/\.ci/run$)");
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(kSource).relativeFilePath(path);
@@ -574,8 +579,9 @@ void TestPackaging::germanTranslationIsCompleteAndCurrent()
     QVERIFY(QFile::copy(kSource + "/translations/vantrel_de.ts", ts));
     // The include folders the build uses, so that lupdate finds the class
     // behind a text's context in the header that declares it.
-    const TRun update = Run(QStringLiteral(LUPDATE), {"-locations", "none", "-no-obsolete", "-I", kSource, "-I",
-                                                      kSource + "/library", "runtime", "library", "net", "ui", "-ts", ts},
+    const TRun update = Run(QStringLiteral(LUPDATE),
+                            {"-locations", "none", "-no-obsolete", "-I", kSource, "-I", kSource + "/library", "runtime",
+                             "library", "net", "ui", "-ts", ts},
                             {}, kSource);
     QVERIFY2(update.ExitCode == 0, update.Err.constData());
     QFile file(ts);

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/Ansi.h"
-#include "runtime/ErrorBox.h"
-#include "runtime/Exceptions.h"
-#include "runtime/CaselessPaths.h"
-#include "runtime/FileReads.h"
-#include "runtime/AtomicFile.h"
 #include "ModalAnswerer.h"
-#include "runtime/LineBreaks.h"
 #include "Throws.h"
 #include "WorkDir.h"
+#include "runtime/Ansi.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/ErrorBox.h"
+#include "runtime/Exceptions.h"
+#include "runtime/FileReads.h"
+#include "runtime/LineBreaks.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -183,7 +183,8 @@ void TestRuntime::toCrLfNormalisesBreaksAndStopsAtNul_data()
     QTest::newRow("CR") << QByteArray("a\rb") << QByteArray("a\r\nb");
     QTest::newRow("mixed") << QByteArray("a\n\r\nb\r") << QByteArray("a\r\n\r\nb\r\n");
     QTest::newRow("NUL cuts") << QByteArray("ab\0cd", 5) << QByteArray("ab");
-    QTest::newRow("LF only keeps its empty lines") << QByteArray("a\n\n\nb\n\n") << QByteArray("a\r\n\r\n\r\nb\r\n\r\n");
+    QTest::newRow("LF only keeps its empty lines")
+        << QByteArray("a\n\n\nb\n\n") << QByteArray("a\r\n\r\n\r\nb\r\n\r\n");
     QTest::newRow("CR only keeps its empty lines") << QByteArray("\r\ra\r") << QByteArray("\r\n\r\na\r\n");
 }
 
@@ -198,13 +199,20 @@ void TestRuntime::errorBoxAddsFullStopOnlyAfterCharactersSortingAfterDot_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("file name") << "Cannot open file pclist.txt" << "Cannot open file pclist.txt.";
-    QTest::newRow("digit") << "I/O error 183" << "I/O error 183.";
-    QTest::newRow("already a full stop") << "Done." << "Done.";
-    QTest::newRow("closing bracket sorts before") << "Cannot download x (404)" << "Cannot download x (404)";
-    QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
-    QTest::newRow("slash sorts after") << "Cheats\\PC/" << "Cheats\\PC/.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("file name") << "Cannot open file pclist.txt"
+                               << "Cannot open file pclist.txt.";
+    QTest::newRow("digit") << "I/O error 183"
+                           << "I/O error 183.";
+    QTest::newRow("already a full stop") << "Done."
+                                         << "Done.";
+    QTest::newRow("closing bracket sorts before") << "Cannot download x (404)"
+                                                  << "Cannot download x (404)";
+    QTest::newRow("exclamation mark") << "Stop!"
+                                      << "Stop!";
+    QTest::newRow("slash sorts after") << "Cheats\\PC/"
+                                       << "Cheats\\PC/.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestRuntime::errorBoxAddsFullStopOnlyAfterCharactersSortingAfterDot()
@@ -218,10 +226,14 @@ void TestRuntime::applicationTitleFollowsTheExecutableName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/opt/bin/vantrel" << "vantrel";
-    QTest::newRow("capitals after the first") << "VANTREL.EXE" << "Vantrel";
-    QTest::newRow("up to the first full stop") << "bin/My.App.bin" << "My";
-    QTest::newRow("first letter kept") << "tst_Runtime" << "tst_runtime";
+    QTest::newRow("plain") << "/opt/bin/vantrel"
+                           << "vantrel";
+    QTest::newRow("capitals after the first") << "VANTREL.EXE"
+                                              << "Vantrel";
+    QTest::newRow("up to the first full stop") << "bin/My.App.bin"
+                                               << "My";
+    QTest::newRow("first letter kept") << "tst_Runtime"
+                                       << "tst_runtime";
 }
 
 void TestRuntime::applicationTitleFollowsTheExecutableName()
@@ -305,7 +317,8 @@ void TestRuntime::harnessFailsOnlyTheFaultyTestsAndAtOnce()
     const QString output = QString::fromUtf8(probe.readAll());
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 1);
-    QVERIFY2(output.contains("FAIL!  : HarnessProbe::throwsAnException() Caught unhandled exception"), qPrintable(output));
+    QVERIFY2(output.contains("FAIL!  : HarnessProbe::throwsAnException() Caught unhandled exception"),
+             qPrintable(output));
     QVERIFY2(output.contains("FAIL!  : HarnessProbe::leavesAModalBoxOpen() an unexpected modal window was left open"),
              qPrintable(output));
     QVERIFY2(output.contains("PASS   : HarnessProbe::passesAfterThem()"), qPrintable(output));
@@ -489,8 +502,9 @@ void TestRuntime::writeThroughALinkToNothingStaysInItsFolder()
         QCOMPARE(message, QString("<no failure>"));
         QCOMPARE(TWorkDir::ReadPath(resolved), QByteArray("IDDQD"));
     } else {
-        QCOMPARE(message, "Cannot create file Cheats/PC/Doom.vnt (it is a link to " + resolved
-                              + ", outside its folder, and no such file exists)");
+        QCOMPARE(message,
+                 "Cannot create file Cheats/PC/Doom.vnt (it is a link to " + resolved
+                     + ", outside its folder, and no such file exists)");
     }
     QVERIFY(QFileInfo(dir.Path() + "/Cheats/PC/Doom.vnt").isSymLink()); // the link stays
     QCOMPARE(dir.Entries("outside"), QStringList{});
@@ -511,8 +525,9 @@ void TestRuntime::strayTemporariesOfOursAreRemovedAndNothingElse()
 {
     TWorkDir dir;
     const QStringList ours{".~pclist.txt.vantrel-AbC123", ".~Doom.vnt.vantrel-zzzzzz"};
-    const QStringList others{"pclist.txt", "pclist.txt.AbC123", ".~pclist.txt.vantrel-AbC12",
-                             ".~pclist.txt.vantrel-AbC1234", "x.vantrel-AbC123", ".~held.vantrel-HELD00"};
+    const QStringList others{
+        "pclist.txt",       "pclist.txt.AbC123",    ".~pclist.txt.vantrel-AbC12", ".~pclist.txt.vantrel-AbC1234",
+        "x.vantrel-AbC123", ".~held.vantrel-HELD00"};
     for (const QString& name : ours + others)
         dir.Write(name, "data");
     dir.MakeDir(".~folder.vantrel-ABCDEF");
@@ -607,7 +622,8 @@ void TestRuntime::caseLookupSeesEntriesMadeAndRemovedMeanwhile()
     QCOMPARE(NativePath("Cheats\\PC\\game 9.vnt"), QString("Cheats/PC/GAME 9.vnt"));
     // Names that differ only beyond the basic plane, by case.
     dir.Write(QString::fromUtf8("Cheats/PC/\U00010400.vnt"), "x");
-    QCOMPARE(NativePath(QString::fromUtf8("Cheats\\PC\\\U00010428.vnt")), QString::fromUtf8("Cheats/PC/\U00010400.vnt"));
+    QCOMPARE(NativePath(QString::fromUtf8("Cheats\\PC\\\U00010428.vnt")),
+             QString::fromUtf8("Cheats/PC/\U00010400.vnt"));
 }
 
 // An import makes thousands of files between two lookups; once the
@@ -639,7 +655,8 @@ void TestRuntime::viewTextIsTheTextWithLoneLineFeeds_data()
     QTest::newRow("CR CR LF, LF CR") << QByteArray("a\r\r\nb\n\rc") << "a\n\nb\n\nc";
     QTest::newRow("ends with CR") << QByteArray("a\r") << "a\n";
     QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\n", 8) << "a\nb";
-    QTest::newRow("high block") << QByteArray("\x80\x81\x9f\xa0\xff") << QString::fromUtf8("\u20ac\u0081\u0178\u00a0\u00ff");
+    QTest::newRow("high block") << QByteArray("\x80\x81\x9f\xa0\xff")
+                                << QString::fromUtf8("\u20ac\u0081\u0178\u00a0\u00ff");
     QTest::newRow("empty") << QByteArray() << "";
     // Every byte but NUL, in lines long and short, broken every way.
     QByteArray every;
@@ -708,7 +725,8 @@ void TestRuntime::writeUnderAHiddenNameNeverTakesWhatIsThere()
     }
     if (plant) {
         // The planted link was met, and stays as it was: never written through.
-        const QStringList hidden = QDir(dir.Path() + "/Cheats/PC").entryList({".~*"}, QDir::Files | QDir::System | QDir::Hidden);
+        const QStringList hidden
+            = QDir(dir.Path() + "/Cheats/PC").entryList({".~*"}, QDir::Files | QDir::System | QDir::Hidden);
         QCOMPARE(hidden.size(), 1);
         QCOMPARE(QFileInfo(dir.Path() + "/Cheats/PC/" + hidden[0]).symLinkTarget(), dir.Path() + "/victim.txt");
     }

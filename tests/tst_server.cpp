@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/Exceptions.h"
-#include "library/PrintableText.h"
-#include "ui/Settings.h"
 #include "Throws.h"
 #include "WorkDir.h"
+#include "library/PrintableText.h"
+#include "runtime/Exceptions.h"
 #include "server/ServerAddress.h"
 #include "server/ServerExport.h"
+#include "ui/Settings.h"
 
 #include <QFile>
 #include <QProcess>
@@ -102,19 +102,37 @@ void TestServer::addressesSayWhatIsWrongWithThem_data()
     QTest::addColumn<QString>("address"); // empty: refused
     QTest::addColumn<QString>("problem");
     const QString port = "The cheat server's port must be a number from 1 to 65535.";
-    QTest::newRow("the highest port") << "http://h:65535" << "http://h:65535" << "";
-    QTest::newRow("a port too high") << "http://h:99999" << "" << port;
-    QTest::newRow("port 0") << "http://h:0/x" << "" << port;
-    QTest::newRow("a port that is no number") << "http://h:8o" << "" << port;
-    QTest::newRow("an IPv6 host and port") << "http://[::1]:8080/" << "http://[::1]:8080" << "";
-    QTest::newRow("an escape") << "http://h/a%20b" << "http://h/a%20b" << "";
-    QTest::newRow("a broken escape") << "http://h/%zz" << ""
-                                     << "The cheat server's address holds a \"%\" that is not followed by two hexadecimal digits.";
-    QTest::newRow("a CR LF") << "http://h/a\r\nHost: evil" << "" << "The cheat server's address cannot hold spaces.";
-    QTest::newRow("a CR LF alone") << "http://h/a\r\nb" << "" << "The cheat server's address cannot hold control characters.";
-    QTest::newRow("a right-to-left override") << "http://h/\u202Eexe" << ""
+    QTest::newRow("the highest port") << "http://h:65535"
+                                      << "http://h:65535"
+                                      << "";
+    QTest::newRow("a port too high") << "http://h:99999"
+                                     << "" << port;
+    QTest::newRow("port 0") << "http://h:0/x"
+                            << "" << port;
+    QTest::newRow("a port that is no number") << "http://h:8o"
+                                              << "" << port;
+    QTest::newRow("an IPv6 host and port") << "http://[::1]:8080/"
+                                           << "http://[::1]:8080"
+                                           << "";
+    QTest::newRow("an escape") << "http://h/a%20b"
+                               << "http://h/a%20b"
+                               << "";
+    QTest::newRow("a broken escape")
+        << "http://h/%zz"
+        << ""
+        << "The cheat server's address holds a \"%\" that is not followed by two hexadecimal digits.";
+    QTest::newRow("a CR LF") << "http://h/a\r\nHost: evil"
+                             << ""
+                             << "The cheat server's address cannot hold spaces.";
+    QTest::newRow("a CR LF alone") << "http://h/a\r\nb"
+                                   << ""
+                                   << "The cheat server's address cannot hold control characters.";
+    QTest::newRow("a right-to-left override") << "http://h/\u202Eexe"
+                                              << ""
                                               << "The cheat server's address cannot hold control characters.";
-    QTest::newRow("no scheme") << "h:80" << "" << "The cheat server's address must start with http:// or https://.";
+    QTest::newRow("no scheme") << "h:80"
+                               << ""
+                               << "The cheat server's address must start with http:// or https://.";
 }
 
 void TestServer::addressesSayWhatIsWrongWithThem()
@@ -132,7 +150,8 @@ void TestServer::addressOnTheCommandLineIsEchoedOnOneLine()
     TWorkDir dir;
     const TRun refused = RunVantrel({"--server", "http://h/a\r\nb\u202E"});
     QCOMPARE(refused.ExitCode, 2);
-    QVERIFY2(refused.Errors.contains("--server http://h/a\\r\\nb\\u202E: The cheat server's address cannot hold control characters."),
+    QVERIFY2(refused.Errors.contains(
+                 "--server http://h/a\\r\\nb\\u202E: The cheat server's address cannot hold control characters."),
              qPrintable(refused.Errors));
     QVERIFY(!refused.Errors.contains('\r'));
     QCOMPARE(refused.Errors.trimmed().count('\n'), refused.Errors.trimmed().split('\n').size() - 1);
@@ -142,10 +161,14 @@ void TestServer::savedAddressThatIsNoneGivesWayToTheBuiltIn_data()
 {
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QString>("used");
-    QTest::newRow("an address") << "https://mirror.example.org/v/" << "https://mirror.example.org/v";
-    QTest::newRow("a port too high") << "http://mirror.example.org:99999" << "";
-    QTest::newRow("not an address") << "mirror.example.org" << "";
-    QTest::newRow("a line break") << "http://mirror.example.org/\nx" << "";
+    QTest::newRow("an address") << "https://mirror.example.org/v/"
+                                << "https://mirror.example.org/v";
+    QTest::newRow("a port too high") << "http://mirror.example.org:99999"
+                                     << "";
+    QTest::newRow("not an address") << "mirror.example.org"
+                                    << "";
+    QTest::newRow("a line break") << "http://mirror.example.org/\nx"
+                                  << "";
 }
 
 void TestServer::savedAddressThatIsNoneGivesWayToTheBuiltIn()
@@ -164,13 +187,20 @@ void TestServer::namesFromOutsideAreShownEscaped_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "Pok\u00e9mon \u30c9" << "Pok\u00e9mon \u30c9";
-    QTest::newRow("line breaks and tabs") << "a\r\nb\tc" << "a\\r\\nb\\tc";
-    QTest::newRow("a right-to-left override") << "evil\u202Etxt.vnt" << "evil\\u202Etxt.vnt";
-    QTest::newRow("isolates and marks") << "\u2066a\u2069\u200F" << "\\u2066a\\u2069\\u200F";
-    QTest::newRow("zero-width") << "a\u200Bb\u200Dc\uFEFF" << "a\\u200Bb\\u200Dc\\uFEFF";
-    QTest::newRow("C1 control and escape") << "a\u0085b\u001B[2J" << "a\\u0085b\\u001B[2J";
-    QTest::newRow("a line separator") << "a\u2028b" << "a\\u2028b";
+    QTest::newRow("plain") << "Pok\u00e9mon \u30c9"
+                           << "Pok\u00e9mon \u30c9";
+    QTest::newRow("line breaks and tabs") << "a\r\nb\tc"
+                                          << "a\\r\\nb\\tc";
+    QTest::newRow("a right-to-left override") << "evil\u202Etxt.vnt"
+                                              << "evil\\u202Etxt.vnt";
+    QTest::newRow("isolates and marks") << "\u2066a\u2069\u200F"
+                                        << "\\u2066a\\u2069\\u200F";
+    QTest::newRow("zero-width") << "a\u200Bb\u200Dc\uFEFF"
+                                << "a\\u200Bb\\u200Dc\\uFEFF";
+    QTest::newRow("C1 control and escape") << "a\u0085b\u001B[2J"
+                                           << "a\\u0085b\\u001B[2J";
+    QTest::newRow("a line separator") << "a\u2028b"
+                                      << "a\\u2028b";
 }
 
 void TestServer::namesFromOutsideAreShownEscaped()
@@ -193,8 +223,9 @@ void TestServer::cheatThatCannotBeReadWholeIsNotExported()
     environment.insert("READ_PROBE_FAIL", "Doom.vnt");
     const TRun run = RunVantrel({"--export-server", dir.Path() + "/tree"}, environment);
     QCOMPARE(run.ExitCode, 1);
-    QVERIFY2(run.Errors.contains("Exported 1 cheat (0 already there unchanged) and 1 list.\n"
-                                 "Failed to export 1 file, which could not be read whole: Cheats/PC/Doom.vnt (Input/output error)\n"),
+    QVERIFY2(run.Errors.contains(
+                 "Exported 1 cheat (0 already there unchanged) and 1 list.\n"
+                 "Failed to export 1 file, which could not be read whole: Cheats/PC/Doom.vnt (Input/output error)\n"),
              qPrintable(run.Errors));
     QVERIFY(!dir.Exists("tree/Cheats/PC/Doom.vnt"));
     QCOMPARE(dir.Read("tree/Cheats/PC/Blood.vnt"), QByteArray("blood\r\n"));
@@ -243,7 +274,8 @@ void TestServer::servedFilesAreReplacedNeverRewritten()
     // same file under another name.
     QFile open(dir.Path() + "/tree/Cheats/PC/Doom.vnt");
     QVERIFY(open.open(QIODevice::ReadOnly));
-    QCOMPARE(::link(QFile::encodeName(open.fileName()).constData(), QFile::encodeName(dir.Path() + "/kept").constData()), 0);
+    QCOMPARE(
+        ::link(QFile::encodeName(open.fileName()).constData(), QFile::encodeName(dir.Path() + "/kept").constData()), 0);
     dir.Write("Cheats/PC/Doom.vnt", "IDKFA, longer than before\r\n");
     QCOMPARE(ExportServerTree(dir.Path() + "/tree").Written, 1);
     QCOMPARE(open.readAll(), QByteArray("IDDQD\r\n"));
@@ -263,8 +295,10 @@ void TestServer::filesTheExportDidNotWriteAreLeftAlone()
     QVERIFY(!first.Complete());
     QCOMPARE(first.Written, 1);
     const QString tree = dir.Path() + "/tree/";
-    QCOMPARE(first.LeftAlone, (QStringList{tree + "Cheats/PC/Doom.vnt", tree + "pclist.txt", tree + "vantrel-cheats.conf"}));
-    QVERIFY2(first.Text().contains("Left 3 files as they are, which the export did not write: " + tree + "Cheats/PC/Doom.vnt; "),
+    QCOMPARE(first.LeftAlone,
+             (QStringList{tree + "Cheats/PC/Doom.vnt", tree + "pclist.txt", tree + "vantrel-cheats.conf"}));
+    QVERIFY2(first.Text().contains("Left 3 files as they are, which the export did not write: " + tree
+                                   + "Cheats/PC/Doom.vnt; "),
              qPrintable(first.Text()));
     QCOMPARE(dir.Read("tree/pclist.txt"), QByteArray("the user's list\r\n"));
     QCOMPARE(dir.Read("tree/vantrel-cheats.conf"), QByteArray("the user's site\n"));
@@ -298,7 +332,8 @@ void TestServer::exportIntoTheLibraryItselfIsRefused()
     TWorkDir dir;
     MakeLibrary(dir);
     const QStringList before = dir.Entries("Cheats/PC");
-    QCOMPARE(ThrownMessage([&] { ExportServerTree(folder); }), "Cannot export to " + folder + " (it is the library itself)");
+    QCOMPARE(ThrownMessage([&] { ExportServerTree(folder); }),
+             "Cannot export to " + folder + " (it is the library itself)");
     QCOMPARE(dir.Entries("Cheats/PC"), before);
     QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt"}));
 }
@@ -331,16 +366,26 @@ void TestServer::siteFileQuotesItsRootOrRefusesIt_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("refused"); // the character named, or empty
-    QTest::newRow("plain") << "tree" << "";
-    QTest::newRow("a space") << "my tree" << "";
-    QTest::newRow("a hash") << "tree #2" << "";
-    QTest::newRow("a newline") << "tree\nserver" << "\\n";
-    QTest::newRow("a second server block") << "x; } server { listen 8080; root /" << ";";
-    QTest::newRow("a quote") << "tree\"" << "\"";
-    QTest::newRow("an apostrophe") << "tree's" << "'";
-    QTest::newRow("a brace") << "tree{" << "{";
-    QTest::newRow("a variable") << "$document_root" << "$";
-    QTest::newRow("a backslash") << "tree\\" << "\\";
+    QTest::newRow("plain") << "tree"
+                           << "";
+    QTest::newRow("a space") << "my tree"
+                             << "";
+    QTest::newRow("a hash") << "tree #2"
+                            << "";
+    QTest::newRow("a newline") << "tree\nserver"
+                               << "\\n";
+    QTest::newRow("a second server block") << "x; } server { listen 8080; root /"
+                                           << ";";
+    QTest::newRow("a quote") << "tree\""
+                             << "\"";
+    QTest::newRow("an apostrophe") << "tree's"
+                                   << "'";
+    QTest::newRow("a brace") << "tree{"
+                             << "{";
+    QTest::newRow("a variable") << "$document_root"
+                                << "$";
+    QTest::newRow("a backslash") << "tree\\"
+                                 << "\\";
 }
 
 void TestServer::siteFileQuotesItsRootOrRefusesIt()
@@ -352,8 +397,8 @@ void TestServer::siteFileQuotesItsRootOrRefusesIt()
     const QString folder = dir.Path() + '/' + name;
     if (!refused.isEmpty()) {
         QCOMPARE(ThrownMessage([&] { ExportServerTree(folder); }),
-                 "Cannot export to " + PrintableText(folder) + " (an nginx site file cannot name a folder whose path holds "
-                     + refused + ")");
+                 "Cannot export to " + PrintableText(folder)
+                     + " (an nginx site file cannot name a folder whose path holds " + refused + ")");
         QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt"}));
         return;
     }
@@ -369,9 +414,14 @@ void TestServer::nginxTakesTheSiteFileOfAFolderWithASpace()
     TWorkDir dir;
     MakeLibrary(dir);
     ExportServerTree(dir.Path() + "/my tree");
-    dir.Write("nginx.conf", "error_log " + QFile::encodeName(dir.Path()) + "/error.log;\n"
-                            "pid " + QFile::encodeName(dir.Path()) + "/nginx.pid;\n"
-                            "events {}\nhttp { include \"" + QFile::encodeName(dir.Path()) + "/my tree/vantrel-cheats.conf\"; }\n");
+    dir.Write("nginx.conf",
+              "error_log " + QFile::encodeName(dir.Path())
+                  + "/error.log;\n"
+                    "pid "
+                  + QFile::encodeName(dir.Path())
+                  + "/nginx.pid;\n"
+                    "events {}\nhttp { include \""
+                  + QFile::encodeName(dir.Path()) + "/my tree/vantrel-cheats.conf\"; }\n");
     QProcess nginx;
     nginx.setProcessChannelMode(QProcess::MergedChannels);
     nginx.start(QStandardPaths::findExecutable("nginx", {"/usr/sbin", "/usr/bin"}),
@@ -452,11 +502,13 @@ void TestServer::everyServedFileIsOnTheDiskBeforeTheSummary()
         bool flushed = false;
         for (qsizetype j = i + 1; j < summary && !flushed; ++j)
             flushed = calls[j].startsWith("syncfs ");
-        QVERIFY2(i < summary && flushed, qPrintable(target + " is not flushed before the summary:\n" + calls.join('\n')));
+        QVERIFY2(i < summary && flushed,
+                 qPrintable(target + " is not flushed before the summary:\n" + calls.join('\n')));
     }
     named.sort();
-    QCOMPARE(named, (QStringList{"Cheats/.vantrel-exported", "Cheats/PC/Blood.vnt", "Cheats/PC/Doom.vnt", "pclist.txt",
-                                 "vantrel-cheats.conf"}));
+    QCOMPARE(named,
+             (QStringList{"Cheats/.vantrel-exported", "Cheats/PC/Blood.vnt", "Cheats/PC/Doom.vnt", "pclist.txt",
+                          "vantrel-cheats.conf"}));
 #endif
 }
 
@@ -479,7 +531,8 @@ void TestServer::exportThroughALinkIntoTheLibraryIsRefused()
                        QFile::encodeName(dir.Path() + "/served").constData()),
              0);
     const QStringList before = dir.Entries("Cheats/PC");
-    QCOMPARE(ThrownMessage([&] { ExportServerTree("served"); }), QString("Cannot export to served (it is the library itself)"));
+    QCOMPARE(ThrownMessage([&] { ExportServerTree("served"); }),
+             QString("Cannot export to served (it is the library itself)"));
     QCOMPARE(dir.Entries("Cheats/PC"), before);
     QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt", "served"}));
     QCOMPARE(dir.Entries("Cheats"), (QStringList{"DC", "GB", "N64", "PC", "PSX", "PSX2"}));

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/ErrorBox.h"
-#include "ui/Forms.h"
-#include "net/HTTPGet.h"
 #include "HttpTestServer.h"
-#include "library/Library.h"
-#include "server/ServerAddress.h"
 #include "ModalAnswerer.h"
 #include "Processes.h"
 #include "WorkDir.h"
+#include "library/Library.h"
+#include "net/HTTPGet.h"
+#include "runtime/ErrorBox.h"
+#include "server/ServerAddress.h"
+#include "ui/Forms.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>
-#include <QProgressDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -22,32 +22,32 @@
 #include "ui/TextFolding.h"
 #include "ui/TextSearch.h"
 
+#include "library/UserLibrary.h"
 #include "ui/CollectionDownload.h"
 #include "ui/CollectionImport.h"
 #include "ui/CommandLine.h"
-#include "ui/StatusLine.h"
-#include "ui/Translations.h"
-#include "ui/Settings.h"
-#include "ui/SearchWords.h"
 #include "ui/Dialogs.h"
+#include "ui/SearchWords.h"
+#include "ui/Settings.h"
+#include "ui/StatusLine.h"
 #include "ui/TextDevice.h"
 #include "ui/TextScale.h"
-#include "library/UserLibrary.h"
+#include "ui/Translations.h"
 #include "ui/Unit2.h"
 
 #include <cups/cups.h>
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include "ui/ListBox.h"
 #include <QAccessible>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include "ui/ListBox.h"
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,15 +59,15 @@
 #include <QToolTip>
 
 #include <QDirIterator>
-#include <QtTest>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
+#include <QtTest>
 
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QMenu>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <QGroupBox>
-#include <QDialogButtonBox>
-#include <QMenu>
 
 #include "TestMain.h"
 #include "ZipWriter.h"
@@ -166,7 +166,10 @@ struct TProgram {
         QTest::mouseClick(Form().findChild<QPushButton*>("Button1"), Qt::LeftButton);
     }
     QString Shown() { return Form().Memo1()->toPlainText(); }
-    bool WaitIdle() { return QTest::qWaitFor([&] { return !Form().HTTPGetFile->Busy(); }, 10000); }
+    bool WaitIdle()
+    {
+        return QTest::qWaitFor([&] { return !Form().HTTPGetFile->Busy(); }, 10000);
+    }
 };
 
 // Where the collection comes from in these tests, reached through the
@@ -216,7 +219,8 @@ QMap<QString, QByteArray> Snapshot(const QString& root)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        entries.insert(QDir(root).relativeFilePath(path), it.fileInfo().isDir() ? "<folder>" : TWorkDir::ReadPath(path));
+        entries.insert(QDir(root).relativeFilePath(path),
+                       it.fileInfo().isDir() ? "<folder>" : TWorkDir::ReadPath(path));
     }
     return entries;
 }
@@ -241,11 +245,11 @@ QStringList DownloadCollection(TForm1& form, const TErrorBoxCatcher& errors)
 }
 
 // The test's library has lists for PC and N64 only.
-const QString kCollectionSummary = QStringLiteral(
-    "ImportSummaryBox: Imported 5 cheats for 4 games (0 new in the lists).\nSkipped:\n"
-    "  1 file of a system without a list here\n"
-    "  1 game not listed, as GBList.txt cannot take it (Cannot open file GBList.txt)\n"
-    "  2 games not listed, as psxlist.txt cannot take them (Cannot open file psxlist.txt)");
+const QString kCollectionSummary
+    = QStringLiteral("ImportSummaryBox: Imported 5 cheats for 4 games (0 new in the lists).\nSkipped:\n"
+                     "  1 file of a system without a list here\n"
+                     "  1 game not listed, as GBList.txt cannot take it (Cannot open file GBList.txt)\n"
+                     "  2 games not listed, as psxlist.txt cannot take them (Cannot open file psxlist.txt)");
 
 // Runs a poppler tool on a PDF and returns what it printed.
 QString Poppler(const QString& tool, const QStringList& arguments)
@@ -318,8 +322,7 @@ struct TSaveAs {
               // a path outside the folder it shows, in a folder that is not
               // there, reads the path as one inside it.
               QDir folder = QFileInfo(fileName).absoluteDir();
-              while (!folder.exists() && folder.cdUp()) {
-              }
+              while (!folder.exists() && folder.cdUp()) { }
               dialog->setDirectory(folder);
               dialog->selectFile(fileName);
               if (bypass)
@@ -509,8 +512,8 @@ void TestUi::initTestCase()
     // that translation.
     const QString language = qEnvironmentVariable("VANTREL_TEST_LANGUAGE");
     if (!language.isEmpty() && !FTranslations) {
-        FTranslations = std::make_unique<TTranslations>(QLocale(language),
-                                                        QStringList{QStringLiteral(VANTREL_BINARY_DIR "/translations")});
+        FTranslations = std::make_unique<TTranslations>(
+            QLocale(language), QStringList{QStringLiteral(VANTREL_BINARY_DIR "/translations")});
         QVERIFY(FTranslations->Installed());
     }
 }
@@ -614,8 +617,10 @@ void TestUi::failedDownloadIsReportedAndNothingStored_data()
                          << "(server answered 410 Gone)";
     QTest::newRow("500") << Answer("HTTP/1.0 500 Internal Server Error\r\nContent-Length: 4", "oops") << ""
                          << "(server answered 500 Internal Server Error)";
-    QTest::newRow("truncated") << cut << "" << "(transfer ended after 9 of 100 bytes";
-    QTest::newRow("server down") << down << "" << "(";
+    QTest::newRow("truncated") << cut << ""
+                               << "(transfer ended after 9 of 100 bytes";
+    QTest::newRow("server down") << down << ""
+                                 << "(";
 }
 
 void TestUi::failedDownloadIsReportedAndNothingStored()
@@ -652,13 +657,16 @@ void TestUi::nameWithASeparatorIsNeitherReadNorFetched_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     const QString control = "A game's name cannot hold a line break, a tab or another control character.";
-    QTest::newRow("separator") << "../evil" << "A game's name cannot hold \"/\".";
-    QTest::newRow("backslash") << "..\\evil" << "A game's name cannot hold \"\\\".";
+    QTest::newRow("separator") << "../evil"
+                               << "A game's name cannot hold \"/\".";
+    QTest::newRow("backslash") << "..\\evil"
+                               << "A game's name cannot hold \"\\\".";
     QTest::newRow("pasted line break") << "Doom\nQuake" << control;
     QTest::newRow("tab") << "Doom\t" << control;
     // Asked of a server, it would become "????" and fetch another game's cheat.
     QTest::newRow("letters Windows-1252 lacks") << "\u30c9\u30e9\u30b4\u30f3"
-        << "Cannot create file Cheats\\PC\\\u30c9\u30e9\u30b4\u30f3.vnt (it cannot hold the characters \u30c9 \u30e9 \u30b4 \u30f3)";
+                                                << "Cannot create file Cheats\\PC\\\u30c9\u30e9\u30b4\u30f3.vnt (it "
+                                                   "cannot hold the characters \u30c9 \u30e9 \u30b4 \u30f3)";
 }
 
 void TestUi::nameWithASeparatorIsNeitherReadNorFetched()
@@ -705,8 +713,9 @@ void TestUi::failureAfterADroppedRequestNamesTheFirstGame()
     p.GetCheat("Doom");
     p.GetCheat("Quake"); // dropped while Doom downloads
     QVERIFY(QTest::qWaitFor([&] { return !p.Boxes.Messages.isEmpty(); }, 10000));
-    QCOMPARE(p.Boxes.Messages, QStringList{"The cheat server has no cheat for \"Doom\" (PC).\n\nCannot download http://"
-                                           + CheatHost() + "/Cheats/PC/Doom.vnt (server answered 404 Not Found)"});
+    QCOMPARE(p.Boxes.Messages,
+             QStringList{"The cheat server has no cheat for \"Doom\" (PC).\n\nCannot download http://" + CheatHost()
+                         + "/Cheats/PC/Doom.vnt (server answered 404 Not Found)"});
     QCOMPARE(p.Server.Requests.size(), 1);
 }
 
@@ -757,8 +766,9 @@ void TestUi::downloadsAreBoundedButLargeFilesOnDiskAreShown()
     p.Server.Script = [](const QByteArray&) { return Answer("HTTP/1.0 200 OK", QByteArray(101, 'x')); };
     p.GetCheat("Endless");
     QVERIFY(QTest::qWaitFor([&] { return !p.Boxes.Messages.isEmpty(); }, 10000));
-    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot download http://" + CheatHost()
-                                           + "/Cheats/PC/Endless.vnt (the answer is larger than 100 bytes)"});
+    QCOMPARE(p.Boxes.Messages,
+             QStringList{"Cannot download http://" + CheatHost()
+                         + "/Cheats/PC/Endless.vnt (the answer is larger than 100 bytes)"});
     QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{});
     p.Dir.Write("Cheats/PC/Big.vnt", QByteArray(1000, 'y'));
     p.GetCheat("Big");
@@ -846,8 +856,7 @@ void TestUi::addCheatDialogWritesTheCheatAndListsTheGame()
     QAction* addCheat = p.Form().findChild<QAction*>("AddCheat1");
     addCheat->trigger(); // returns once the dialog is closed
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(p.Dir.Read("Cheats/PC/Space Race.vnt"),
-             QByteArray("Space Race\r\n\r\n\r\n\r\n\r\nPress A\r\n"));
+    QCOMPARE(p.Dir.Read("Cheats/PC/Space Race.vnt"), QByteArray("Space Race\r\n\r\n\r\n\r\n\r\nPress A\r\n"));
     QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\nSpace Race\r\n"));
     addCheat->trigger();
     QCOMPARE(shown, 2);
@@ -873,7 +882,8 @@ void TestUi::addCheatFailureKeepsTheFieldsForARetry()
     QCOMPARE(p.Boxes.Messages, QStringList{"Cannot open file GBList.txt."});
     p.Dir.Write("gblist.txt", "Tetris");
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(p.Boxes.Messages.value(1), QString("Cannot create file Cheats\\GB\\Tetris.vnt (No such file or directory)"));
+    QCOMPARE(p.Boxes.Messages.value(1),
+             QString("Cannot create file Cheats\\GB\\Tetris.vnt (No such file or directory)"));
     QCOMPARE(p.Dir.Read("gblist.txt"), QByteArray("Tetris"));
     QCOMPARE(dialog.Edit1()->text(), QString("Tetris"));
     QCOMPARE(dialog.memo1()->toPlainText(), QString("line 1\nline 2"));
@@ -941,10 +951,10 @@ void TestUi::startShowsTheWindowWithItsMenuAndHiddenDialogs()
     QStringList items;
     for (const QAction* a : bar[0]->menu()->actions())
         items.append(a->isSeparator() ? QString("-") : DisplayedCaption(a->text()));
-    QCOMPARE(items, (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "Import Cheats...",
-                                 "Download Cheat Collection...", "Cheat Server...",
-                                 "Export Server Tree...", "Update Game Lists", "-",
-                                 "Exit"}));
+    QCOMPARE(items,
+             (QStringList{"Add Cheat...", "Print to File...", "Print Cheat...", "Import Cheats...",
+                          "Download Cheat Collection...", "Cheat Server...", "Export Server Tree...",
+                          "Update Game Lists", "-", "Exit"}));
 }
 
 void TestUi::listIsSortedWithoutRegardToCase()
@@ -963,7 +973,8 @@ void TestUi::listScrollsSidewaysToItsWidestName()
     // The widest name is neither first nor last (whose size a view takes
     // for all rows) nor the one of most letters.
     const QString wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
-    dir.Write("pclist.txt", "A\r\n" + wide.toLatin1() + "\r\nZiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii\r\n");
+    dir.Write("pclist.txt",
+              "A\r\n" + wide.toLatin1() + "\r\nZiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii\r\n");
     TForms forms = CreateForms();
     TForm1& form = *forms.Form1;
     form.show();
@@ -971,8 +982,7 @@ void TestUi::listScrollsSidewaysToItsWidestName()
     TListBox* list = form.ListBox1();
     QCoreApplication::processEvents();
     const int reach = list->horizontalScrollBar()->maximum() + list->viewport()->width();
-    QVERIFY2(reach >= QFontMetrics(list->font()).horizontalAdvance(wide),
-             qPrintable(QString::number(reach)));
+    QVERIFY2(reach >= QFontMetrics(list->font()).horizontalAdvance(wide), qPrintable(QString::number(reach)));
 }
 
 void TestUi::choosingAMachineTypeReloadsTheList()
@@ -1245,15 +1255,23 @@ void TestUi::printToFileWritesTheViewsTextExactly_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("three lines") << "one\ntwo\nthree" << "saved.cht" << "saved.cht"
-                                 << QByteArray("one\r\ntwo\r\nthree");
-    QTest::newRow("final break kept") << "one\ntwo\n" << "saved.cht" << "saved.cht"
-                                      << QByteArray("one\r\ntwo\r\n");
-    QTest::newRow("ANSI characters") << "Pok\u00e9mon \u2013 \u20ac5" << "saved.cht" << "saved.cht"
-                                     << QByteArray("Pok\xe9mon \x96 \x80" "5");
-    QTest::newRow("extension added") << "x" << "saved" << "saved.cht" << QByteArray("x");
-    QTest::newRow("replaces without asking") << "new" << "existing.cht" << "existing.cht"
-                                             << QByteArray("new");
+    QTest::newRow("three lines") << "one\ntwo\nthree"
+                                 << "saved.cht"
+                                 << "saved.cht" << QByteArray("one\r\ntwo\r\nthree");
+    QTest::newRow("final break kept") << "one\ntwo\n"
+                                      << "saved.cht"
+                                      << "saved.cht" << QByteArray("one\r\ntwo\r\n");
+    QTest::newRow("ANSI characters") << "Pok\u00e9mon \u2013 \u20ac5"
+                                     << "saved.cht"
+                                     << "saved.cht"
+                                     << QByteArray("Pok\xe9mon \x96 \x80"
+                                                   "5");
+    QTest::newRow("extension added") << "x"
+                                     << "saved"
+                                     << "saved.cht" << QByteArray("x");
+    QTest::newRow("replaces without asking") << "new"
+                                             << "existing.cht"
+                                             << "existing.cht" << QByteArray("new");
 }
 
 void TestUi::printToFileWritesTheViewsTextExactly()
@@ -1291,8 +1309,9 @@ void TestUi::printToFileRefusesCharactersTheFileCannotHold()
     p.Form().Memo1()->setPlainText("Press \u2191 \u2191 \u2193 \u2193");
     TSaveAs save(p.Form(), p.Dir.Path() + "/existing.cht");
     p.Form().findChild<QAction*>("PrinttoFile1")->trigger();
-    QCOMPARE(p.Boxes.Messages, QStringList{"Cannot create file " + p.Dir.Path()
-                                           + "/existing.cht (it cannot hold the characters \u2191 \u2193)"});
+    QCOMPARE(p.Boxes.Messages,
+             QStringList{"Cannot create file " + p.Dir.Path()
+                         + "/existing.cht (it cannot hold the characters \u2191 \u2193)"});
     QCOMPARE(p.Dir.Read("existing.cht"), QByteArray("old contents"));
 }
 
@@ -1423,18 +1442,30 @@ void TestUi::shortcutsAndMnemonicsRunTheirCommands_data()
 {
     QTest::addColumn<QString>("keys"); // a menu's key, then the item's
     QTest::addColumn<QString>("opens");
-    QTest::newRow("Ctrl+N Add Cheat") << "Ctrl+N" << "TForm3";
-    QTest::newRow("Ctrl+S Print to File") << "Ctrl+S" << "QFileDialog";
-    QTest::newRow("Ctrl+P Print Cheat") << "Ctrl+P" << "QPrintDialog";
-    QTest::newRow("F1 About") << "F1" << "TForm2";
-    QTest::newRow("Ctrl+Q Exit") << "Ctrl+Q" << "";
-    QTest::newRow("Alt+F A") << "Alt+F A" << "TForm3";
-    QTest::newRow("Alt+F F") << "Alt+F F" << "QFileDialog";
-    QTest::newRow("Alt+F P") << "Alt+F P" << "QPrintDialog";
-    QTest::newRow("Alt+F X") << "Alt+F X" << "";
-    QTest::newRow("Alt+A") << "Alt+A" << "TForm2";
-    QTest::newRow("Ctrl+I Import Cheats") << "Ctrl+I" << "QMessageBox";
-    QTest::newRow("Alt+F I") << "Alt+F I" << "QMessageBox";
+    QTest::newRow("Ctrl+N Add Cheat") << "Ctrl+N"
+                                      << "TForm3";
+    QTest::newRow("Ctrl+S Print to File") << "Ctrl+S"
+                                          << "QFileDialog";
+    QTest::newRow("Ctrl+P Print Cheat") << "Ctrl+P"
+                                        << "QPrintDialog";
+    QTest::newRow("F1 About") << "F1"
+                              << "TForm2";
+    QTest::newRow("Ctrl+Q Exit") << "Ctrl+Q"
+                                 << "";
+    QTest::newRow("Alt+F A") << "Alt+F A"
+                             << "TForm3";
+    QTest::newRow("Alt+F F") << "Alt+F F"
+                             << "QFileDialog";
+    QTest::newRow("Alt+F P") << "Alt+F P"
+                             << "QPrintDialog";
+    QTest::newRow("Alt+F X") << "Alt+F X"
+                             << "";
+    QTest::newRow("Alt+A") << "Alt+A"
+                           << "TForm2";
+    QTest::newRow("Ctrl+I Import Cheats") << "Ctrl+I"
+                                          << "QMessageBox";
+    QTest::newRow("Alt+F I") << "Alt+F I"
+                             << "QMessageBox";
 }
 
 void TestUi::shortcutsAndMnemonicsRunTheirCommands()
@@ -1470,11 +1501,16 @@ void TestUi::enterAndDoubleClickGetTheCheat_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("expectedName");
-    QTest::newRow("Enter in the name field") << "name field" << "Quake II";
-    QTest::newRow("Return on an entry") << "Return" << "Quake";
-    QTest::newRow("Return on the first entry") << "Return first" << "Doom";
-    QTest::newRow("Enter on the keypad on an entry") << "Enter" << "Quake";
-    QTest::newRow("double-click on an entry") << "double-click" << "Quake";
+    QTest::newRow("Enter in the name field") << "name field"
+                                             << "Quake II";
+    QTest::newRow("Return on an entry") << "Return"
+                                        << "Quake";
+    QTest::newRow("Return on the first entry") << "Return first"
+                                               << "Doom";
+    QTest::newRow("Enter on the keypad on an entry") << "Enter"
+                                                     << "Quake";
+    QTest::newRow("double-click on an entry") << "double-click"
+                                              << "Quake";
 }
 
 void TestUi::enterAndDoubleClickGetTheCheat()
@@ -1512,7 +1548,8 @@ void TestUi::enterAndDoubleClickGetTheCheat()
                         how == "Enter" ? Qt::KeypadModifier : Qt::NoModifier);
     }
     QCOMPARE(form.Edit1()->text(), expectedName);
-    const QMap<QString, QString> cheats{{"Quake", "IDDQD for Quake\n"}, {"Quake II", "Quake II cheat\n"}, {"Doom", "Doom cheat\n"}};
+    const QMap<QString, QString> cheats{
+        {"Quake", "IDDQD for Quake\n"}, {"Quake II", "Quake II cheat\n"}, {"Doom", "Doom cheat\n"}};
     QCOMPARE(p.Shown(), cheats.value(expectedName));
     QCOMPARE(p.Server.Requests.size(), 0);
     QVERIFY(p.Boxes.Messages.isEmpty());
@@ -1576,9 +1613,9 @@ void TestUi::addCheatDialogWorksFromTheKeyboard()
         // The name field has the focus when the dialog opens.
         QVERIFY(QTest::qWaitFor([&] { return dialog.Edit1()->hasFocus(); }, 5000));
         QTest::keyClicks(QApplication::focusWidget(), "Wave Race 64");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);     // to the machine types
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);   // PC to N64
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);     // to the text
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // to the machine types
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // PC to N64
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // to the text
         QTest::keyClicks(QApplication::focusWidget(), "Hold Z");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
         // A mnemonic shows the button pressed for a moment, then clicks it.
@@ -1651,7 +1688,10 @@ void TestUi::captionsFitTheirControls()
                                qCeil(metrics.height()));
             const QString where = QStringLiteral("%1 of %2: \"%3\" needs %4×%5, has %6×%7")
                                       .arg(control->objectName(), window->objectName(), caption)
-                                      .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height());
+                                      .arg(needed.width())
+                                      .arg(needed.height())
+                                      .arg(room.width())
+                                      .arg(room.height());
             QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(), qPrintable(where));
             // The control itself is whole inside its window.
             QVERIFY2(window->rect().contains(QRect(control->mapTo(window, QPoint()), control->size())),
@@ -1712,8 +1752,8 @@ void TestUi::everyControlHasAnAccessibleName()
 {
     TProgram p;
     Pick(p.Form(), 0);
-    const QSet<QAccessible::Role> unnamed{QAccessible::ScrollBar, QAccessible::Client, QAccessible::Separator,
-                                          QAccessible::MenuBar, QAccessible::PopupMenu, QAccessible::Grip};
+    const QSet<QAccessible::Role> unnamed{QAccessible::ScrollBar, QAccessible::Client,    QAccessible::Separator,
+                                          QAccessible::MenuBar,   QAccessible::PopupMenu, QAccessible::Grip};
     for (QWidget* window : std::initializer_list<QWidget*>{&p.Form(), p.Forms.Form3.get(), p.Forms.Form2.get()}) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -1724,9 +1764,10 @@ void TestUi::everyControlHasAnAccessibleName()
             const QString name = object->text(QAccessible::Name);
             if (object->role() == QAccessible::ListItem || unnamed.contains(object->role()))
                 continue;
-            QVERIFY2(!name.isEmpty(), qPrintable(QStringLiteral("%1 in %2 (role %3) has no name")
-                                                     .arg(object->object()->objectName(), window->objectName())
-                                                     .arg(object->role())));
+            QVERIFY2(!name.isEmpty(),
+                     qPrintable(QStringLiteral("%1 in %2 (role %3) has no name")
+                                    .arg(object->object()->objectName(), window->objectName())
+                                    .arg(object->role())));
             names.append(name);
         }
         if (window == &p.Form()) {
@@ -1826,7 +1867,8 @@ void TestUi::typedNameIsFetchedInItsListedSpellingAndShown_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("asked"); // of the server
     QTest::addColumn<QString>("kept");     // in the library
-    QTest::newRow("listed in other letter case") << "sPACE rACE" << QByteArray("/Cheats/PC/Space%20Race.vnt") << "Space Race.vnt";
+    QTest::newRow("listed in other letter case")
+        << "sPACE rACE" << QByteArray("/Cheats/PC/Space%20Race.vnt") << "Space Race.vnt";
     QTest::newRow("listed as typed") << "Doom" << QByteArray("/Cheats/PC/Doom.vnt") << "Doom.vnt";
     QTest::newRow("not listed") << "qUAKE" << QByteArray("/Cheats/PC/qUAKE.vnt") << "qUAKE.vnt";
 }
@@ -1946,8 +1988,9 @@ void TestUi::addCheatsDialogTakesTheFocusEnterAndRefusesAnEmptyName()
     };
     form.findChild<QAction*>("AddCheat1")->trigger();
     QCOMPARE(focused, (QStringList{"Edit1", "Edit1"}));
-    QCOMPARE(p.Boxes.Messages, (QStringList{"Type the game's name before adding its cheat.",
-                                            "Type the game's name before adding its cheat."}));
+    QCOMPARE(p.Boxes.Messages,
+             (QStringList{"Type the game's name before adding its cheat.",
+                          "Type the game's name before adding its cheat."}));
     QCOMPARE(p.Dir.Entries("Cheats/PC"), QStringList{"My Game.vnt"});
     QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\nMy Game\r\n"));
 }
@@ -2189,7 +2232,9 @@ void TestUi::maximisedWindowComesBackMaximised()
         QTRY_VERIFY(form.size() != normal);
         form.findChild<QAction*>("Exit1")->trigger();
     }
-    QVERIFY(QSettings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).value("Window/Maximized").toBool());
+    QVERIFY(QSettings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat)
+                .value("Window/Maximized")
+                .toBool());
     p.Forms = CreateForms();
     TForm1& form = p.Form();
     form.show();
@@ -2200,7 +2245,9 @@ void TestUi::maximisedWindowComesBackMaximised()
     form.showNormal();
     QTRY_COMPARE(form.size(), normal);
     form.findChild<QAction*>("Exit1")->trigger();
-    QVERIFY(!QSettings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).value("Window/Maximized").toBool());
+    QVERIFY(!QSettings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat)
+                 .value("Window/Maximized")
+                 .toBool());
 }
 
 void TestUi::cutNameShowsWholeInItsTooltip_data()
@@ -2274,9 +2321,12 @@ void TestUi::fileDialogsStartInTheDocumentsFolder_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow("Print to File") << "PrinttoFile1" << "Doom.cht";
-    QTest::newRow("Import Cheats") << "ImportCheats1" << "";
-    QTest::newRow("Export Server Tree") << "ExportServerTree1" << "";
+    QTest::newRow("Print to File") << "PrinttoFile1"
+                                   << "Doom.cht";
+    QTest::newRow("Import Cheats") << "ImportCheats1"
+                                   << "";
+    QTest::newRow("Export Server Tree") << "ExportServerTree1"
+                                        << "";
 }
 
 void TestUi::fileDialogsStartInTheDocumentsFolder()
@@ -2500,8 +2550,10 @@ void TestUi::radioButtonsShowInADarkTheme()
     // The corner of the round button's square is the window behind it.
     const QRgb behind = shot.pixel((origin + indicator.topLeft()) * ratio);
     const double contrast = (std::max(luminance(inside), luminance(behind)) + 0.05)
-                          / (std::min(luminance(inside), luminance(behind)) + 0.05);
-    QVERIFY2(contrast >= 3, qPrintable(QStringLiteral("%1 on %2: %3").arg(QColor(inside).name(), QColor(behind).name()).arg(contrast)));
+        / (std::min(luminance(inside), luminance(behind)) + 0.05);
+    QVERIFY2(
+        contrast >= 3,
+        qPrintable(QStringLiteral("%1 on %2: %3").arg(QColor(inside).name(), QColor(behind).name()).arg(contrast)));
 }
 
 namespace {
@@ -2573,11 +2625,13 @@ void TestUi::printCheatGoesThroughAPrintQueue_data()
 {
     QTest::addColumn<QString>("trouble");
     QTest::addColumn<QString>("message"); // empty: it prints
-    QTest::newRow("the queue prints") << "" << "";
+    QTest::newRow("the queue prints") << ""
+                                      << "";
     QTest::newRow("the queue refuses jobs") << "reject"
                                             << "The printer VantrelPDF cannot take the job (Out of paper)";
     QTest::newRow("the scheduler is gone when Print is pressed")
-        << "stop" << "The printer VantrelPDF cannot take the job (the print system cannot be reached)";
+        << "stop"
+        << "The printer VantrelPDF cannot take the job (the print system cannot be reached)";
 }
 
 void TestUi::printCheatGoesThroughAPrintQueue()
@@ -2617,8 +2671,7 @@ void TestUi::printCheatGoesThroughAPrintQueue()
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join('\n')));
     QCOMPARE(StatusLine(form)->text(), QString("Printed \"Doom\" on VantrelPDF"));
     // The queue names the job after the game.
-    QVERIFY2(QTest::qWaitFor([&] { return !cups.CompletedJobs().isEmpty(); }, 60000),
-             qPrintable(cups.LogText()));
+    QVERIFY2(QTest::qWaitFor([&] { return !cups.CompletedJobs().isEmpty(); }, 60000), qPrintable(cups.LogText()));
     QCOMPARE(cups.CompletedJobs(), QStringList{"Doom"});
     // What the queue took is the text, one line each, tabs and all.
     const QList<QStringList> pages = PdfPages(cups.Output());
@@ -2697,8 +2750,9 @@ void TestUi::foundCollectionIsOfferedOnce()
         QTest::qWait(200);
         p.Form().close();
     }
-    QCOMPARE(offers, QStringList{"RetroArch's cheat collection is in " + cheats
-                                 + " (1 file). Import its cheats into your library?"});
+    QCOMPARE(offers,
+             QStringList{"RetroArch's cheat collection is in " + cheats
+                         + " (1 file). Import its cheats into your library?"});
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
     QCOMPARE(summaries, answer == "Import" ? 1 : 0);
     QCOMPARE(p.Dir.Exists("Cheats/PSX/Crash Bandicoot.vnt"), answer == "Import");
@@ -2707,21 +2761,25 @@ void TestUi::foundCollectionIsOfferedOnce()
 
 void TestUi::fileGivenAtTheStartIsImportedOnceConfirmed_data()
 {
-    QTest::addColumn<QString>("file");    // what the program is started with
+    QTest::addColumn<QString>("file");     // what the program is started with
     QTest::addColumn<QByteArray>("bytes"); // in it, or in a folder's one file
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<QString>("cheat");   // the library file it gives
-    QTest::addColumn<QString>("shown");   // a cheat of that file
+    QTest::addColumn<QString>("cheat"); // the library file it gives
+    QTest::addColumn<QString>("shown"); // a cheat of that file
     const QByteArray cht = "cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"8009C6E4 0063\"\n";
     const QByteArray pnach = "gametitle=Okami [SLUS-21115] (U)\n[Max Yen]\npatch=1,EE,20B4A0B8,extended,05F5E0FF\n";
     // RetroArch's system folder above the file tells its machine type.
     QTest::newRow(".cht, Import") << "Downloads/Sony - PlayStation/Crash Bandicoot (USA).cht" << cht << "Import"
-                                  << "Cheats/PSX/Crash Bandicoot.vnt" << "Max Lives";
+                                  << "Cheats/PSX/Crash Bandicoot.vnt"
+                                  << "Max Lives";
     QTest::newRow(".cht, Cancel") << "Downloads/Sony - PlayStation/Crash Bandicoot (USA).cht" << cht << "Cancel"
-                                  << "Cheats/PSX/Crash Bandicoot.vnt" << "";
-    QTest::newRow(".pnach, Import") << "Downloads/A1B2C3D4.pnach" << pnach << "Import" << "Cheats/PSX2/Okami.vnt"
+                                  << "Cheats/PSX/Crash Bandicoot.vnt"
+                                  << "";
+    QTest::newRow(".pnach, Import") << "Downloads/A1B2C3D4.pnach" << pnach << "Import"
+                                    << "Cheats/PSX2/Okami.vnt"
                                     << "Max Yen";
-    QTest::newRow("folder, Import") << "Downloads/cheats" << cht << "Import" << "Cheats/PC/Quake.vnt"
+    QTest::newRow("folder, Import") << "Downloads/cheats" << cht << "Import"
+                                    << "Cheats/PC/Quake.vnt"
                                     << "Max Lives";
 }
 
@@ -2854,7 +2912,8 @@ void TestUi::cheatServerIsTheUsersToChoose()
     server = p.Form().findChild<QAction*>("CheatServer1");
     server->trigger();
     QCOMPARE(shown, address);
-    QCOMPARE(p.Boxes.Messages, QStringList{"The cheat server's address must start with http:// or https://. Nothing was changed."});
+    QCOMPARE(p.Boxes.Messages,
+             QStringList{"The cheat server's address must start with http:// or https://. Nothing was changed."});
     QCOMPARE(ServerAddress(), address);
     QSettings settings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat);
     QCOMPARE(settings.value("Server/Address").toString(), address);
@@ -3003,8 +3062,9 @@ void TestUi::everyTextGoesThroughTheTranslation()
 void TestUi::windowsInGermanShowNoEnglishText()
 {
     const QMap<QString, QString> german = GermanTexts();
-    const TTranslations translations(QLocale(QLocale::German, QLocale::Germany),
-                                     {QStringLiteral("/nonexistent"), QStringLiteral(VANTREL_BINARY_DIR "/translations")});
+    const TTranslations translations(
+        QLocale(QLocale::German, QLocale::Germany),
+        {QStringLiteral("/nonexistent"), QStringLiteral(VANTREL_BINARY_DIR "/translations")});
     QVERIFY(translations.Installed());
     TProgram p;
     const QMultiMap<QString, QString> shown = ShownTexts(p.Forms);
@@ -3030,9 +3090,12 @@ void TestUi::foldingForSearchDropsCaseAccentsAndPunctuation_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
-    QTest::newRow("case and a hyphen") << "Infinite-Health" << "infinitehealth";
-    QTest::newRow("capitals and a space") << "INFINITE HEALTH" << "infinitehealth";
-    QTest::newRow("codes keep their digits") << "8009C6E4 0064" << "8009c6e40064";
+    QTest::newRow("case and a hyphen") << "Infinite-Health"
+                                       << "infinitehealth";
+    QTest::newRow("capitals and a space") << "INFINITE HEALTH"
+                                          << "infinitehealth";
+    QTest::newRow("codes keep their digits") << "8009C6E4 0064"
+                                             << "8009c6e40064";
     QTest::newRow("accented capitals") << u"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝ"_qs << "aaaaaaceeeeiiiidnoooooouuuuy";
     QTest::newRow("accented small letters") << u"àáâãäåçèéêëìíîïðñòóôõöøùúûüýÿ"_qs << "aaaaaaceeeeiiiidnoooooouuuuyy";
     QTest::newRow("letters that are two") << u"Æon Œuvre Straße Þór"_qs << "aeonoeuvrestrassethor";
@@ -3066,7 +3129,8 @@ QStringList MatchesBackward(const QString& text, const QString& typed)
 {
     const QString folded = FoldForSearch(typed);
     QStringList found;
-    for (TTextMatch m = FindBackward(text, text.size(), 0, folded); m.Found(); m = FindBackward(text, m.Start, 0, folded))
+    for (TTextMatch m = FindBackward(text, text.size(), 0, folded); m.Found();
+         m = FindBackward(text, m.Start, 0, folded))
         found.prepend(QStringLiteral("%1-%2").arg(m.Start).arg(m.End));
     return found;
 }
@@ -3078,19 +3142,24 @@ void TestUi::searchFindsFoldedMatchesWithinALine_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("matches"); // start-end, one past the last character
-    QTest::newRow("spelled three ways") << "Infinite-Health\nINFINITE HEALTH\ninfinite health" << "infinite health"
-                                        << QStringList{"0-15", "16-31", "32-47"};
-    QTest::newRow("not across a line break") << "infinite\nhealth\r\ninfinite\r\nhealth" << "infinite health"
-                                             << QStringList{};
-    QTest::newRow("punctuation typed too") << "Max Money" << "max-money!" << QStringList{"0-9"};
-    QTest::newRow("starts at a letter, not before it") << "(Max)" << "max" << QStringList{"1-4"};
+    QTest::newRow("spelled three ways") << "Infinite-Health\nINFINITE HEALTH\ninfinite health"
+                                        << "infinite health" << QStringList{"0-15", "16-31", "32-47"};
+    QTest::newRow("not across a line break") << "infinite\nhealth\r\ninfinite\r\nhealth"
+                                             << "infinite health" << QStringList{};
+    QTest::newRow("punctuation typed too") << "Max Money"
+                                           << "max-money!" << QStringList{"0-9"};
+    QTest::newRow("starts at a letter, not before it") << "(Max)"
+                                                       << "max" << QStringList{"1-4"};
     QTest::newRow("accents either way") << u"Caf\u00e9 cafe"_qs << u"CAF\u00c9"_qs << QStringList{"0-4", "5-9"};
     QTest::newRow("a letter that is two") << u"\u00c6on aeon"_qs << "aeon" << QStringList{"0-3", "4-8"};
     QTest::newRow("typed ending inside it") << u"\u00c6"_qs << "a" << QStringList{"0-1"};
     QTest::newRow("not starting inside it") << u"\u00c6"_qs << "e" << QStringList{};
-    QTest::newRow("overlapping") << "aaa" << "aa" << QStringList{"0-2", "1-3"};
-    QTest::newRow("at the very end") << "xx health" << "health" << QStringList{"3-9"};
-    QTest::newRow("cut off by the end") << "xx healt" << "health" << QStringList{};
+    QTest::newRow("overlapping") << "aaa"
+                                 << "aa" << QStringList{"0-2", "1-3"};
+    QTest::newRow("at the very end") << "xx health"
+                                     << "health" << QStringList{"3-9"};
+    QTest::newRow("cut off by the end") << "xx healt"
+                                        << "health" << QStringList{};
 }
 
 void TestUi::searchFindsFoldedMatchesWithinALine()
@@ -3110,8 +3179,8 @@ void TestUi::cheatBlockIsTheCheatAroundTheCursor_data()
     QTest::addColumn<QString>("block");
     const QString lf = "Doom\n\nInfinite Health\n8009C6E4 0064\n\nMax Money\n800A0000 FFFF\n";
     QTest::newRow("on the description") << lf << int(lf.indexOf("Health")) << "Infinite Health\n8009C6E4 0064";
-    QTest::newRow("at the description's start") << lf << int(lf.indexOf("Infinite"))
-                                                << "Infinite Health\n8009C6E4 0064";
+    QTest::newRow("at the description's start")
+        << lf << int(lf.indexOf("Infinite")) << "Infinite Health\n8009C6E4 0064";
     QTest::newRow("on a code line") << lf << int(lf.indexOf("C6E4")) << "Infinite Health\n8009C6E4 0064";
     QTest::newRow("at a code line's end") << lf << int(lf.indexOf("0064") + 4) << "Infinite Health\n8009C6E4 0064";
     QTest::newRow("on an empty line") << lf << int(lf.indexOf("\n\nMax") + 1) << "";
@@ -3122,8 +3191,8 @@ void TestUi::cheatBlockIsTheCheatAroundTheCursor_data()
     QTest::newRow("at the text's end, no break") << open << int(open.size()) << "Max Money\n800A0000 FFFF";
     const QString crlf = "Doom\r\n\r\nInfinite Health\r\n8009C6E4 0064\r\n\r\nMax Money\r\n";
     QTest::newRow("CR LF on a code line") << crlf << int(crlf.indexOf("C6E4")) << "Infinite Health\r\n8009C6E4 0064";
-    QTest::newRow("CR LF between CR and LF") << crlf << int(crlf.indexOf("0064") + 5)
-                                             << "Infinite Health\r\n8009C6E4 0064";
+    QTest::newRow("CR LF between CR and LF")
+        << crlf << int(crlf.indexOf("0064") + 5) << "Infinite Health\r\n8009C6E4 0064";
     QTest::newRow("CR LF on an empty line") << crlf << int(crlf.indexOf("\r\n\r\nMax") + 2) << "";
     QTest::newRow("CR LF at the text's start") << crlf << 0 << "Doom";
     QTest::newRow("a line of spaces is empty") << "A\n  \t\nB" << 0 << "A";
@@ -3173,8 +3242,9 @@ TForm1& ShowThreeHealths(TProgram& p)
     TForm1& form = p.Form();
     if (!ShowActive(form))
         qWarning("the window did not become active");
-    p.Dir.Write("Cheats/PC/Doom.vnt", "Doom\r\n\r\nInfinite-Health\r\n8009C6E4 0064\r\n\r\n"
-                                      "INFINITE HEALTH (P2)\r\n8009C6E8 0064\r\n\r\nInfinite health, no damage\r\n");
+    p.Dir.Write("Cheats/PC/Doom.vnt",
+                "Doom\r\n\r\nInfinite-Health\r\n8009C6E4 0064\r\n\r\n"
+                "INFINITE HEALTH (P2)\r\n8009C6E8 0064\r\n\r\nInfinite health, no damage\r\n");
     p.GetCheat("Doom");
     return form;
 }
@@ -3201,9 +3271,11 @@ void TestUi::findBarHighlightsAsTheUserTypesAndMovesWithTheKeys()
     QCOMPARE(Selected(form), QString("Infinite-Health"));
     QCOMPARE(Marks(form), 3);
     const QList<std::pair<std::pair<Qt::Key, Qt::KeyboardModifiers>, QString>> steps{
-        {{Qt::Key_Return, {}}, "2 of 3"}, {{Qt::Key_F3, {}}, "3 of 3"},
+        {{Qt::Key_Return, {}}, "2 of 3"},
+        {{Qt::Key_F3, {}}, "3 of 3"},
         {{Qt::Key_F3, {}}, "1 of 3"}, // round to the first
-        {{Qt::Key_F3, Qt::ShiftModifier}, "3 of 3"}, {{Qt::Key_Return, Qt::ShiftModifier}, "2 of 3"},
+        {{Qt::Key_F3, Qt::ShiftModifier}, "3 of 3"},
+        {{Qt::Key_Return, Qt::ShiftModifier}, "2 of 3"},
         {{Qt::Key_Enter, {}}, "3 of 3"}};
     const QStringList selected{"Infinite-Health", "INFINITE HEALTH", "Infinite health"};
     for (const auto& [key, where] : steps) {
@@ -3354,7 +3426,7 @@ void TestUi::collectionIsDownloadedImportedAndThenAskedIfChanged()
     const QByteArray zip = CollectionZip();
     p.Server.Script = [&](const QByteArray& request) {
         return request.contains("If-None-Match: \"5f3a-1\"") ? Answer("HTTP/1.0 304 Not Modified", "")
-                                                            : CollectionAnswer(zip);
+                                                             : CollectionAnswer(zip);
     };
     QAction* item = p.Form().findChild<QAction*>("DownloadCheatCollection1");
     QCOMPARE(DisplayedCaption(item->text()), QString("Download Cheat Collection..."));
@@ -3372,7 +3444,8 @@ void TestUi::collectionIsDownloadedImportedAndThenAskedIfChanged()
 
     // The second time the server is asked whether it changed, and it has not.
     const QMap<QString, QByteArray> before = Snapshot(p.Dir.Path());
-    QCOMPARE(DownloadCollection(p.Form(), p.Boxes), QStringList{"CollectionUpToDateBox: The cheat collection is up to date."});
+    QCOMPARE(DownloadCollection(p.Form(), p.Boxes),
+             QStringList{"CollectionUpToDateBox: The cheat collection is up to date."});
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
     QCOMPARE(p.Server.Requests.size(), 2);
     QVERIFY(p.Server.Requests[1].contains("\r\nIf-None-Match: \"5f3a-1\"\r\n"));
@@ -3397,7 +3470,8 @@ void TestUi::collectionFailuresLeaveTheLibraryAsItWas_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
     const QString cannot = "Cannot download the cheat collection from collection.test: ";
-    QTest::newRow("truncated zip") << "truncated" << cannot + "it is not a zip archive, or a damaged or incomplete one (";
+    QTest::newRow("truncated zip") << "truncated"
+                                   << cannot + "it is not a zip archive, or a damaged or incomplete one (";
     QTest::newRow("web page") << "page" << cannot + "it is not a zip archive, or a damaged or incomplete one (";
     QTest::newRow("404") << "404" << cannot + "server answered 404 Not Found.";
     QTest::newRow("empty") << "empty" << cannot + "the server sent an empty file.";
@@ -3412,7 +3486,8 @@ void TestUi::collectionFailuresLeaveTheLibraryAsItWas()
     TProgram p;
     SaveCollectionAddress(kCollectionAddress);
     p.Dir.Write("Cheats/PC/Doom.vnt", "IDDQD\r\n");
-    p.Dir.Write("Cheats/.vantrel-collection-http", "address=http://elsewhere.test/cheats.zip\netag=\"0\"\nlast-modified=\n");
+    p.Dir.Write("Cheats/.vantrel-collection-http",
+                "address=http://elsewhere.test/cheats.zip\netag=\"0\"\nlast-modified=\n");
     p.Forms = CreateForms();
     const QByteArray zip = CollectionZip();
     p.Server.Script = [&](const QByteArray&) {
@@ -3482,7 +3557,8 @@ void TestUi::onlyCancelStopsTheCollectionsDownload()
         }
     });
     p.Form().findChild<QAction*>("DownloadCheatCollection1")->trigger();
-    QVERIFY(QTest::qWaitFor([&] { return !said.isEmpty() || StatusLine(p.Form())->text().startsWith("Cannot"); }, 10000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !said.isEmpty() || StatusLine(p.Form())->text().startsWith("Cannot"); }, 10000));
     QVERIFY(THTTPGet::WaitForWorkers(5000));
     QVERIFY2(shownWhilePressed.startsWith("Downloading the cheat collection from collection.test... ")
                  && shownWhilePressed.endsWith(QString(" of %1 bytes").arg(zip.size())),
@@ -3490,7 +3566,8 @@ void TestUi::onlyCancelStopsTheCollectionsDownload()
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
     if (cancel) {
         QCOMPARE(said, QStringList());
-        QCOMPARE(StatusLine(p.Form())->text(), QString("Cannot download the cheat collection from collection.test: stopped"));
+        QCOMPARE(StatusLine(p.Form())->text(),
+                 QString("Cannot download the cheat collection from collection.test: stopped"));
         QCOMPARE(Snapshot(p.Dir.Path()), before);
     } else {
         QCOMPARE(said, QStringList{kCollectionSummary});
@@ -3542,8 +3619,9 @@ void TestUi::emptyLibraryIsOfferedTheCollectionOnce()
         QVERIFY(THTTPGet::WaitForWorkers(5000));
         p.Form().close();
     }
-    QCOMPARE(offers, QStringList{"Your library holds no cheats yet. Download RetroArch's public cheat collection "
-                                 "(cheats for thousands of games) from collection.test and import it?"});
+    QCOMPARE(offers,
+             QStringList{"Your library holds no cheats yet. Download RetroArch's public cheat collection "
+                         "(cheats for thousands of games) from collection.test and import it?"});
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
     QCOMPARE(summaries, answer == "Download" ? QStringList{kCollectionSummary} : QStringList());
     QCOMPARE(p.Server.Requests.size(), answer == "Download" ? 1 : 0);
@@ -3566,7 +3644,7 @@ void TestUi::cheatServerDialogKeepsTheCollectionsAddress()
         for (const QLineEdit* other : dialog->findChildren<QLineEdit*>()) {
             if (other != field)
                 laidOut = field->isVisible() && field->y() > other->y()
-                       && field->y() < dialog->findChild<QDialogButtonBox*>()->y();
+                    && field->y() < dialog->findChild<QDialogButtonBox*>()->y();
         }
         field->setText(typed);
         dialog->done(QDialog::Accepted);
@@ -3583,14 +3661,16 @@ void TestUi::cheatServerDialogKeepsTheCollectionsAddress()
     typed = "http://mirror.test/";
     server->trigger();
     QCOMPARE(shown, QString("http://mirror.test:8080/retroarch/cheats.zip"));
-    QCOMPARE(p.Boxes.Messages, QStringList{"The cheat collection's address must name a file "
-                                           "(https://host/folder/cheats.zip). Nothing was changed."});
+    QCOMPARE(p.Boxes.Messages,
+             QStringList{"The cheat collection's address must name a file "
+                         "(https://host/folder/cheats.zip). Nothing was changed."});
     QCOMPARE(CollectionAddress(), QString("http://mirror.test:8080/retroarch/cheats.zip"));
     // Empty is RetroArch's again.
     typed = "";
     server->trigger();
     QCOMPARE(CollectionAddress(), QString("https://buildbot.libretro.com/assets/frontend/cheats.zip"));
-    QVERIFY(!QSettings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).contains("Collection/Address"));
+    QVERIFY(
+        !QSettings(p.Dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).contains("Collection/Address"));
 }
 
 void TestUi::collectionAddressIsAWebAddressOfAFile_data()
@@ -3599,30 +3679,47 @@ void TestUi::collectionAddressIsAWebAddressOfAFile_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("problem");
     QTest::newRow("RetroArch's") << "https://buildbot.libretro.com/assets/frontend/cheats.zip"
-                                 << "https://buildbot.libretro.com/assets/frontend/cheats.zip" << "";
+                                 << "https://buildbot.libretro.com/assets/frontend/cheats.zip"
+                                 << "";
     QTest::newRow("port, case, spaces around") << "  HTTP://Mirror.Test:8080/a%20b/cheats.zip "
-                                               << "http://mirror.test:8080/a%20b/cheats.zip" << "";
-    QTest::newRow("loopback IPv6") << "http://[::1]:81/c.zip" << "http://[::1]:81/c.zip" << "";
-    QTest::newRow("no file") << "http://mirror.test" << ""
+                                               << "http://mirror.test:8080/a%20b/cheats.zip"
+                                               << "";
+    QTest::newRow("loopback IPv6") << "http://[::1]:81/c.zip"
+                                   << "http://[::1]:81/c.zip"
+                                   << "";
+    QTest::newRow("no file") << "http://mirror.test"
+                             << ""
                              << "The cheat collection's address must name a file (https://host/folder/cheats.zip).";
-    QTest::newRow("a folder") << "http://mirror.test/cheats/" << ""
+    QTest::newRow("a folder") << "http://mirror.test/cheats/"
+                              << ""
                               << "The cheat collection's address must name a file (https://host/folder/cheats.zip).";
-    QTest::newRow("ftp") << "ftp://mirror.test/cheats.zip" << ""
+    QTest::newRow("ftp") << "ftp://mirror.test/cheats.zip"
+                         << ""
                          << "The cheat collection's address must start with http:// or https://.";
-    QTest::newRow("a path") << "cheats.zip" << "" << "The cheat collection's address must start with http:// or https://.";
-    QTest::newRow("credentials") << "http://me:secret@mirror.test/cheats.zip" << ""
+    QTest::newRow("a path") << "cheats.zip"
+                            << ""
+                            << "The cheat collection's address must start with http:// or https://.";
+    QTest::newRow("credentials") << "http://me:secret@mirror.test/cheats.zip"
+                                 << ""
                                  << "The cheat collection's address cannot hold a user name or password.";
-    QTest::newRow("query") << "http://mirror.test/cheats.zip?v=2" << ""
+    QTest::newRow("query") << "http://mirror.test/cheats.zip?v=2"
+                           << ""
                            << "The cheat collection's address cannot hold \"?\" or \"#\".";
-    QTest::newRow("port 0") << "http://mirror.test:0/cheats.zip" << ""
+    QTest::newRow("port 0") << "http://mirror.test:0/cheats.zip"
+                            << ""
                             << "The cheat collection's port must be a number from 1 to 65535.";
-    QTest::newRow("port too large") << "http://mirror.test:65536/cheats.zip" << ""
+    QTest::newRow("port too large") << "http://mirror.test:65536/cheats.zip"
+                                    << ""
                                     << "The cheat collection's address is not a valid address.";
-    QTest::newRow("space") << "http://mirror.test/my cheats.zip" << ""
+    QTest::newRow("space") << "http://mirror.test/my cheats.zip"
+                           << ""
                            << "The cheat collection's address cannot hold spaces or control characters.";
-    QTest::newRow("bad escape") << "http://mirror.test/%zz.zip" << ""
+    QTest::newRow("bad escape") << "http://mirror.test/%zz.zip"
+                                << ""
                                 << "The cheat collection's address is not a valid address.";
-    QTest::newRow("empty") << "" << "" << "The cheat collection's address is empty.";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "The cheat collection's address is empty.";
 }
 
 void TestUi::collectionAddressIsAWebAddressOfAFile()
@@ -3638,7 +3735,8 @@ void TestUi::collectionAddressIsAWebAddressOfAFile()
 void TestUi::updateCollectionRefusesWhatIsNoAddress()
 {
     TWorkDir dir;
-    const TRun refused = Run(VANTREL_BINARY, {"--update-collection", "ftp://mirror.test/cheats.zip"}, {}, QString(), 30000);
+    const TRun refused
+        = Run(VANTREL_BINARY, {"--update-collection", "ftp://mirror.test/cheats.zip"}, {}, QString(), 30000);
     QCOMPARE(refused.ExitCode, 2);
     QVERIFY2(refused.Err.startsWith("vantrel: --update-collection ftp://mirror.test/cheats.zip: The cheat collection's "
                                     "address must start with http:// or https://.\nUsage: vantrel"),
@@ -3681,35 +3779,64 @@ void TestUi::searchWordsAnswerAsPeopleType_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("answers");
-    QTest::newRow("words in order") << "zelda ocarina" << "The Legend of Zelda: Ocarina of Time" << true;
-    QTest::newRow("words in another order") << "ocarina zelda" << "The Legend of Zelda: Ocarina of Time" << true;
-    QTest::newRow("every word must be there") << "zelda link" << "The Legend of Zelda" << false;
-    QTest::newRow("letter case") << "DOOM" << "doom" << true;
-    QTest::newRow("accent in the name") << "pokemon" << "Pok\u00e9mon Red" << true;
-    QTest::newRow("accent typed") << "POK\u00c9MON" << "Pokemon Red" << true;
-    QTest::newRow("sharp s") << "strasse" << "Stra\u00dfe Racer" << true;
-    QTest::newRow("ligature") << "aeon" << "\u00c6on Flux" << true;
-    QTest::newRow("tilde") << "senor" << "Se\u00f1or Golf" << true;
-    QTest::newRow("umlaut") << "okosystem munchen" << "\u00d6kosystem M\u00fcnchen" << true;
-    QTest::newRow("slashed o") << "oresund" << "\u00d8resund Bridge" << true;
-    QTest::newRow("code page's own letters") << "oeuvre sarka" << "\u0152uvre \u0160arka" << true;
-    QTest::newRow("starts of words") << "cras band" << "Crash Bandicoot" << true;
-    QTest::newRow("not inside a word") << "rash" << "Crash Bandicoot" << false;
-    QTest::newRow("apostrophe joins") << "knights" << "Knight's Tale" << true;
-    QTest::newRow("apostrophe typed") << "knight's" << "Knights Tale" << true;
-    QTest::newRow("hyphen parts") << "spider man" << "Spider-Man" << true;
-    QTest::newRow("colon parts") << "crash 2 cortex" << "Crash Bandicoot 2:Cortex Strikes Back" << true;
-    QTest::newRow("number finds its numeral") << "final fantasy 7" << "Final Fantasy VII" << true;
-    QTest::newRow("number is no other numeral") << "final fantasy 7" << "Final Fantasy VIII" << false;
-    QTest::newRow("numeral finds its number") << "final fantasy vii" << "Final Fantasy 7" << true;
-    QTest::newRow("2 finds II") << "2" << "Tekken II" << true;
-    QTest::newRow("2 is not III") << "2" << "Tekken III" << false;
-    QTest::newRow("2 is not 2000") << "2" << "Tony Hawk 2000" << false;
-    QTest::newRow("2 finds 2") << "2" << "Tekken 2" << true;
-    QTest::newRow("numeral is also a start") << "v" << "Vigilante 8" << true;
-    QTest::newRow("nothing typed") << "" << "Anything" << true;
-    QTest::newRow("only punctuation typed") << " :- " << "Anything" << true;
-    QTest::newRow("another game") << "doom" << "Quake" << false;
+    QTest::newRow("words in order") << "zelda ocarina"
+                                    << "The Legend of Zelda: Ocarina of Time" << true;
+    QTest::newRow("words in another order") << "ocarina zelda"
+                                            << "The Legend of Zelda: Ocarina of Time" << true;
+    QTest::newRow("every word must be there") << "zelda link"
+                                              << "The Legend of Zelda" << false;
+    QTest::newRow("letter case") << "DOOM"
+                                 << "doom" << true;
+    QTest::newRow("accent in the name") << "pokemon"
+                                        << "Pok\u00e9mon Red" << true;
+    QTest::newRow("accent typed") << "POK\u00c9MON"
+                                  << "Pokemon Red" << true;
+    QTest::newRow("sharp s") << "strasse"
+                             << "Stra\u00dfe Racer" << true;
+    QTest::newRow("ligature") << "aeon"
+                              << "\u00c6on Flux" << true;
+    QTest::newRow("tilde") << "senor"
+                           << "Se\u00f1or Golf" << true;
+    QTest::newRow("umlaut") << "okosystem munchen"
+                            << "\u00d6kosystem M\u00fcnchen" << true;
+    QTest::newRow("slashed o") << "oresund"
+                               << "\u00d8resund Bridge" << true;
+    QTest::newRow("code page's own letters") << "oeuvre sarka"
+                                             << "\u0152uvre \u0160arka" << true;
+    QTest::newRow("starts of words") << "cras band"
+                                     << "Crash Bandicoot" << true;
+    QTest::newRow("not inside a word") << "rash"
+                                       << "Crash Bandicoot" << false;
+    QTest::newRow("apostrophe joins") << "knights"
+                                      << "Knight's Tale" << true;
+    QTest::newRow("apostrophe typed") << "knight's"
+                                      << "Knights Tale" << true;
+    QTest::newRow("hyphen parts") << "spider man"
+                                  << "Spider-Man" << true;
+    QTest::newRow("colon parts") << "crash 2 cortex"
+                                 << "Crash Bandicoot 2:Cortex Strikes Back" << true;
+    QTest::newRow("number finds its numeral") << "final fantasy 7"
+                                              << "Final Fantasy VII" << true;
+    QTest::newRow("number is no other numeral") << "final fantasy 7"
+                                                << "Final Fantasy VIII" << false;
+    QTest::newRow("numeral finds its number") << "final fantasy vii"
+                                              << "Final Fantasy 7" << true;
+    QTest::newRow("2 finds II") << "2"
+                                << "Tekken II" << true;
+    QTest::newRow("2 is not III") << "2"
+                                  << "Tekken III" << false;
+    QTest::newRow("2 is not 2000") << "2"
+                                   << "Tony Hawk 2000" << false;
+    QTest::newRow("2 finds 2") << "2"
+                               << "Tekken 2" << true;
+    QTest::newRow("numeral is also a start") << "v"
+                                             << "Vigilante 8" << true;
+    QTest::newRow("nothing typed") << ""
+                                   << "Anything" << true;
+    QTest::newRow("only punctuation typed") << " :- "
+                                            << "Anything" << true;
+    QTest::newRow("another game") << "doom"
+                                  << "Quake" << false;
 }
 
 void TestUi::searchWordsAnswerAsPeopleType()
@@ -3740,8 +3867,9 @@ void TestUi::listFollowsTheTypedWords()
     QFETCH(QStringList, shown);
     QFETCH(QString, status);
     TProgram p;
-    p.Dir.Write("pclist.txt", "Pok\xE9mon Red\r\nFinal Fantasy VIII\r\nLegend of Zelda: Ocarina of Time\r\n"
-                              "Final Fantasy VII\r\npok\xE9mon Blue\r\nDoom\r\n");
+    p.Dir.Write("pclist.txt",
+                "Pok\xE9mon Red\r\nFinal Fantasy VIII\r\nLegend of Zelda: Ocarina of Time\r\n"
+                "Final Fantasy VII\r\npok\xE9mon Blue\r\nDoom\r\n");
     QVERIFY(Restart(p));
     TForm1& form = p.Form();
     Type(form.Edit1(), typed);
@@ -3802,8 +3930,7 @@ void TestUi::keysInTheNameFieldMoveAndGetTheChosenGame()
     // Escape with no download running empties the field and the search.
     QTest::keyClick(form.Edit1(), Qt::Key_Escape);
     QCOMPARE(form.Edit1()->text(), QString());
-    QCOMPARE(Entries(form).mid(Entries(form).size() - 4),
-             (QStringList{"Doom", "Quake", "Quake II", "Quake III"}));
+    QCOMPARE(Entries(form).mid(Entries(form).size() - 4), (QStringList{"Doom", "Quake", "Quake II", "Quake III"}));
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
@@ -3831,8 +3958,8 @@ void TestUi::otherMachineTypesFollowUnderAHeading()
     TForm1& form = p.Form();
     Type(form.Edit1(), "race");
     TListBox* list = form.ListBox1();
-    QCOMPARE(ShownRows(*list), (QStringList{"Space Race", "Other machine types", "Wave Race 64 \u2014 N64",
-                                            "Race Driver \u2014 PSX"}));
+    QCOMPARE(ShownRows(*list),
+             (QStringList{"Space Race", "Other machine types", "Wave Race 64 \u2014 N64", "Race Driver \u2014 PSX"}));
     QVERIFY(!(list->model()->flags(list->model()->index(1, 0)) & Qt::ItemIsSelectable));
     QCOMPARE(AccessibleName(StatusLine(form)), QString("1 of 2 games"));
     // Down passes over the heading.
@@ -3846,7 +3973,8 @@ void TestUi::otherMachineTypesFollowUnderAHeading()
     // when the chosen one has none.
     form.Edit1()->selectAll();
     QTest::keyClicks(form.Edit1(), "crash");
-    QCOMPARE(ShownRows(*list), (QStringList{"Other machine types", "Crash Bandicoot 2: Cortex Strikes Back \u2014 PSX"}));
+    QCOMPARE(ShownRows(*list),
+             (QStringList{"Other machine types", "Crash Bandicoot 2: Cortex Strikes Back \u2014 PSX"}));
     QCOMPARE(list->CurrentRow(), 1);
     QCOMPARE(p.Server.Requests.size(), 0);
     QVERIFY(p.Boxes.Messages.isEmpty());
@@ -3946,7 +4074,8 @@ void TestUi::longListsAreSearchedFromTheirWorker()
     QVERIFY(Restart(p));
     TForm1& form = p.Form();
     Type(form.Edit1(), "star 2999");
-    QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Star Wars 2999", "Other machine types", "Star Trek 2999 \u2014 GB"}));
+    QCOMPARE(ShownRows(*form.ListBox1()),
+             (QStringList{"Star Wars 2999", "Other machine types", "Star Trek 2999 \u2014 GB"}));
     // Looked for among the few found, far apart in the lists.
     QTest::keyClicks(form.Edit1(), " wars");
     QCOMPARE(ShownRows(*form.ListBox1()), (QStringList{"Star Wars 2999"}));

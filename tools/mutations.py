@@ -41,7 +41,7 @@ MUTATIONS = [
     ("ui/ShownList.cpp", "    if (FPlatform != &platform)\n        return name;", "    if (true)\n        return name;", "normal"),
     ("ui/EdgeLayout.cpp", "    FCorner->setGeometry(FDesignCorner.adjusted(0, 0, dw, dh));\n", "", "normal"),
     ("ui/WindowPlace.cpp", "    settings->setValue(kWindowSize, normal.size());", "", "normal"),
-    ("ui/Unit1.cpp", "void TForm1::RadioButton5Click() { SwitchList(Platforms()[4]); }", "void TForm1::RadioButton5Click() { SwitchList(Platforms()[5]); }", "normal"),
+    ("ui/Unit1.cpp", "void TForm1::RadioButton5Click()\n{\n    SwitchList(Platforms()[4]);", "void TForm1::RadioButton5Click()\n{\n    SwitchList(Platforms()[5]);", "normal"),
     ("ui/WindowKeys.cpp", "    if (watched == FList && IsEnter(event) && FList->currentIndex().isValid()) {", "    if (watched == FList && IsEnter(event) && FList->currentIndex().row() > 0) {", "normal"),
     ("ui/CheatDownload.cpp", "    if (nativePath.compare(FFile, Qt::CaseInsensitive) == 0)", "    if (nativePath == FFile)", "high"),
     ("ui/Unit3.cpp", "    if (name.isEmpty()) {", "    if (false) {", "high"),

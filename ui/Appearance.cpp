@@ -109,8 +109,8 @@ public:
         const bool selected = option->state & State_Selected;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setPen(QPen(option->palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText), 1,
-                             Qt::DotLine));
+        painter->setPen(
+            QPen(option->palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText), 1, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
         painter->restore();
@@ -140,13 +140,12 @@ void UsePixelHeight(QWidget* widget)
 // of a window not yet shown is only a guess, so showing it looks again.
 class TArtworkRefresh : public QObject {
 public:
-    explicit TArtworkRefresh(QLabel* image) : QObject(image), FImage(image) {}
+    explicit TArtworkRefresh(QLabel* image) : QObject(image), FImage(image) { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == FImage
-            && (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)) {
+        if (watched == FImage && (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)) {
             const qreal ratio = FImage->devicePixelRatioF() > 1 ? 2 : 1;
             if (FImage->pixmap().devicePixelRatio() != ratio)
                 FImage->setPixmap(Artwork(ratio));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CheatCopy.h"
 
+#include "runtime/ErrorBox.h"
 #include "ui/CheatBlock.h"
 #include "ui/CheatView.h"
-#include "runtime/ErrorBox.h"
 #include "ui/Form1Texts.h"
 #include "ui/StatusLine.h"
 

@@ -2,12 +2,12 @@
 #include "ui/CheatDownload.h"
 
 #include "library/Cheats.h"
-#include "runtime/Exceptions.h"
-#include "runtime/CaselessPaths.h"
-#include "ui/Form1Texts.h"
-#include "net/HTTPGet.h"
 #include "library/Library.h"
 #include "lists/ListLock.h"
+#include "net/HTTPGet.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/Exceptions.h"
+#include "ui/Form1Texts.h"
 #include "ui/StatusLine.h"
 
 #include <QUrl>

@@ -35,9 +35,9 @@ public:
 private:
     THTTPGet* FFetcher;
     TStatusLine* FStatus;
-    QString FAddress;         // of the transfer running now
-    QString FFile;            // its target on disk
-    bool FStopAsked = false;  // the program stopped it on purpose
+    QString FAddress;        // of the transfer running now
+    QString FFile;           // its target on disk
+    bool FStopAsked = false; // the program stopped it on purpose
     QString FGame;
     const TPlatform* FPlatform = nullptr;
 };

@@ -2,8 +2,8 @@
 #include "ui/CheatView.h"
 
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -17,7 +17,7 @@ constexpr qsizetype kShownPiece = 1024 * 1024;
 
 } // namespace
 
-TCheatView::TCheatView(QPlainTextEdit* view, QObject* parent) : QObject(parent), FView(view) {}
+TCheatView::TCheatView(QPlainTextEdit* view, QObject* parent) : QObject(parent), FView(view) { }
 
 void TCheatView::Show(const QString& viewText)
 {

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CollectionDownload.h"
 
-#include "ui/CollectionImport.h"
+#include "import/Source.h"
+#include "net/HTTPGet.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/CaselessPaths.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Exceptions.h"
-#include "runtime/CaselessPaths.h"
 #include "runtime/FileReads.h"
-#include "runtime/AtomicFile.h"
+#include "ui/CollectionImport.h"
 #include "ui/Form1Texts.h"
-#include "net/HTTPGet.h"
-#include "import/Source.h"
 #include "ui/Settings.h"
 #include "ui/StatusLine.h"
 
@@ -79,8 +79,9 @@ TCollectionValidators ReadCollectionValidators()
 
 void SaveCollectionValidators(const TCollectionValidators& validators)
 {
-    WriteFileBytes(kValidatorsFile, Line("address", validators.Address) + Line("etag", validators.ETag)
-                                        + Line("last-modified", validators.LastModified));
+    WriteFileBytes(kValidatorsFile,
+                   Line("address", validators.Address) + Line("etag", validators.ETag)
+                       + Line("last-modified", validators.LastModified));
 }
 
 TCollectionFetch::TCollectionFetch(const QString& address, QObject* parent)
@@ -119,7 +120,8 @@ void TCollectionFetch::Start()
         return;
     // A name of its own in the working directory, hidden and outside Cheats,
     // on the library's file system so that the archive is never copied.
-    FFile = std::make_unique<QTemporaryFile>(QDir::current().filePath(QStringLiteral(".vantrel-collection-XXXXXX.zip")));
+    FFile
+        = std::make_unique<QTemporaryFile>(QDir::current().filePath(QStringLiteral(".vantrel-collection-XXXXXX.zip")));
     if (!FFile->open()) {
         FFailure = TCollectionTexts::tr("cannot create a temporary file in %1 (%2)")
                        .arg(QDir::currentPath(), FFile->errorString());
@@ -226,9 +228,8 @@ void TCollectionDownload::Start()
     FFetch = std::make_unique<TCollectionFetch>(CollectionAddress());
     FFetch->OnProgress = [this](int received, int total) { Progress(received, total); };
     // Once the fetcher's own event is over, as the fetch goes in it.
-    FFetch->OnEnd = [this](TCollectionFetch::TEnd end) {
-        QTimer::singleShot(0, this, Guarded([this, end] { Ended(end); }));
-    };
+    FFetch->OnEnd
+        = [this](TCollectionFetch::TEnd end) { QTimer::singleShot(0, this, Guarded([this, end] { Ended(end); })); };
 
     FProgress = new QProgressDialog(FWindow);
     FProgress->setObjectName(QStringLiteral("CollectionDownloadProgress"));
@@ -267,8 +268,8 @@ void TCollectionDownload::Progress(int received, int total)
         FProgress->setMaximum(total);
         FProgress->setValue(qMin(received, total));
     } else {
-        FProgress->setLabelText(TForm1Texts::tr("Downloading the cheat collection from %1... %2 bytes")
-                                    .arg(host, Count(received)));
+        FProgress->setLabelText(
+            TForm1Texts::tr("Downloading the cheat collection from %1... %2 bytes").arg(host, Count(received)));
     }
 }
 

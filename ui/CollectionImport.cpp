@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CollectionImport.h"
 
-#include "runtime/Exceptions.h"
-#include "runtime/CaselessPaths.h"
-#include "ui/Form1Texts.h"
 #include "import/Importer.h"
 #include "library/Library.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/Exceptions.h"
+#include "ui/Form1Texts.h"
 #include "ui/Settings.h"
 #include "ui/StartFolder.h"
 #include "ui/StatusLine.h"
@@ -55,7 +55,8 @@ public:
         if (!FFolder.isValid() || !QDir().mkpath(folder))
             throw EFCreateError(folder);
         if (::symlink(QFile::encodeName(QFileInfo(file).absoluteFilePath()).constData(),
-                      QFile::encodeName(link).constData()) != 0)
+                      QFile::encodeName(link).constData())
+            != 0)
             throw EFCreateError(link, SystemErrorText(errno));
     }
     QString Path() const { return FFolder.path(); }
@@ -100,9 +101,10 @@ TCollectionImport::TCollectionImport(QWidget* window, TStatusLine* status, std::
 
 void TCollectionImport::AskAndImport()
 {
-    QMessageBox which(QMessageBox::Question, TForm1Texts::tr("Import Cheats"),
-                      TForm1Texts::tr("Import the cheats of a folder (RetroArch's \"cheats\" folder, say) or of a zip archive?"),
-                      QMessageBox::Cancel, FWindow);
+    QMessageBox which(
+        QMessageBox::Question, TForm1Texts::tr("Import Cheats"),
+        TForm1Texts::tr("Import the cheats of a folder (RetroArch's \"cheats\" folder, say) or of a zip archive?"),
+        QMessageBox::Cancel, FWindow);
     which.setObjectName(QStringLiteral("ImportSourceBox"));
     QPushButton* folder = which.addButton(TForm1Texts::tr("&Folder..."), QMessageBox::AcceptRole);
     QPushButton* zip = which.addButton(TForm1Texts::tr("&Zip Archive..."), QMessageBox::AcceptRole);
@@ -163,7 +165,8 @@ TImportSummary TCollectionImport::ImportFrom(const QString& source, const QStrin
     progress.close();
     FReloadList();
     FStatus->Say(TForm1Texts::tr("Imported %1").arg(summary.ImportedText()));
-    QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok, FWindow);
+    QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok,
+                     FWindow);
     done.setObjectName(QStringLiteral("ImportSummaryBox"));
     done.exec();
     return summary;
@@ -178,8 +181,8 @@ void TCollectionImport::ConfirmAndImport(const QString& file)
 {
     const QString shown = QDir::toNativeSeparators(file);
     QMessageBox confirm(QMessageBox::Question, TForm1Texts::tr("Import Cheats"),
-                        TForm1Texts::tr("Import the cheats of %1 into your library?").arg(shown),
-                        QMessageBox::NoButton, FWindow);
+                        TForm1Texts::tr("Import the cheats of %1 into your library?").arg(shown), QMessageBox::NoButton,
+                        FWindow);
     confirm.setObjectName(QStringLiteral("ImportFileBox"));
     QPushButton* import = confirm.addButton(TForm1Texts::tr("&Import"), QMessageBox::AcceptRole);
     // The user chose this file to open with Vantrel: Enter goes on, and
@@ -225,10 +228,11 @@ void TCollectionImport::OfferFoundCollection(const std::function<void()>& downlo
     int files = 0;
     for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++files;
-    const QString question =
-        files == 1 ? TForm1Texts::tr("RetroArch's cheat collection is in %1 (1 file). Import its cheats into your library?").arg(folder)
-                   : TForm1Texts::tr("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
-                         .arg(folder, QLocale::c().toString(files));
+    const QString question = files == 1
+        ? TForm1Texts::tr("RetroArch's cheat collection is in %1 (1 file). Import its cheats into your library?")
+              .arg(folder)
+        : TForm1Texts::tr("RetroArch's cheat collection is in %1 (%2 files). Import its cheats into your library?")
+              .arg(folder, QLocale::c().toString(files));
     if (AskOnce(kCollectionOffered, TForm1Texts::tr("Import Cheats"), question, QStringLiteral("ImportOfferBox"),
                 TForm1Texts::tr("&Import")))
         ImportFrom(folder);

@@ -42,8 +42,8 @@ private:
     void ConfirmAndImport(const QString& file);
     // A question with `yesText` and Not Now, remembered under `settingsKey`
     // as asked; true when the answer was yes.
-    bool AskOnce(const QString& settingsKey, const QString& title, const QString& question,
-                 const QString& objectName, const QString& yesText);
+    bool AskOnce(const QString& settingsKey, const QString& title, const QString& question, const QString& objectName,
+                 const QString& yesText);
 
     QWidget* FWindow;
     TStatusLine* FStatus;

@@ -2,9 +2,9 @@
 #include "ui/CommandLine.h"
 
 #include "library/Library.h"
-#include "server/ServerAddress.h"
 #include "library/Platform.h"
 #include "library/PrintableText.h"
+#include "server/ServerAddress.h"
 #include "ui/Settings.h"
 
 #include <QByteArray>
@@ -23,9 +23,10 @@ struct TCommandLineTexts {
 
 // Qt's options that take a value, as "-style fusion" or "-style=fusion".
 const char* const kQtOptionsWithValue[] = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon",
-    "-qwindowtitle", "-style", "-stylesheet", "-session", "-display", "-geometry", "-title", "-name",
-    "-visual", "-cmap", "-qmljsdebugger",
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",     "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-style",         "-stylesheet", "-session",
+    "-display",     "-geometry",           "-title",         "-name",       "-visual",
+    "-cmap",        "-qmljsdebugger",
 };
 const char* const kQtFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
 
@@ -33,8 +34,7 @@ bool IsQtOptionWithValue(const char* argument, bool& valueAttached)
 {
     for (const char* option : kQtOptionsWithValue) {
         const size_t length = std::strlen(option);
-        if (std::strncmp(argument, option, length) == 0
-            && (argument[length] == '\0' || argument[length] == '=')) {
+        if (std::strncmp(argument, option, length) == 0 && (argument[length] == '\0' || argument[length] == '=')) {
             valueAttached = argument[length] == '=';
             return true;
         }
@@ -118,7 +118,8 @@ TCommandLine ParseCommandLine(int argc, char** argv)
                 return line;
             }
             line.Server = *address;
-        } else if (std::strcmp(argument, "--export-server") == 0 || std::strncmp(argument, "--export-server=", 16) == 0) {
+        } else if (std::strcmp(argument, "--export-server") == 0
+                   || std::strncmp(argument, "--export-server=", 16) == 0) {
             const bool attached = argument[15] == '=';
             const char* folder = attached ? argument + 16 : (++i < argc ? argv[i] : nullptr);
             if (folder == nullptr || folder[0] == '\0') {
@@ -137,7 +138,8 @@ TCommandLine ParseCommandLine(int argc, char** argv)
             }
             line.Action = TCommandLine::Import;
             line.ImportSource = QString::fromLocal8Bit(attached ? argument + 9 : argv[i]);
-        } else if (std::strcmp(argument, "--update-collection") == 0 || std::strncmp(argument, "--update-collection=", 20) == 0) {
+        } else if (std::strcmp(argument, "--update-collection") == 0
+                   || std::strncmp(argument, "--update-collection=", 20) == 0) {
             // The address may be left out; what follows then is another option.
             const bool attached = argument[19] == '=';
             const bool given = attached || (i + 1 < argc && argv[i + 1][0] != '-');
@@ -194,34 +196,33 @@ QString VersionText()
 
 QString UsageText()
 {
-    return TCommandLineTexts::tr(
-        "Usage: vantrel [OPTION]...\n"
-        "Browse, add and print cheats for %1 games.\n"
-        "\n"
-        "  --import PATH   import the cheat files of a folder or a zip archive\n"
-        "                  (RetroArch's .cht, PCSX2's .pnach, .txt in a folder per\n"
-        "                  machine type) into the library, without a window\n"
-        "  --update-collection [ADDRESS]  download RetroArch's public cheat collection\n"
-        "                  (or the zip archive at ADDRESS, http:// or https://) and\n"
-        "                  import it into the library, without a window; nothing is\n"
-        "                  downloaded when the library has it as it is\n"
-        "  --export-server DIR  write the library as a cheat server's tree of\n"
-        "                  static files into DIR, with an nginx site file\n"
-        "  --server ADDRESS  get missing cheats from this cheat server for this run\n"
-        "                  (http://host[:port][/folder] or https://...), without\n"
-        "                  saving it; File > Cheat Server... saves one\n"
-        "  --user-library  keep the game lists and the Cheats folder in\n"
-        "                  $XDG_DATA_HOME/vantrel (~/.local/share/vantrel), made\n"
-        "                  with the supplied lists at the first start; the vantrel\n"
-        "                  command and the desktop's menu start Vantrel this way\n"
-        "  -h, --help      show this help and exit\n"
-        "  --version       show the version and exit\n"
-        "\n"
-        "A FILE given (a .cht or .pnach file, a zip archive or a folder) is imported\n"
-        "into the library once the window has asked whether to; the desktop's\n"
-        "\"Open With\" starts Vantrel this way.\n"
-        "Without --user-library, Vantrel works in the folder it is started in.\n"
-        "Qt's own options (-platform, -style, -reverse, ...) are understood too.\n")
+    return TCommandLineTexts::tr("Usage: vantrel [OPTION]...\n"
+                                 "Browse, add and print cheats for %1 games.\n"
+                                 "\n"
+                                 "  --import PATH   import the cheat files of a folder or a zip archive\n"
+                                 "                  (RetroArch's .cht, PCSX2's .pnach, .txt in a folder per\n"
+                                 "                  machine type) into the library, without a window\n"
+                                 "  --update-collection [ADDRESS]  download RetroArch's public cheat collection\n"
+                                 "                  (or the zip archive at ADDRESS, http:// or https://) and\n"
+                                 "                  import it into the library, without a window; nothing is\n"
+                                 "                  downloaded when the library has it as it is\n"
+                                 "  --export-server DIR  write the library as a cheat server's tree of\n"
+                                 "                  static files into DIR, with an nginx site file\n"
+                                 "  --server ADDRESS  get missing cheats from this cheat server for this run\n"
+                                 "                  (http://host[:port][/folder] or https://...), without\n"
+                                 "                  saving it; File > Cheat Server... saves one\n"
+                                 "  --user-library  keep the game lists and the Cheats folder in\n"
+                                 "                  $XDG_DATA_HOME/vantrel (~/.local/share/vantrel), made\n"
+                                 "                  with the supplied lists at the first start; the vantrel\n"
+                                 "                  command and the desktop's menu start Vantrel this way\n"
+                                 "  -h, --help      show this help and exit\n"
+                                 "  --version       show the version and exit\n"
+                                 "\n"
+                                 "A FILE given (a .cht or .pnach file, a zip archive or a folder) is imported\n"
+                                 "into the library once the window has asked whether to; the desktop's\n"
+                                 "\"Open With\" starts Vantrel this way.\n"
+                                 "Without --user-library, Vantrel works in the folder it is started in.\n"
+                                 "Qt's own options (-platform, -style, -reverse, ...) are understood too.\n")
         .arg(PlatformCaptionList(TCommandLineTexts::tr(" and ", "the last two machine types")));
 }
 

@@ -5,9 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-TPrintDialog::TPrintDialog(QWidget* owner) : QObject(owner), FOwner(owner)
-{
-}
+TPrintDialog::TPrintDialog(QWidget* owner) : QObject(owner), FOwner(owner) { }
 
 TPrintDialog::~TPrintDialog() = default;
 
@@ -30,9 +28,7 @@ bool TPrintDialog::Execute()
     return dialog.exec() == QDialog::Accepted;
 }
 
-TSaveDialog::TSaveDialog(QWidget* owner) : QObject(owner), FOwner(owner)
-{
-}
+TSaveDialog::TSaveDialog(QWidget* owner) : QObject(owner), FOwner(owner) { }
 
 bool TSaveDialog::Execute()
 {

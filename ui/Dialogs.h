@@ -34,10 +34,10 @@ class TSaveDialog : public QObject {
 public:
     explicit TSaveDialog(QWidget* owner);
 
-    QString Filter;      // "Cheat File (*.cht)"
-    QString DefaultExt;  // added to a name typed without one
+    QString Filter;     // "Cheat File (*.cht)"
+    QString DefaultExt; // added to a name typed without one
     bool OverwritePrompt = true;
-    QString FileName;    // the name chosen last
+    QString FileName; // the name chosen last
 
     // Modal; true when the user chose a file, which is then in FileName.
     bool Execute();

@@ -207,8 +207,8 @@ void TFindBar::Step(bool forward)
         return;
     const QString& text = FCheat->Text();
     const QTextCursor cursor = FView->textCursor();
-    const bool fromCurrent = FCurrent.Found() && cursor.selectionStart() == FCurrent.Start
-                             && cursor.selectionEnd() == FCurrent.End;
+    const bool fromCurrent
+        = FCurrent.Found() && cursor.selectionStart() == FCurrent.Start && cursor.selectionEnd() == FCurrent.End;
     // Past the selected match, or from wherever the user put the cursor.
     const qsizetype from = !forward ? cursor.selectionStart() : fromCurrent ? FCurrent.Start + 1 : cursor.position();
     TTextMatch match = forward ? FindForward(text, from, text.size(), FFolded) : FindBackward(text, from, 0, FFolded);
@@ -301,8 +301,8 @@ void TFindBar::SayWhere()
 {
     // Red, and the words say it too, for whoever does not see the colour.
     QPalette palette = FWhere->palette();
-    palette.setColor(QPalette::WindowText, FCurrent.Found() ? this->palette().color(QPalette::WindowText)
-                                                            : QColor(200, 0, 0));
+    palette.setColor(QPalette::WindowText,
+                     FCurrent.Found() ? this->palette().color(QPalette::WindowText) : QColor(200, 0, 0));
     FWhere->setPalette(palette);
     if (!FCurrent.Found())
         FWhere->setText(tr("not found"));

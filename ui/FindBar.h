@@ -60,5 +60,5 @@ private:
     qsizetype FCount = 0;
     qsizetype FBefore = 0; // of those counted, the ones before FCurrent
     bool FCounted = false;
-    int FCountRun = 0;     // a new search drops an older count's pieces
+    int FCountRun = 0; // a new search drops an older count's pieces
 };

@@ -52,8 +52,7 @@ TForms CreateForms()
     forms.Form1->Form2 = forms.Form2.Getter();
     TForm1* form1 = forms.Form1.get();
     forms.Form3->OnWriteCheat = [form1](const QString& path) { form1->CheatWritten(path); };
-    forms.Form3->OnCheatAdded = [form1](const TPlatform& platform, const QString& name) {
-        form1->CheatAdded(platform, name);
-    };
+    forms.Form3->OnCheatAdded
+        = [form1](const TPlatform& platform, const QString& name) { form1->CheatAdded(platform, name); };
     return forms;
 }

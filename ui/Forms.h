@@ -12,8 +12,7 @@ class TBackgroundLoads;
 
 // A window made the first time it is asked for: the About box is not part of
 // the first picture, and its artwork takes milliseconds to make.
-template <class TForm>
-class TMadeWhenAsked {
+template<class TForm> class TMadeWhenAsked {
 public:
     TForm* get() const { return Make(*FForm); }
     TForm* operator->() const { return get(); }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/GameFinder.h"
 
+#include "library/Library.h"
 #include "runtime/Exceptions.h"
 #include "ui/GameSearch.h"
-#include "library/Library.h"
 #include "ui/ListBox.h"
 #include "ui/Settings.h"
 #include "ui/StatusLine.h"
@@ -92,7 +92,8 @@ void TGameFinder::Show(bool choose)
     games.OwnList = FShownList;
     if (FTyped.trimmed().isEmpty() || FShownList < 0) {
         // Only while the field is empty: a pick's name in it is no search.
-        const QList<std::pair<QString, QString>> recent = FName->text().isEmpty() ? RecentGames() : QList<std::pair<QString, QString>>();
+        const QList<std::pair<QString, QString>> recent
+            = FName->text().isEmpty() ? RecentGames() : QList<std::pair<QString, QString>>();
         for (const auto& [caption, name] : recent) {
             const int platform = PlatformIndex(caption);
             if (platform >= 0)

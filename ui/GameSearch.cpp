@@ -54,7 +54,8 @@ struct TGameSearch::TIndex {
             Starts.push_back(quint32(Codes.size()));
         FoldWords(line, folded);
         size_t begin = 0;
-        for (size_t end = folded.find(u' '); end != std::u16string::npos; begin = end + 1, end = folded.find(u' ', begin)) {
+        for (size_t end = folded.find(u' '); end != std::u16string::npos;
+             begin = end + 1, end = folded.find(u' ', begin)) {
             const std::u16string_view word(folded.data() + begin, end - begin);
             auto it = Ids.find(word);
             if (it == Ids.end()) {
@@ -156,13 +157,14 @@ void TGameSearch::SetList(int list, TTextLines lines, QList<quint32> order)
     // The worker reads its own share of the lines, which nobody changes:
     // a list that changes meanwhile is a new one with a job of its own.
     FWorkers.emplace_back(std::thread([job = l.Job, lines = l.Lines] {
-        TIndex index;
-        index.AddLines(lines, 0);
-        const std::lock_guard lock(job->Mutex);
-        job->Index = std::move(index);
-        job->Done = true;
-        job->Finished.notify_all();
-    }), l.Job);
+                              TIndex index;
+                              index.AddLines(lines, 0);
+                              const std::lock_guard lock(job->Mutex);
+                              job->Index = std::move(index);
+                              job->Done = true;
+                              job->Finished.notify_all();
+                          }),
+                          l.Job);
 }
 
 void TGameSearch::ListGrew(int list, TTextLines lines, QList<quint32> order)
@@ -181,10 +183,9 @@ void TGameSearch::AddLine(int list, const QString& line)
     TList& l = FLists[size_t(list)];
     TIndex& index = const_cast<TIndex&>(Ready(list));
     const TTextLines& lines = l.Lines;
-    const auto at = std::upper_bound(l.Order.begin(), l.Order.end(), QStringView(line),
-                                     [&lines](QStringView name, quint32 other) {
-                                         return name.compare(lines.Line(other), Qt::CaseInsensitive) < 0;
-                                     });
+    const auto at = std::upper_bound(
+        l.Order.begin(), l.Order.end(), QStringView(line),
+        [&lines](QStringView name, quint32 other) { return name.compare(lines.Line(other), Qt::CaseInsensitive) < 0; });
     const qsizetype row = at - l.Order.begin();
     l.Lines.Append(line);
     l.Order.insert(row, quint32(l.Lines.Count() - 1));
@@ -251,7 +252,9 @@ TGameSearch::TAnswer TGameSearch::Find(const QString& typed)
                     p = index.NumbersOf(line);
                 } else {
                     for (; at < line; ++at)
-                        p = static_cast<const unsigned char*>(std::memchr(p, 0, size_t(index.Begin() + index.Codes.size() - p))) + 1;
+                        p = static_cast<const unsigned char*>(
+                                std::memchr(p, 0, size_t(index.Begin() + index.Codes.size() - p)))
+                            + 1;
                 }
                 at = qint64(line) + 1;
                 if (index.Holds(p, masks, full))
@@ -311,10 +314,10 @@ QList<std::pair<int, QString>> TGameSearch::ListsHolding(const QString& name) co
     for (int list = 0; list < PlatformCount; ++list) {
         const TList& l = FLists[size_t(list)];
         // The order is exactly this comparison's.
-        const auto at = std::lower_bound(l.Order.begin(), l.Order.end(), QStringView(name),
-                                         [&l](quint32 line, QStringView text) {
-                                             return QStringView(l.Lines.Line(line)).compare(text, Qt::CaseInsensitive) < 0;
-                                         });
+        const auto at
+            = std::lower_bound(l.Order.begin(), l.Order.end(), QStringView(name), [&l](quint32 line, QStringView text) {
+                  return QStringView(l.Lines.Line(line)).compare(text, Qt::CaseInsensitive) < 0;
+              });
         if (at != l.Order.end() && l.Lines.Line(*at).compare(name, Qt::CaseInsensitive) == 0)
             found.append({list, l.Lines.Line(*at)});
     }

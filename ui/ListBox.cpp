@@ -16,7 +16,7 @@
 // ask each row and still scrolls far enough sideways for the longest.
 class TUniformDelegate : public QStyledItemDelegate {
 public:
-    TUniformDelegate(TGameListModel* model, QObject* parent) : QStyledItemDelegate(parent), FModel(model) {}
+    TUniformDelegate(TGameListModel* model, QObject* parent) : QStyledItemDelegate(parent), FModel(model) { }
     int WidestRow = 0; // its position in the whole list
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -63,16 +63,17 @@ void TListBox::AddLine(const QString& line)
     // After every equal name, as the sort keeps equal names in file order.
     const QList<quint32>& order = FModel->Order();
     const TTextLines& lines = FModel->Lines();
-    const auto at = std::upper_bound(order.begin(), order.end(), QStringView(line),
-                                     [&lines](QStringView name, quint32 other) {
-                                         return name.compare(lines.Line(other), Qt::CaseInsensitive) < 0;
-                                     });
+    const auto at
+        = std::upper_bound(order.begin(), order.end(), QStringView(line), [&lines](QStringView name, quint32 other) {
+              return name.compare(lines.Line(other), Qt::CaseInsensitive) < 0;
+          });
     const int row = int(at - order.begin()); // a position in the whole list
     // The widest row stays the widest unless the new one is wider.
     const int widest = FDelegate->WidestRow;
     const QFontMetrics metrics(font());
     const bool wider = order.isEmpty()
-                    || metrics.horizontalAdvance(ShownLine(QStringView(line))) > metrics.horizontalAdvance(ShownLine(FModel->Line(widest)));
+        || metrics.horizontalAdvance(ShownLine(QStringView(line)))
+            > metrics.horizontalAdvance(ShownLine(FModel->Line(widest)));
     FModel->Insert(row, line);
     FDelegate->WidestRow = wider ? row : widest + (widest >= row ? 1 : 0);
     if (wider)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ListUpdate.h"
 
+#include "library/Library.h"
+#include "net/HTTPGet.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Exceptions.h"
-#include "ui/Form1Texts.h"
-#include "net/HTTPGet.h"
-#include "library/Library.h"
 #include "server/ServerAddress.h"
+#include "ui/Form1Texts.h"
 #include "ui/StatusLine.h"
 
 #include <QFile>

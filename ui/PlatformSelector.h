@@ -25,7 +25,8 @@ inline const TPlatform& SelectedPlatform(const TPlatformSelector& selector)
 inline void MakeChosenTheTabStop(const TPlatformSelector& selector)
 {
     for (QRadioButton* button : selector) {
-        const auto follow = [button](bool checked) { button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };
+        const auto follow
+            = [button](bool checked) { button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };
         follow(button->isChecked());
         QObject::connect(button, &QRadioButton::toggled, button, follow);
     }

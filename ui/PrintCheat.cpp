@@ -2,10 +2,10 @@
 #include "ui/PrintCheat.h"
 
 #include "runtime/Ansi.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/Exceptions.h"
 #include "ui/CheatView.h"
 #include "ui/Dialogs.h"
-#include "runtime/Exceptions.h"
-#include "runtime/AtomicFile.h"
 #include "ui/Form1Texts.h"
 #include "ui/PrintSystem.h"
 #include "ui/StartFolder.h"
@@ -41,7 +41,8 @@ void PrintShownCheat(TPrintDialog& dialog, TCheatView& shown, const QString& gam
     const bool queue = printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
     if (queue) {
         if (const std::optional<QString> refusal = QueueRefusal(printer.printerName()))
-            throw Exception(TForm1Texts::tr("The printer %1 cannot take the job (%2)").arg(printer.printerName(), *refusal));
+            throw Exception(
+                TForm1Texts::tr("The printer %1 cannot take the job (%2)").arg(printer.printerName(), *refusal));
     }
     const std::time_t since = std::time(nullptr);
     PrintLines(printer, DisplayedLines(view), view.font(), view.palette().color(QPalette::Text));
@@ -50,7 +51,8 @@ void PrintShownCheat(TPrintDialog& dialog, TCheatView& shown, const QString& gam
         throw Exception(TForm1Texts::tr("The printer %1 did not take the job (%2)")
                             .arg(printer.printerName(), refusal.value_or(TForm1Texts::tr("it was lost on the way"))));
     }
-    status->Say(TForm1Texts::tr("Printed \"%1\" on %2").arg(title, queue ? printer.printerName() : printer.outputFileName()));
+    status->Say(
+        TForm1Texts::tr("Printed \"%1\" on %2").arg(title, queue ? printer.printerName() : printer.outputFileName()));
 }
 
 void PrintShownCheatToFile(TSaveDialog& dialog, TCheatView& shown, const QString& game, TStatusLine* status)

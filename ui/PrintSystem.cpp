@@ -16,20 +16,20 @@ struct TPrintTexts {
 
 // libcups, loaded when a print is first checked: with its TLS, Kerberos and
 // service discovery libraries it would otherwise load at every start.
-#define VANTREL_CUPS_FUNCTIONS(F) \
-    F(cupsLastError) \
-    F(cupsLastErrorString) \
-    F(httpAssembleURIf) \
-    F(ippPort) \
-    F(ippNewRequest) \
-    F(ippAddString) \
-    F(ippAddStrings) \
-    F(cupsDoRequest) \
-    F(ippDelete) \
-    F(ippFindAttribute) \
-    F(ippGetBoolean) \
-    F(ippGetString) \
-    F(cupsGetJobs2) \
+#define VANTREL_CUPS_FUNCTIONS(F)                                                                                      \
+    F(cupsLastError)                                                                                                   \
+    F(cupsLastErrorString)                                                                                             \
+    F(httpAssembleURIf)                                                                                                \
+    F(ippPort)                                                                                                         \
+    F(ippNewRequest)                                                                                                   \
+    F(ippAddString)                                                                                                    \
+    F(ippAddStrings)                                                                                                   \
+    F(cupsDoRequest)                                                                                                   \
+    F(ippDelete)                                                                                                       \
+    F(ippFindAttribute)                                                                                                \
+    F(ippGetBoolean)                                                                                                   \
+    F(ippGetString)                                                                                                    \
+    F(cupsGetJobs2)                                                                                                    \
     F(cupsFreeJobs)
 struct TCupsFunctions {
     VANTREL_CUPS_FUNCTIONS(VANTREL_LATE_FUNCTION)
@@ -38,10 +38,8 @@ struct TCupsFunctions {
 
 const TCupsFunctions& Cups()
 {
-    static const TCupsFunctions functions =
-        LoadLate<TCupsFunctions>("libcups.so.2", [](auto& functions, auto& library) {
-            VANTREL_CUPS_FUNCTIONS(VANTREL_TAKE_LATE_FUNCTION)
-        });
+    static const TCupsFunctions functions = LoadLate<TCupsFunctions>(
+        "libcups.so.2", [](auto& functions, auto& library) { VANTREL_CUPS_FUNCTIONS(VANTREL_TAKE_LATE_FUNCTION) });
     return functions;
 }
 
@@ -54,9 +52,12 @@ QByteArray QueueName(const QString& printer)
 QString LastCupsError()
 {
     switch (Cups().cupsLastError()) {
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return TPrintTexts::tr("the print system cannot be reached");
-    case IPP_STATUS_ERROR_NOT_FOUND: return TPrintTexts::tr("there is no such printer");
-    default: return QString::fromUtf8(Cups().cupsLastErrorString());
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return TPrintTexts::tr("the print system cannot be reached");
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return TPrintTexts::tr("there is no such printer");
+    default:
+        return QString::fromUtf8(Cups().cupsLastErrorString());
     }
 }
 
@@ -73,7 +74,7 @@ std::optional<QString> QueueRefusal(const QString& printer)
         return TPrintTexts::tr("the print system cannot be reached");
     char uri[HTTP_MAX_URI];
     Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
-                     "/printers/%s", QueueName(printer).constData());
+                            "/printers/%s", QueueName(printer).constData());
     ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     static const char* const asked[] = {"printer-is-accepting-jobs", "printer-state-message"};
@@ -99,7 +100,8 @@ bool JobTaken(const QString& printer, const QString& title, std::time_t since)
     if (!Cups().Loaded)
         return false;
     cups_job_t* jobs = nullptr;
-    const int count = Cups().cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, QueueName(printer).constData(), 0, CUPS_WHICHJOBS_ALL);
+    const int count
+        = Cups().cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, QueueName(printer).constData(), 0, CUPS_WHICHJOBS_ALL);
     bool taken = false;
     for (int i = 0; i < count && !taken; ++i)
         taken = jobs[i].creation_time >= since && QString::fromUtf8(jobs[i].title) == title;

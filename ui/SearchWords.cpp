@@ -3,7 +3,6 @@
 
 #include "ui/TextFolding.h"
 
-
 namespace {
 
 bool IsApostrophe(char16_t c)
@@ -37,10 +36,9 @@ int NumberValue(QStringView digits)
 
 QString RomanForm(int value)
 {
-    static const std::pair<int, const char*> steps[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                        {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                        {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                        {1, "i"}};
+    static const std::pair<int, const char*> steps[]
+        = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+           {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     QString out;
     for (const auto& [step, letters] : steps) {
         for (; value >= step; value -= step)

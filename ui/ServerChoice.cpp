@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ServerChoice.h"
 
-#include "runtime/Exceptions.h"
-#include "ui/Form1Texts.h"
 #include "library/Library.h"
+#include "runtime/Exceptions.h"
 #include "server/ServerAddress.h"
+#include "ui/Form1Texts.h"
 #include "ui/Settings.h"
 #include "ui/StatusLine.h"
 
@@ -25,9 +25,10 @@ void ChooseCheatServer(QWidget* window, TStatusLine* status)
     // input dialog lays out its label, its field and its buttons in turn,
     // in a layout it makes when first asked for its size.
     dialog.minimumSizeHint();
-    auto* collectionLabel = new QLabel(TForm1Texts::tr("Download Cheat Collection fetches this zip archive\n"
-                                                       "(http://host[:port]/folder/file or https://...; empty for RetroArch's):"),
-                                       &dialog);
+    auto* collectionLabel
+        = new QLabel(TForm1Texts::tr("Download Cheat Collection fetches this zip archive\n"
+                                     "(http://host[:port]/folder/file or https://...; empty for RetroArch's):"),
+                     &dialog);
     auto* collection = new QLineEdit(CollectionAddress(), &dialog);
     collection->setObjectName(QStringLiteral("CollectionAddress"));
     collectionLabel->setBuddy(collection);
@@ -40,12 +41,14 @@ void ChooseCheatServer(QWidget* window, TStatusLine* status)
         return;
     const QString typed = dialog.textValue().trimmed();
     QString problem;
-    const std::optional<QString> address = typed.isEmpty() ? DefaultServerAddress() : CanonicalServerAddress(typed, &problem);
+    const std::optional<QString> address
+        = typed.isEmpty() ? DefaultServerAddress() : CanonicalServerAddress(typed, &problem);
     if (!address)
         throw Exception(problem + TForm1Texts::tr(" Nothing was changed."));
     const QString typedCollection = collection->text().trimmed();
-    const std::optional<QString> collectionAddress =
-        typedCollection.isEmpty() ? DefaultCollectionAddress() : CanonicalCollectionAddress(typedCollection, &problem);
+    const std::optional<QString> collectionAddress = typedCollection.isEmpty()
+        ? DefaultCollectionAddress()
+        : CanonicalCollectionAddress(typedCollection, &problem);
     if (!collectionAddress)
         throw Exception(problem + TForm1Texts::tr(" Nothing was changed."));
     SaveServerSetting(*address);

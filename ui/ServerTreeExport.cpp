@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ServerTreeExport.h"
 
-#include "ui/Form1Texts.h"
 #include "server/ServerExport.h"
+#include "ui/Form1Texts.h"
 #include "ui/StartFolder.h"
 #include "ui/StatusLine.h"
 
@@ -24,7 +24,8 @@ void ExportServerTreeTo(const QString& folder, QWidget* window, TStatusLine* sta
 {
     const TExportSummary summary = ExportServerTree(folder);
     status->Say(TForm1Texts::tr("Exported the library to %1").arg(folder));
-    QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Export Server Tree"), summary.Text(), QMessageBox::Ok, window);
+    QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Export Server Tree"), summary.Text(), QMessageBox::Ok,
+                     window);
     done.setObjectName(QStringLiteral("ExportSummaryBox"));
     done.exec();
 }

@@ -2,8 +2,8 @@
 #include "ui/Settings.h"
 
 #include "library/Library.h"
-#include "server/ServerAddress.h"
 #include "library/PrintableText.h"
+#include "server/ServerAddress.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -100,7 +100,8 @@ std::optional<QString> CanonicalCollectionAddress(const QString& text, QString* 
     if (address.contains(unwritable))
         return refuse(TSettingsTexts::tr("The cheat collection's address cannot hold spaces or control characters."));
     const QString scheme = address.section(QLatin1String("://"), 0, 0).toLower();
-    if (!address.contains(QLatin1String("://")) || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!address.contains(QLatin1String("://"))
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return refuse(TSettingsTexts::tr("The cheat collection's address must start with http:// or https://."));
     static const QRegularExpression badEscape(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
     const QUrl url(address, QUrl::StrictMode);
@@ -116,7 +117,8 @@ std::optional<QString> CanonicalCollectionAddress(const QString& text, QString* 
     if (url.hasQuery() || url.hasFragment())
         return refuse(TSettingsTexts::tr("The cheat collection's address cannot hold \"?\" or \"#\"."));
     if (url.path().isEmpty() || url.path().endsWith(QLatin1Char('/')))
-        return refuse(TSettingsTexts::tr("The cheat collection's address must name a file (https://host/folder/cheats.zip)."));
+        return refuse(
+            TSettingsTexts::tr("The cheat collection's address must name a file (https://host/folder/cheats.zip)."));
     return url.toString(QUrl::FullyEncoded);
 }
 

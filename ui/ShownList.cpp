@@ -37,8 +37,9 @@ void TShownList::Switch(const TPlatform& platform, bool running)
     if (running)
         return;
     const int games = FList->Count();
-    FStatus->Say(games == 1 ? TForm1Texts::tr("%1: 1 game in the list").arg(platform.Caption)
-                            : TForm1Texts::tr("%1: %2 games in the list").arg(platform.Caption, QLocale::c().toString(games)));
+    FStatus->Say(games == 1
+                     ? TForm1Texts::tr("%1: 1 game in the list").arg(platform.Caption)
+                     : TForm1Texts::tr("%1: %2 games in the list").arg(platform.Caption, QLocale::c().toString(games)));
 }
 
 void TShownList::Add(const TPlatform& platform, const QString& gameName)

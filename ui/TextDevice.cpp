@@ -28,8 +28,7 @@ TTextDevice::TTextDevice(QPrinter& printer) : FPrinter(printer)
     FPainter = std::make_unique<QPainter>();
     if (!FPainter->begin(&printer))
         throw Exception(TPrintDeviceTexts::tr("The printer %1 cannot start a print job")
-                            .arg(printer.printerName().isEmpty() ? printer.outputFileName()
-                                                                 : printer.printerName()));
+                            .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()));
     SetFont(QFont(), Qt::black);
 }
 

@@ -45,7 +45,6 @@ void TTextScale::Set(int percent)
 void TTextScale::Step(int direction)
 {
     const auto* at = std::find(std::begin(kTextScales), std::end(kTextScales), FPercent);
-    const auto index = std::clamp<qsizetype>((at - std::begin(kTextScales)) + direction, 0,
-                                             std::size(kTextScales) - 1);
+    const auto index = std::clamp<qsizetype>((at - std::begin(kTextScales)) + direction, 0, std::size(kTextScales) - 1);
     Set(kTextScales[index]);
 }

@@ -19,7 +19,8 @@ TTranslations::TTranslations(const QLocale& locale, const QStringList& folders)
     if (!FOwn)
         return;
     auto qt = std::make_unique<QTranslator>();
-    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         FQt = std::move(qt);
         QCoreApplication::installTranslator(FQt.get());
     }

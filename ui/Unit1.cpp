@@ -3,6 +3,13 @@
 
 #include "ui_Unit1.h"
 
+#include "library/Cheats.h"
+#include "library/Library.h"
+#include "net/HTTPGet.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/ErrorBox.h"
+#include "runtime/Exceptions.h"
+#include "runtime/FileReads.h"
 #include "ui/Appearance.h"
 #include "ui/CheatCopy.h"
 #include "ui/CheatDownload.h"
@@ -10,22 +17,15 @@
 #include "ui/CollectionDownload.h"
 #include "ui/CollectionImport.h"
 #include "ui/Dialogs.h"
-#include "runtime/ErrorBox.h"
 #include "ui/FindBar.h"
-#include "runtime/Exceptions.h"
-#include "runtime/FileReads.h"
-#include "runtime/AtomicFile.h"
 #include "ui/GameFinder.h"
-#include "library/Cheats.h"
-#include "net/HTTPGet.h"
-#include "library/Library.h"
 #include "ui/ListBox.h"
 #include "ui/ListUpdate.h"
 #include "ui/PrintCheat.h"
 #include "ui/ServerChoice.h"
 #include "ui/ServerTreeExport.h"
-#include "ui/ShownList.h"
 #include "ui/Settings.h"
+#include "ui/ShownList.h"
 #include "ui/StatusLine.h"
 #include "ui/StrayCleanup.h"
 #include "ui/TextScale.h"
@@ -68,8 +68,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     FEdges.SetDesignSize(size());
     // A smaller window would only hide controls.
     setMinimumSize(size());
-    FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
-                 ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
+    FSelector
+        = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
     MakeChosenTheTabStop(FSelector);
     // The small caption bar of a tool window; Qt lets tool windows close
     // without ending the program, but this one is the program. Wayland has
@@ -80,9 +80,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setAttribute(Qt::WA_QuitOnClose, true);
 
     // Only a machine type that becomes selected reloads the list.
-    void (TForm1::*const radioClicks[])() = {
-        &TForm1::RadioButton1Click, &TForm1::RadioButton2Click, &TForm1::RadioButton3Click,
-        &TForm1::RadioButton4Click, &TForm1::RadioButton5Click, &TForm1::RadioButton6Click};
+    void (TForm1::*const radioClicks[])()
+        = {&TForm1::RadioButton1Click, &TForm1::RadioButton2Click, &TForm1::RadioButton3Click,
+           &TForm1::RadioButton4Click, &TForm1::RadioButton5Click, &TForm1::RadioButton6Click};
     for (int i = 0; i < PlatformCount; ++i) {
         const auto click = radioClicks[i];
         connect(RadioButton(i), &QRadioButton::toggled, this, Guarded([this, click](bool checked) {
@@ -98,8 +98,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
                     ListBox1Click();
             }));
     // Enter on an entry or a double-click: pick it, then get its cheat.
-    connect(ui->ListBox1, &QListView::doubleClicked, this,
-            Guarded([this](const QModelIndex&) { PickAndGetCheat(); }));
+    connect(ui->ListBox1, &QListView::doubleClicked, this, Guarded([this](const QModelIndex&) { PickAndGetCheat(); }));
     connect(ui->Edit1, &QLineEdit::returnPressed, this, Guarded([this] { Edit1Enter(); }));
     connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -109,7 +108,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
                 else if (ui->Edit1->hasFocus())
                     FFinder->Clear();
             }));
-    auto* keys = new TWindowKeys(this, ui->Button1, ui->ListBox1, [this] { PickAndGetCheat(); }, ui->Edit1, ui->Memo1, ui->File1);
+    auto* keys = new TWindowKeys(
+        this, ui->Button1, ui->ListBox1, [this] { PickAndGetCheat(); }, ui->Edit1, ui->Memo1, ui->File1);
     keys->StepListFromName([this](int step) { FFinder->Step(step); });
     connect(ui->ClearRecentGames1, &QAction::triggered, this, Guarded([this] { ClearRecentGames1Click(); }));
     connect(ui->AddCheat1, &QAction::triggered, this, Guarded([this] { AddCheat1Click(); }));
@@ -118,7 +118,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
     connect(ui->About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
     connect(ui->ImportCheats1, &QAction::triggered, this, Guarded([this] { ImportCheats1Click(); }));
-    connect(ui->DownloadCheatCollection1, &QAction::triggered, this, Guarded([this] { DownloadCheatCollection1Click(); }));
+    connect(ui->DownloadCheatCollection1, &QAction::triggered, this,
+            Guarded([this] { DownloadCheatCollection1Click(); }));
     connect(ui->CheatServer1, &QAction::triggered, this, Guarded([this] { CheatServer1Click(); }));
     connect(ui->ExportServerTree1, &QAction::triggered, this, Guarded([this] { ExportServerTree1Click(); }));
     connect(ui->UpdateGameLists1, &QAction::triggered, this, Guarded([this] { UpdateGameLists1Click(); }));
@@ -169,9 +170,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
 TForm1::~TForm1() = default;
 
-QLineEdit* TForm1::Edit1() const { return ui->Edit1; }
-QPlainTextEdit* TForm1::Memo1() const { return ui->Memo1; }
-TListBox* TForm1::ListBox1() const { return ui->ListBox1; }
+QLineEdit* TForm1::Edit1() const
+{
+    return ui->Edit1;
+}
+QPlainTextEdit* TForm1::Memo1() const
+{
+    return ui->Memo1;
+}
+TListBox* TForm1::ListBox1() const
+{
+    return ui->ListBox1;
+}
 
 void TForm1::showEvent(QShowEvent* event)
 {
@@ -180,7 +190,8 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     FShownOnce = true;
     // Once the window is there to be seen behind the question.
-    QTimer::singleShot(0, this, Guarded([this] { FImport->OfferFoundCollection([this] { DownloadCheatCollection1Click(); }); }));
+    QTimer::singleShot(0, this,
+                       Guarded([this] { FImport->OfferFoundCollection([this] { DownloadCheatCollection1Click(); }); }));
     if (FPlaceRestored || isMaximized())
         return;
     if (const QScreen* s = screen())
@@ -212,12 +223,30 @@ void TForm1::SwitchList(const TPlatform& platform)
     FList->Switch(platform, HTTPGetFile->Busy() || HTTPGetLists->Busy());
 }
 
-void TForm1::RadioButton1Click() { SwitchList(Platforms()[0]); }
-void TForm1::RadioButton2Click() { SwitchList(Platforms()[1]); }
-void TForm1::RadioButton3Click() { SwitchList(Platforms()[2]); }
-void TForm1::RadioButton4Click() { SwitchList(Platforms()[3]); }
-void TForm1::RadioButton5Click() { SwitchList(Platforms()[4]); }
-void TForm1::RadioButton6Click() { SwitchList(Platforms()[5]); }
+void TForm1::RadioButton1Click()
+{
+    SwitchList(Platforms()[0]);
+}
+void TForm1::RadioButton2Click()
+{
+    SwitchList(Platforms()[1]);
+}
+void TForm1::RadioButton3Click()
+{
+    SwitchList(Platforms()[2]);
+}
+void TForm1::RadioButton4Click()
+{
+    SwitchList(Platforms()[3]);
+}
+void TForm1::RadioButton5Click()
+{
+    SwitchList(Platforms()[4]);
+}
+void TForm1::RadioButton6Click()
+{
+    SwitchList(Platforms()[5]);
+}
 
 void TForm1::ListBox1Click()
 {

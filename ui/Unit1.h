@@ -118,6 +118,6 @@ private:
     int FDownloadPlatform = -1; // of the cheat being downloaded
     bool FShownOnce = false;
     bool FPlaceRestored = false; // a saved place, so no centring
-    QString FShownGame; // whose cheat the view shows
+    QString FShownGame;          // whose cheat the view shows
     TEdgeLayout FEdges;
 };

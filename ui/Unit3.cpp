@@ -3,18 +3,18 @@
 
 #include "ui_Unit3.h"
 
-#include "runtime/Ansi.h"
-#include "ui/Appearance.h"
 #include "library/Cheats.h"
+#include "runtime/Ansi.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Exceptions.h"
+#include "ui/Appearance.h"
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm3>())
 {
     ui->setupUi(this);
     UseDesignLook(this);
-    FSelector = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
-                 ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
+    FSelector
+        = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
     MakeChosenTheTabStop(FSelector);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     connect(ui->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
@@ -31,8 +31,14 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
 
 TForm3::~TForm3() = default;
 
-QLineEdit* TForm3::Edit1() const { return ui->Edit1; }
-QPlainTextEdit* TForm3::memo1() const { return ui->memo1; }
+QLineEdit* TForm3::Edit1() const
+{
+    return ui->Edit1;
+}
+QPlainTextEdit* TForm3::memo1() const
+{
+    return ui->memo1;
+}
 
 void TForm3::showEvent(QShowEvent* event)
 {

@@ -16,11 +16,10 @@ TWholeNames::TWholeNames(QListView* list) : QObject(list), FList(list), FViewpor
     // A list view scrolls its current row into view only along its flow,
     // top to bottom: a row found while the list is scrolled sideways would
     // show the end of its name, not the letters just typed.
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (FTyping && current.isValid())
-                    FList->horizontalScrollBar()->setValue(FList->horizontalScrollBar()->minimum());
-            });
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (FTyping && current.isValid())
+            FList->horizontalScrollBar()->setValue(FList->horizontalScrollBar()->minimum());
+    });
 }
 
 bool TWholeNames::eventFilter(QObject* watched, QEvent* event)
@@ -29,7 +28,7 @@ bool TWholeNames::eventFilter(QObject* watched, QEvent* event)
         // Typing to find reaches the list as a key with text, and moves the
         // current row while the key is handled, before its release.
         FTyping = event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()
-               && static_cast<QKeyEvent*>(event)->text().at(0).isPrint();
+            && static_cast<QKeyEvent*>(event)->text().at(0).isPrint();
         return false;
     }
     // The viewport as it was made: events still come while the list is

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/Importer.h"
+#include "library/Library.h"
+#include "library/UserLibrary.h"
+#include "net/HTTPGet.h"
+#include "runtime/Exceptions.h"
+#include "server/ServerExport.h"
 #include "ui/Appearance.h"
 #include "ui/CollectionDownload.h"
 #include "ui/CollectionImport.h"
 #include "ui/CommandLine.h"
-#include "runtime/Exceptions.h"
 #include "ui/Forms.h"
-#include "net/HTTPGet.h"
-#include "import/Importer.h"
-#include "library/Library.h"
-#include "server/ServerExport.h"
 #include "ui/Settings.h"
 #include "ui/Translations.h"
-#include "library/UserLibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,16 +181,15 @@ int InLibrary(const TCommandLine& line, const QString& path, int (*work)(const Q
     return EnterUserLibrary() ? work(absolute) : 1;
 }
 
-
 // The program's texts and Qt's own in the user's language, where there is a
 // translation for it. The program's come from the package's data folder, or
 // from the build beside the program when it runs where it was built.
 std::unique_ptr<TTranslations> InstallTranslations()
 {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return std::make_unique<TTranslations>(
-        QLocale(), QStringList{SuppliedListsFolder() + QStringLiteral("/translations"),
-                               QFileInfo(program).path() + QStringLiteral("/../translations")});
+    return std::make_unique<TTranslations>(QLocale(),
+                                           QStringList{SuppliedListsFolder() + QStringLiteral("/translations"),
+                                                       QFileInfo(program).path() + QStringLiteral("/../translations")});
 }
 
 // What the command line asks for that needs no window.

@@ -11,8 +11,8 @@ bool AllOf(QStringView token, qsizetype length, bool placeholders)
     if (token.size() != length)
         return false;
     for (const QChar c : token) {
-        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-                      || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
         const bool placeholder = c == QLatin1Char('?') || c == QLatin1Char('x') || c == QLatin1Char('X');
         if (!hex && !(placeholders && placeholder))
             return false;
@@ -169,7 +169,8 @@ std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
             // A memory cheat: RetroArch keeps the address and value in decimal.
             bool ok = false;
             const qulonglong at = raw.Address.toULongLong(&ok, 0);
-            const QString shown = ok ? QStringLiteral("0x") + QString::number(at, 16).toUpper() : raw.Address.toString();
+            const QString shown
+                = ok ? QStringLiteral("0x") + QString::number(at, 16).toUpper() : raw.Address.toString();
             cheat.Codes.append(QStringLiteral("Address %1, value %2")
                                    .arg(shown, raw.Value.isEmpty() ? QStringLiteral("0") : raw.Value.toString()));
         }

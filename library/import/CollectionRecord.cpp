@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/CollectionRecord.h"
 
+#include "lists/ListLock.h"
+#include "runtime/AtomicFile.h"
 #include "runtime/Exceptions.h"
 #include "runtime/FileReads.h"
-#include "runtime/AtomicFile.h"
-#include "lists/ListLock.h"
 
 #include <QStringList>
 
@@ -66,7 +66,8 @@ void TCollectionRecord::Parse(const QByteArray& bytes)
             continue;
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 4) {
-            TFile file{QString::fromUtf8(fields[0]), fields[1], QString::fromUtf8(fields[2]), QString::fromUtf8(fields[3])};
+            TFile file{QString::fromUtf8(fields[0]), fields[1], QString::fromUtf8(fields[2]),
+                       QString::fromUtf8(fields[3])};
             if (!file.Type.isEmpty() && IsDigest(file.Digest) && !file.Name.isEmpty())
                 FFiles.insert(Key(file.Type, file.Name), file);
             continue;
@@ -83,7 +84,8 @@ QByteArray TCollectionRecord::Bytes() const
     for (auto it = FValues.cbegin(); it != FValues.cend(); ++it)
         bytes += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
     for (const TFile& file : FFiles)
-        bytes += file.Type.toUtf8() + '\t' + file.Digest + '\t' + file.Origin.toUtf8() + '\t' + file.Name.toUtf8() + '\n';
+        bytes
+            += file.Type.toUtf8() + '\t' + file.Digest + '\t' + file.Origin.toUtf8() + '\t' + file.Name.toUtf8() + '\n';
     return bytes;
 }
 

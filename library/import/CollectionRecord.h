@@ -25,7 +25,7 @@
 class TCollectionRecord {
 public:
     struct TFile {
-        QString Type; // the machine type's caption
+        QString Type;      // the machine type's caption
         QByteArray Digest; // SHA-256, lower-case hex
         QString Origin;
         QString Name;

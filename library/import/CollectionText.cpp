@@ -25,9 +25,10 @@ std::optional<QString> Utf8OfRun(const QByteArray& run)
     qsizetype i = 0;
     while (i < run.size()) {
         const unsigned char lead = uchar(run[i]);
-        const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                         : lead >= 0xF0 && lead <= 0xF4                                     ? 4
-                                                                                             : 0;
+        const int length = lead >= 0xC2 && lead <= 0xDF ? 2
+            : lead >= 0xE0 && lead <= 0xEF              ? 3
+            : lead >= 0xF0 && lead <= 0xF4              ? 4
+                                                        : 0;
         if (length == 0)
             return std::nullopt;
         if (i + length > run.size()) {
@@ -103,12 +104,12 @@ static_assert(std::size(kLatin1Names) == 0x100 - 0xA0);
 // The other names a cheat's text may hold: markup's own and the
 // punctuation of the code page.
 const QPair<const char*, char16_t> kOtherNames[] = {
-    {"amp", u'&'},       {"lt", u'<'},        {"gt", u'>'},        {"quot", u'"'},      {"apos", u'\''},
-    {"euro", u'\u20AC'}, {"sbquo", u'\u201A'}, {"fnof", u'\u0192'}, {"bdquo", u'\u201E'}, {"hellip", u'\u2026'},
-    {"dagger", u'\u2020'}, {"Dagger", u'\u2021'}, {"circ", u'\u02C6'}, {"permil", u'\u2030'}, {"Scaron", u'\u0160'},
-    {"lsaquo", u'\u2039'}, {"OElig", u'\u0152'}, {"lsquo", u'\u2018'}, {"rsquo", u'\u2019'}, {"ldquo", u'\u201C'},
-    {"rdquo", u'\u201D'}, {"bull", u'\u2022'},  {"ndash", u'\u2013'}, {"mdash", u'\u2014'}, {"tilde", u'\u02DC'},
-    {"trade", u'\u2122'}, {"scaron", u'\u0161'}, {"rsaquo", u'\u203A'}, {"oelig", u'\u0153'}, {"Yuml", u'\u0178'},
+    {"amp", u'&'},         {"lt", u'<'},          {"gt", u'>'},          {"quot", u'"'},        {"apos", u'\''},
+    {"euro", u'\u20AC'},   {"sbquo", u'\u201A'},  {"fnof", u'\u0192'},   {"bdquo", u'\u201E'},  {"hellip", u'\u2026'},
+    {"dagger", u'\u2020'}, {"Dagger", u'\u2021'}, {"circ", u'\u02C6'},   {"permil", u'\u2030'}, {"Scaron", u'\u0160'},
+    {"lsaquo", u'\u2039'}, {"OElig", u'\u0152'},  {"lsquo", u'\u2018'},  {"rsquo", u'\u2019'},  {"ldquo", u'\u201C'},
+    {"rdquo", u'\u201D'},  {"bull", u'\u2022'},   {"ndash", u'\u2013'},  {"mdash", u'\u2014'},  {"tilde", u'\u02DC'},
+    {"trade", u'\u2122'},  {"scaron", u'\u0161'}, {"rsaquo", u'\u203A'}, {"oelig", u'\u0153'},  {"Yuml", u'\u0178'},
 };
 
 const QHash<QString, char16_t>& EntityNames()
@@ -165,8 +166,8 @@ QString EntitiesDecoded(const QString& text)
         // The longest name is eight letters.
         const qsizetype semicolon = text.indexOf(QLatin1Char(';'), amp + 1);
         const std::optional<QString> decoded = semicolon > amp + 1 && semicolon - amp <= 10
-                                                   ? EntityText(QStringView(text).mid(amp + 1, semicolon - amp - 1))
-                                                   : std::nullopt;
+            ? EntityText(QStringView(text).mid(amp + 1, semicolon - amp - 1))
+            : std::nullopt;
         if (decoded) {
             result += *decoded;
             i = semicolon + 1;

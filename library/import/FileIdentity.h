@@ -18,10 +18,7 @@ struct TSeenFile {
     off_t Size = 0;
     timespec Modified{};
 
-    static TSeenFile Of(const struct stat& info)
-    {
-        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-    }
+    static TSeenFile Of(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_size, info.st_mtim}; }
     bool operator==(const TSeenFile& other) const
     {
         return Device == other.Device && Inode == other.Inode && Size == other.Size

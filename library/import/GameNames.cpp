@@ -35,9 +35,9 @@ namespace {
 QString ArticleInFront(const QString& title)
 {
     thread_local const QRegularExpression withComma(QStringLiteral("^(.*\\S),\\s*(The|A|An)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
+                                                    QRegularExpression::CaseInsensitiveOption);
     thread_local const QRegularExpression withoutComma(QStringLiteral("^(.*\\S)\\s+(The)$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
+                                                       QRegularExpression::CaseInsensitiveOption);
     for (const QRegularExpression* pattern : {&withComma, &withoutComma}) {
         const QRegularExpressionMatch match = pattern->match(title);
         if (match.hasMatch())
@@ -83,9 +83,10 @@ QString UnderscoresRead(const QString& title)
 // ("DOOM 64 USA"), where nothing else tells the tag from the title.
 QString WithoutTrailingTags(QString title)
 {
-    thread_local const QRegularExpression tag(QStringLiteral("\\s+(?:(?i:version)\\s*\\d[\\w.]*|[Vv]\\d+(?:\\.\\d+)+[a-z]?"
-                                                             "|v\\d+[a-z]?|(?i:rev)(?:\\s*\\d+(?:\\.\\d+)*|\\s+[A-Za-z])"
-                                                             "|f\\d|NTSC(?:-[UJ])?|PAL)$"));
+    thread_local const QRegularExpression tag(
+        QStringLiteral("\\s+(?:(?i:version)\\s*\\d[\\w.]*|[Vv]\\d+(?:\\.\\d+)+[a-z]?"
+                       "|v\\d+[a-z]?|(?i:rev)(?:\\s*\\d+(?:\\.\\d+)*|\\s+[A-Za-z])"
+                       "|f\\d|NTSC(?:-[UJ])?|PAL)$"));
     thread_local const QRegularExpression region(QStringLiteral("\\s+USA$"));
     for (;;) {
         const qsizetype before = title.size();
@@ -178,8 +179,8 @@ QString WordInCase(const QString& word, bool first)
 {
     thread_local const QRegularExpression roman(QStringLiteral("^(?=[IVX])X{0,3}(IX|IV|V?I{0,3})$"));
     thread_local const QRegularExpression ordinal(QStringLiteral("^\\d+(ST|ND|RD|TH)$"));
-    static const QStringList small{"A", "AN", "AND", "AS", "AT", "BUT", "BY", "FOR", "FROM", "IN", "INTO", "NOR",
-                                   "OF", "ON", "OR", "THE", "TO", "VS", "WITH"};
+    static const QStringList small{"A",    "AN",  "AND", "AS", "AT", "BUT", "BY", "FOR", "FROM", "IN",
+                                   "INTO", "NOR", "OF",  "ON", "OR", "THE", "TO", "VS",  "WITH"};
     static const QStringList titles{"DR", "MR", "MRS", "MS", "SR", "JR", "ST"};
     if (ordinal.match(word).hasMatch())
         return word.toLower();
@@ -219,7 +220,8 @@ QString UnlistedSpelling(const QString& title)
             continue;
         }
         endWord();
-        if (c == QLatin1Char(':') || c == QLatin1Char('(') || (c == QLatin1Char(' ') && result.endsWith(QLatin1String(" -"))))
+        if (c == QLatin1Char(':') || c == QLatin1Char('(')
+            || (c == QLatin1Char(' ') && result.endsWith(QLatin1String(" -"))))
             first = true;
         result += c;
     }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/GatheredGames.h"
 
+#include "import/VariantOrder.h"
 #include "runtime/Ansi.h"
 #include "runtime/Exceptions.h"
-#include "import/VariantOrder.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -23,7 +23,7 @@ const QByteArray kGap = "\r\n\r\n";
 
 } // namespace
 
-TGatheredBlocks::TGatheredBlocks(const QString& folder) : FFolder(folder) {}
+TGatheredBlocks::TGatheredBlocks(const QString& folder) : FFolder(folder) { }
 
 TGatheredBlocks::~TGatheredBlocks() = default;
 
@@ -59,8 +59,8 @@ void TGatheredBlocks::Store(const QString& path)
             throw EFCreateError(path, FFile->errorString());
     }
     for (qsizetype done = 0; done < FPending.size();) {
-        const ssize_t wrote = ::pwrite(FFile->handle(), FPending.constData() + done, size_t(FPending.size() - done),
-                                       FStored + done);
+        const ssize_t wrote
+            = ::pwrite(FFile->handle(), FPending.constData() + done, size_t(FPending.size() - done), FStored + done);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)

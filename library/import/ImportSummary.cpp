@@ -59,7 +59,8 @@ QString ImportSkip::NotListed(const QString& listFile, const QString& problem, q
 
 QString TImportSummary::ImportedText() const
 {
-    return TImportTexts::tr("%1 for %2", "12 cheats for 3 games").arg(CheatsText(CheatsImported), GamesText(GamesWritten));
+    return TImportTexts::tr("%1 for %2", "12 cheats for 3 games")
+        .arg(CheatsText(CheatsImported), GamesText(GamesWritten));
 }
 
 QString TImportSummary::Text() const
@@ -70,21 +71,27 @@ QString TImportSummary::Text() const
         lines.append(TImportTexts::tr("The import was stopped; what it had imported is kept."));
     lines.append(TImportTexts::tr("Imported %1 (%2 new in the lists).").arg(ImportedText(), c.toString(GamesAdded)));
     if (Replaced > 0)
-        lines.append(Replaced == 1 ? TImportTexts::tr("1 game imported before was updated.")
-                                   : TImportTexts::tr("%1 games imported before were updated.").arg(c.toString(Replaced)));
+        lines.append(Replaced == 1
+                         ? TImportTexts::tr("1 game imported before was updated.")
+                         : TImportTexts::tr("%1 games imported before were updated.").arg(c.toString(Replaced)));
     if (Current > 0 && GamesWritten == 0 && GamesAdded == 0 && !Stopped)
         lines.append(TImportTexts::tr("Everything was already current."));
     else if (Current > 0)
-        lines.append(Current == 1 ? TImportTexts::tr("1 game imported before was already current.")
-                                  : TImportTexts::tr("%1 games imported before were already current.").arg(c.toString(Current)));
+        lines.append(Current == 1
+                         ? TImportTexts::tr("1 game imported before was already current.")
+                         : TImportTexts::tr("%1 games imported before were already current.").arg(c.toString(Current)));
     if (KeptChanged > 0)
-        lines.append(KeptChanged == 1 ? TImportTexts::tr("1 game you changed was kept as it is.")
-                                      : TImportTexts::tr("%1 games you changed were kept as they are.").arg(c.toString(KeptChanged)));
+        lines.append(
+            KeptChanged == 1
+                ? TImportTexts::tr("1 game you changed was kept as it is.")
+                : TImportTexts::tr("%1 games you changed were kept as they are.").arg(c.toString(KeptChanged)));
     // The user's own, or downloaded from the cheat server.
     const int own = AlreadyInLibrary - Current - KeptChanged;
     if (own > 0)
-        lines.append(own == 1 ? TImportTexts::tr("1 game was already in the library, kept as it is.")
-                              : TImportTexts::tr("%1 games were already in the library, kept as they are.").arg(c.toString(own)));
+        lines.append(
+            own == 1
+                ? TImportTexts::tr("1 game was already in the library, kept as it is.")
+                : TImportTexts::tr("%1 games were already in the library, kept as they are.").arg(c.toString(own)));
     if (!Skipped.isEmpty()) {
         lines.append(TImportTexts::tr("Skipped:"));
         for (auto it = Skipped.cbegin(); it != Skipped.cend(); ++it) {

@@ -1,39 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QMap>
 #include <QCoreApplication>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 // The reasons a file or a cheat is left out, as the summary counts them:
 // each the English text for several, which the summary shows translated.
 namespace ImportSkip {
-inline const QString UnknownSystem = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files of a system without a list here"));
-inline const QString NotACheatFile = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files that are not cheat files"));
+inline const QString UnknownSystem
+    = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files of a system without a list here"));
+inline const QString NotACheatFile
+    = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files that are not cheat files"));
 inline const QString Unreadable = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files that could not be read"));
-inline const QString TooLarge = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files larger than any cheat (64 MiB)"));
-inline const QString OutsidePath = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "archive entries with a path outside the archive"));
+inline const QString TooLarge
+    = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "files larger than any cheat (64 MiB)"));
+inline const QString OutsidePath
+    = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "archive entries with a path outside the archive"));
 inline const QString SymbolicLink = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "symbolic links in the archive"));
-inline const QString UnsafeName = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "games whose name cannot be a file name"));
-inline const QString NameTooLong = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "games whose name is too long for a file name"));
-inline const QString Unstorable = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "cheats holding characters the library cannot store"));
+inline const QString UnsafeName
+    = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "games whose name cannot be a file name"));
+inline const QString NameTooLong
+    = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "games whose name is too long for a file name"));
+inline const QString Unstorable
+    = QStringLiteral(QT_TRANSLATE_NOOP("TImportTexts", "cheats holding characters the library cannot store"));
 // `count` games that `listFile` cannot take for `problem`, translated.
 QString NotListed(const QString& listFile, const QString& problem, qsizetype count);
 } // namespace ImportSkip
 
 struct TImportSummary {
-    int GamesAdded = 0;        // new entries in the lists
-    int GamesWritten = 0;      // cheat files written, new or replaced
-    int Replaced = 0;          // of them, files an import wrote before, replaced by the collection's version
-    int CheatsImported = 0;    // cheats in them
-    int AlreadyInLibrary = 0;  // games whose cheat file was kept as it was, for any of these reasons:
-    int Current = 0;           //   an import wrote it, and the collection's version is the same
-    int KeptChanged = 0;       //   an import wrote it, and it has been changed since
-                               //   (the others: the user's own, or downloaded)
+    int GamesAdded = 0;         // new entries in the lists
+    int GamesWritten = 0;       // cheat files written, new or replaced
+    int Replaced = 0;           // of them, files an import wrote before, replaced by the collection's version
+    int CheatsImported = 0;     // cheats in them
+    int AlreadyInLibrary = 0;   // games whose cheat file was kept as it was, for any of these reasons:
+    int Current = 0;            //   an import wrote it, and the collection's version is the same
+    int KeptChanged = 0;        //   an import wrote it, and it has been changed since
+                                //   (the others: the user's own, or downloaded)
     QMap<QString, int> Skipped; // reason (ImportSkip) -> how many
     QStringList UnstorableCharacters;
-    bool Stopped = false;      // cancelled: what was done is kept
+    bool Stopped = false; // cancelled: what was done is kept
 
     // The summary in a few lines, for a box or a terminal.
     QString Text() const;

@@ -7,15 +7,15 @@
 #include "import/GatheredGames.h"
 #include "lists/AppendNames.h"
 
-#include "runtime/Ansi.h"
 #include "library/Cheats.h"
-#include "runtime/Exceptions.h"
-#include "runtime/CaselessPaths.h"
-#include "runtime/FileReads.h"
-#include "runtime/AtomicFile.h"
 #include "library/Library.h"
 #include "lists/ListFile.h"
 #include "lists/ListLock.h"
+#include "runtime/Ansi.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/Exceptions.h"
+#include "runtime/FileReads.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -220,9 +220,9 @@ public:
 private:
     struct TListState {
         bool Readable = false;
-        QString Unreadable; // why not, when not
-        QString Folder;     // the machine type's folder on disk, once looked up
-        QSet<QString> Files; // its file names, case-folded
+        QString Unreadable;             // why not, when not
+        QString Folder;                 // the machine type's folder on disk, once looked up
+        QSet<QString> Files;            // its file names, case-folded
         QHash<QString, QString> Listed; // match key -> spelling in the list
         QStringList New;
     };

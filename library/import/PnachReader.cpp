@@ -28,8 +28,9 @@ QString PnachTitle(const QString& gameTitle)
 
 std::optional<TImportedGame> ParsePnach(const QString& text)
 {
-    thread_local const QRegularExpression patch(QStringLiteral("^patch\\s*=\\s*[^,]*,[^,]*,([0-9A-Fa-f]+),[^,]*,([0-9A-Fa-f]+)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression patch(
+        QStringLiteral("^patch\\s*=\\s*[^,]*,[^,]*,([0-9A-Fa-f]+),[^,]*,([0-9A-Fa-f]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     TImportedGame game;
     game.Platform = PlatformByCaption(QStringLiteral("PSX2")); // PCSX2 patches are for the PlayStation 2
     QString fileComment;
@@ -57,7 +58,8 @@ std::optional<TImportedGame> ParsePnach(const QString& text)
             else
                 fileComment += (fileComment.isEmpty() ? QString() : QStringLiteral(" ")) + value;
         } else if (const QRegularExpressionMatch match = patch.match(line); match.hasMatch()) {
-            (current ? *current : loose).Codes.append(match.captured(1).toUpper() + QLatin1Char(' ') + match.captured(2).toUpper());
+            (current ? *current : loose)
+                .Codes.append(match.captured(1).toUpper() + QLatin1Char(' ') + match.captured(2).toUpper());
         }
     }
     if (!loose.Codes.isEmpty()) {

@@ -17,14 +17,18 @@ enum TRelease { Plain, Revision, Beta, Demo, Debug };
 TRegion RegionOf(const QString& tag)
 {
     static const QStringList usa{"USA", "U", "US", "America", "North America", "World", "NTSC-U"};
-    static const QStringList europe{"Europe", "E", "EU", "EUR", "PAL", "UK", "Germany", "France", "Spain", "Italy",
-                                    "Netherlands", "Sweden", "Scandinavia", "Denmark", "Norway", "Finland",
-                                    "Portugal", "Austria", "Switzerland", "Belgium", "Greece", "G", "F", "S", "I"};
+    static const QStringList europe{
+        "Europe",      "E",           "EU",     "EUR",         "PAL",     "UK",     "Germany", "France",   "Spain",
+        "Italy",       "Netherlands", "Sweden", "Scandinavia", "Denmark", "Norway", "Finland", "Portugal", "Austria",
+        "Switzerland", "Belgium",     "Greece", "G",           "F",       "S",      "I"};
     static const QStringList japan{"Japan", "J", "JP", "JPN", "NTSC-J"};
     thread_local const QRegularExpression serial(QStringLiteral("^[A-Z]{2}([A-Z])[A-Z][-_ ]?\\d{3}\\.?\\d{2}$"));
     if (const QRegularExpressionMatch match = serial.match(tag); match.hasMatch()) {
         const QChar letter = match.captured(1)[0];
-        return letter == QLatin1Char('U') ? USA : letter == QLatin1Char('E') ? Europe : letter == QLatin1Char('P') ? Japan : Elsewhere;
+        return letter == QLatin1Char('U') ? USA
+            : letter == QLatin1Char('E')  ? Europe
+            : letter == QLatin1Char('P')  ? Japan
+                                          : Elsewhere;
     }
     const auto in = [&tag](const QStringList& names) {
         return std::any_of(names.begin(), names.end(), [&tag](const QString& name) {
@@ -52,7 +56,8 @@ TRelease ReleaseOf(const QString& tag)
                                                QRegularExpression::CaseInsensitiveOption);
     thread_local const QRegularExpression demo(QStringLiteral("\\b(?:demo|sample|kiosk|trial|preview)\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
-    thread_local const QRegularExpression debug(QStringLiteral("\\bdebug\\b"), QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression debug(QStringLiteral("\\bdebug\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
     if (debug.match(tag).hasMatch())
         return Debug;
     if (demo.match(tag).hasMatch())

@@ -40,7 +40,8 @@ public:
                                     .arg(file, QLocale::c().toString(kImportMaxEntries)));
             if (total > kImportMaxTotalBytes)
                 throw Exception(TImportTexts::tr("Cannot import %1: its files come to more than %2 GiB")
-                                    .arg(file).arg(kImportMaxTotalBytes >> 30));
+                                    .arg(file)
+                                    .arg(kImportMaxTotalBytes >> 30));
         }
         if (status != ARCHIVE_EOF)
             throw Damaged(a.get());
@@ -111,8 +112,9 @@ private:
     Exception Damaged(archive* a) const
     {
         const char* reason = archive_error_string(a);
-        return Exception(TImportTexts::tr("Cannot import %1: it is not a zip archive, or a damaged or incomplete one (%2)")
-                             .arg(FFile, reason ? QString::fromUtf8(reason) : TImportTexts::tr("unreadable")));
+        return Exception(
+            TImportTexts::tr("Cannot import %1: it is not a zip archive, or a damaged or incomplete one (%2)")
+                .arg(FFile, reason ? QString::fromUtf8(reason) : TImportTexts::tr("unreadable")));
     }
 
     QString FFile;

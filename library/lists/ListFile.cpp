@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lists/ListFile.h"
 
+#include "lists/TextLines.h"
 #include "runtime/Ansi.h"
 #include "runtime/LineBreaks.h"
-#include "lists/TextLines.h"
 
 #include <QCoreApplication>
 
@@ -29,10 +29,18 @@ struct TUnits {
     explicit TUnits(const QByteArray& bytes) : Bytes(bytes), Encoding(DetectEncoding(bytes))
     {
         switch (Encoding) {
-        case TTextEncoding::Ansi: Start = 0, Width = 1, BigEndian = false; break;
-        case TTextEncoding::Utf8: Start = 3, Width = 1, BigEndian = false; break;
-        case TTextEncoding::Utf16LE: Start = 2, Width = 2, BigEndian = false; break;
-        case TTextEncoding::Utf16BE: Start = 2, Width = 2, BigEndian = true; break;
+        case TTextEncoding::Ansi:
+            Start = 0, Width = 1, BigEndian = false;
+            break;
+        case TTextEncoding::Utf8:
+            Start = 3, Width = 1, BigEndian = false;
+            break;
+        case TTextEncoding::Utf16LE:
+            Start = 2, Width = 2, BigEndian = false;
+            break;
+        case TTextEncoding::Utf16BE:
+            Start = 2, Width = 2, BigEndian = true;
+            break;
         }
     }
     // The position after the last whole unit; an odd byte of UTF-16 is past it.
@@ -73,8 +81,7 @@ QString DecodeUnicode(const QByteArray& bytes)
 
 // `units` with every break made CR LF; what follows the last whole unit
 // (an odd byte of UTF-16) is kept as it is.
-template <typename TUnitSource>
-void CopyWithCrLf(const TUnits& units, TUnitSource source, QByteArray& out)
+template<typename TUnitSource> void CopyWithCrLf(const TUnits& units, TUnitSource source, QByteArray& out)
 {
     const char* bytes = units.Bytes.constData();
     const qsizetype count = units.Count();
@@ -137,12 +144,17 @@ QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)
     if (units.Width == 1)
         CopyWithCrLf(units, bytes.constData() + units.Start, out);
     else
-        CopyWithCrLf(units, [&units](qsizetype i) { return units.At(units.Start + i * 2); }, out);
+        CopyWithCrLf(
+            units, [&units](qsizetype i) { return units.At(units.Start + i * 2); }, out);
 
     QByteArray encoded;
     switch (units.Encoding) {
-    case TTextEncoding::Ansi: encoded = StringToAnsi(line); break;
-    case TTextEncoding::Utf8: encoded = line.toUtf8(); break;
+    case TTextEncoding::Ansi:
+        encoded = StringToAnsi(line);
+        break;
+    case TTextEncoding::Utf8:
+        encoded = line.toUtf8();
+        break;
     default:
         for (QChar c : line)
             units.Put(encoded, c.unicode());

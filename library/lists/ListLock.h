@@ -14,7 +14,7 @@ QString ListLockPath(const QString& listPath);
 // Held for the milliseconds a read-modify-write of the list takes.
 class TListLock {
 public:
-    explicit TListLock(const QString& listPath) : FLock(ListLockPath(listPath)) {}
+    explicit TListLock(const QString& listPath) : FLock(ListLockPath(listPath)) { }
 
 private:
     TFileLock FLock;

@@ -6,8 +6,8 @@
 #include "runtime/LineBreaks.h"
 
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -68,8 +68,7 @@ struct TAnsiUnits {
 // comparison sort of names like "Star Wars: ..." cannot do. Lines equal but
 // for letter case end up side by side and are put in file order, which
 // makes the result that of a stable sort.
-template <typename TUnits>
-struct TCaselessSort {
+template<typename TUnits> struct TCaselessSort {
     TUnits Units;
 
     // The unit at `depth`, folded; 0 past the end, which no line holds, so
@@ -118,7 +117,8 @@ struct TCaselessSort {
             const size_t below = lt, equal = gt - lt, above = n - gt;
             const auto sortEqual = [&](TSortEntry* part, size_t count) {
                 if (pivot == 0) // whole lines equal without regard to case
-                    std::sort(part, part + count, [](const TSortEntry& p, const TSortEntry& q) { return p.Line < q.Line; });
+                    std::sort(part, part + count,
+                              [](const TSortEntry& p, const TSortEntry& q) { return p.Line < q.Line; });
                 else
                     Sort(part, count, depth + 1);
             };
@@ -159,8 +159,7 @@ unsigned UsableProcessors()
 // A long list is first put in groups by its first folded unit, and the
 // groups, which then share their first unit, are sorted on the processors
 // at once: the list of a start is its biggest single piece of work.
-template <typename TUnits>
-void SortInParallel(std::vector<TSortEntry>& entries, const TUnits& units)
+template<typename TUnits> void SortInParallel(std::vector<TSortEntry>& entries, const TUnits& units)
 {
     constexpr size_t kParallelFrom = 20000;
     const unsigned threads = std::min(8u, UsableProcessors());
@@ -220,7 +219,7 @@ bool HasSurrogates(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
 }
 
-template <typename TUnit>
+template<typename TUnit>
 void FindLines(const TUnit* units, qsizetype size, QList<quint32>& starts, QList<quint32>& lengths)
 {
     if (quint64(size) > quint64(UINT32_MAX))
@@ -243,8 +242,7 @@ TTextLines TextLines(const QByteArray& bytes)
         lines.FAnsi = true;
         const qsizetype nul = bytes.indexOf('\0');
         lines.FBytes = nul < 0 ? bytes : bytes.first(nul);
-        FindLines(lines.FBytes.constData(), lines.FBytes.size(),
-                  lines.FStarts, lines.FLengths);
+        FindLines(lines.FBytes.constData(), lines.FBytes.size(), lines.FStarts, lines.FLengths);
     } else {
         lines.FText = DecodeText(bytes);
         FindLines(reinterpret_cast<const char16_t*>(lines.FText.constData()), lines.FText.size(), lines.FStarts,
@@ -314,8 +312,8 @@ QList<quint32> CaselessOrder(const TTextLines& lines)
     for (qsizetype i = 0; i < count; ++i)
         entries[size_t(i)] = {lines.FStarts[i], lines.FLengths[i], quint32(i)};
     if (lines.FAnsi)
-        SortInParallel(entries, TAnsiUnits{reinterpret_cast<const unsigned char*>(lines.FBytes.constData()),
-                                           AnsiFoldTable()});
+        SortInParallel(entries,
+                       TAnsiUnits{reinterpret_cast<const unsigned char*>(lines.FBytes.constData()), AnsiFoldTable()});
     else
         SortInParallel(entries, TWideUnits{reinterpret_cast<const char16_t*>(lines.FText.constData()), FoldTable()});
     for (qsizetype i = 0; i < count; ++i)

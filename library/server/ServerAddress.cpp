@@ -24,7 +24,8 @@ QString WhatIsWrong(const QString& address)
 {
     static const QRegularExpression badEscape(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
     if (address.contains(badEscape))
-        return TLibraryTexts::tr("The cheat server's address holds a \"%\" that is not followed by two hexadecimal digits.");
+        return TLibraryTexts::tr(
+            "The cheat server's address holds a \"%\" that is not followed by two hexadecimal digits.");
     const qsizetype hostStart = address.indexOf(QLatin1String("://")) + 3;
     qsizetype hostEnd = address.indexOf(QLatin1Char('/'), hostStart);
     if (hostEnd < 0)
@@ -78,7 +79,8 @@ std::optional<QString> CanonicalServerAddress(const QString& text, QString* prob
             return refuse(TLibraryTexts::tr("The cheat server's address cannot hold control characters."));
     }
     const QString scheme = trimmed.section(QLatin1String("://"), 0, 0).toLower();
-    const bool web = trimmed.contains(QLatin1String("://")) && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    const bool web = trimmed.contains(QLatin1String("://"))
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!web)
         return refuse(TLibraryTexts::tr("The cheat server's address must start with http:// or https://."));

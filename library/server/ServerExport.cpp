@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/ServerExport.h"
 
-#include "runtime/Ansi.h"
-#include "runtime/Exceptions.h"
-#include "runtime/CaselessPaths.h"
-#include "runtime/AtomicFile.h"
 #include "library/Cheats.h"
 #include "library/Platform.h"
 #include "library/PrintableText.h"
 #include "lists/ListFile.h"
+#include "runtime/Ansi.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/CaselessPaths.h"
+#include "runtime/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -196,7 +196,8 @@ void MakeFolder(const QByteArray& path)
             return;
         errno = ENOTDIR;
     }
-    throw Exception(TServerTreeTexts::tr("Cannot export to %1 (%2)").arg(QFile::decodeName(path), SystemErrorText(errno)));
+    throw Exception(
+        TServerTreeTexts::tr("Cannot export to %1 (%2)").arg(QFile::decodeName(path), SystemErrorText(errno)));
 }
 
 // Whether `path` is the working directory, where the lists are, or in its
@@ -229,37 +230,36 @@ QString NginxCannotServe(const QString& root)
 
 QString NginxSiteFile(const QString& root)
 {
-    return QStringLiteral(
-               "# A Vantrel cheat server: the tree beside this file, as static files.\n"
-               "# Put this file in /etc/nginx/sites-enabled/ (or include it), set the\n"
-               "# server name, and reload nginx.\n"
-               "server {\n"
-               "    listen 80;\n"
-               "    listen [::]:80;\n"
-               "    server_name cheats.example.org;\n"
-               "    root %1;\n"
-               "    charset off;\n"
-               "    types { text/plain vnt txt; }\n"
-               "    default_type application/octet-stream;\n"
-               "    # Only the tree is served: not this file, not the export's record,\n"
-               "    # nothing else.\n"
-               "    location = /%2 { return 404; }\n"
-               "    location = /%3 { return 404; }\n"
-               "    location / {\n"
-               "        try_files $uri =404;\n"
-               "        # Vantrel asks with \"Cache-Control: no-cache\" and \"Pragma: no-cache\".\n"
-               "        # nginx serves static files alike either way; a content delivery\n"
-               "        # network in front would pass every such request to this server,\n"
-               "        # so its own cache time is given apart, in the headers CDNs\n"
-               "        # honour whatever the client asks (CDN-Cache-Control,\n"
-               "        # Surrogate-Control), and set the CDN to ignore the request's\n"
-               "        # cache headers where it offers that.\n"
-               "        add_header Cache-Control \"public, max-age=3600\";\n"
-               "        add_header CDN-Cache-Control \"max-age=86400\";\n"
-               "        add_header Surrogate-Control \"max-age=86400\";\n"
-               "        etag on;\n"
-               "    }\n"
-               "}\n")
+    return QStringLiteral("# A Vantrel cheat server: the tree beside this file, as static files.\n"
+                          "# Put this file in /etc/nginx/sites-enabled/ (or include it), set the\n"
+                          "# server name, and reload nginx.\n"
+                          "server {\n"
+                          "    listen 80;\n"
+                          "    listen [::]:80;\n"
+                          "    server_name cheats.example.org;\n"
+                          "    root %1;\n"
+                          "    charset off;\n"
+                          "    types { text/plain vnt txt; }\n"
+                          "    default_type application/octet-stream;\n"
+                          "    # Only the tree is served: not this file, not the export's record,\n"
+                          "    # nothing else.\n"
+                          "    location = /%2 { return 404; }\n"
+                          "    location = /%3 { return 404; }\n"
+                          "    location / {\n"
+                          "        try_files $uri =404;\n"
+                          "        # Vantrel asks with \"Cache-Control: no-cache\" and \"Pragma: no-cache\".\n"
+                          "        # nginx serves static files alike either way; a content delivery\n"
+                          "        # network in front would pass every such request to this server,\n"
+                          "        # so its own cache time is given apart, in the headers CDNs\n"
+                          "        # honour whatever the client asks (CDN-Cache-Control,\n"
+                          "        # Surrogate-Control), and set the CDN to ignore the request's\n"
+                          "        # cache headers where it offers that.\n"
+                          "        add_header Cache-Control \"public, max-age=3600\";\n"
+                          "        add_header CDN-Cache-Control \"max-age=86400\";\n"
+                          "        add_header Surrogate-Control \"max-age=86400\";\n"
+                          "        etag on;\n"
+                          "    }\n"
+                          "}\n")
         .arg(Quoted(root), kSiteFile, QString::fromLatin1(kRecord));
 }
 
@@ -269,13 +269,15 @@ TExportSummary ExportServerTree(const QString& folder)
     const QString absolute = target.absoluteFilePath();
     const QString cannot = NginxCannotServe(absolute);
     if (!cannot.isEmpty())
-        throw Exception(TServerTreeTexts::tr("Cannot export to %1 (an nginx site file cannot name a folder whose path holds %2)")
-                            .arg(PrintableText(folder), cannot));
+        throw Exception(
+            TServerTreeTexts::tr("Cannot export to %1 (an nginx site file cannot name a folder whose path holds %2)")
+                .arg(PrintableText(folder), cannot));
     const QString home = QDir::current().canonicalPath();
     const QString cheats = QFileInfo(NativePath(QStringLiteral("Cheats"))).canonicalFilePath();
     const auto refuseLibrary = [&](const QString& path) {
         if (InLibrary(path, home, cheats.isEmpty() ? home + QStringLiteral("/Cheats") : cheats))
-            throw Exception(TServerTreeTexts::tr("Cannot export to %1 (it is the library itself)").arg(PrintableText(folder)));
+            throw Exception(
+                TServerTreeTexts::tr("Cannot export to %1 (it is the library itself)").arg(PrintableText(folder)));
     };
     refuseLibrary(absolute);
     if (target.exists() && !target.isDir())
@@ -303,7 +305,8 @@ TExportSummary ExportServerTree(const QString& folder)
         for (const QString& entry : SplitTextLines(ReadLibraryFile(NativePath(platform.ListFile), home).Bytes))
             listed.insert(entry.toCaseFolded(), entry);
         // Links too: what they are is decided when each is read.
-        const QStringList names = QDir(library).entryList({QStringLiteral("*.vnt")}, QDir::Files | QDir::System, QDir::Name);
+        const QStringList names
+            = QDir(library).entryList({QStringLiteral("*.vnt")}, QDir::Files | QDir::System, QDir::Name);
         for (const QString& name : names) {
             const QString game = listed.value(name.chopped(4).toCaseFolded(), name.chopped(4));
             const QStringList unstorable = UnstorableCharacters(game);
@@ -367,11 +370,13 @@ QString TExportSummary::Text() const
         const QString leftOut = Unstorable == 1
             ? TServerTreeTexts::tr("Left out %1 game whose name a server request cannot carry: %2")
             : TServerTreeTexts::tr("Left out %1 games whose names a server request cannot carry: %2");
-        lines.append(leftOut.arg(c.toString(Unstorable), PrintableText(UnstorableCharacters.mid(0, 20).join(QLatin1Char(' ')))));
+        lines.append(
+            leftOut.arg(c.toString(Unstorable), PrintableText(UnstorableCharacters.mid(0, 20).join(QLatin1Char(' ')))));
     }
     if (!Failed.isEmpty()) {
-        const QString failed = Failed.size() == 1 ? TServerTreeTexts::tr("Failed to export %1 file, which could not be read whole: %2")
-                                                  : TServerTreeTexts::tr("Failed to export %1 files, which could not be read whole: %2");
+        const QString failed = Failed.size() == 1
+            ? TServerTreeTexts::tr("Failed to export %1 file, which could not be read whole: %2")
+            : TServerTreeTexts::tr("Failed to export %1 files, which could not be read whole: %2");
         lines.append(failed.arg(c.toString(Failed.size()), PrintableText(Failed.join(QStringLiteral("; ")))));
     }
     if (!LeftAlone.isEmpty()) {

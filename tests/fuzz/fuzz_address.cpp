@@ -2,12 +2,12 @@
 // Any address splits into a host without a slash and a path that starts
 // with one; any game name becomes a path segment that decodes back to the
 // name's bytes.
-#include "runtime/Ansi.h"
 #include "FuzzInput.h"
 #include "library/Library.h"
-#include "server/ServerAddress.h"
 #include "library/Platform.h"
 #include "net/Url.h"
+#include "runtime/Ansi.h"
+#include "server/ServerAddress.h"
 
 #include <cstring>
 

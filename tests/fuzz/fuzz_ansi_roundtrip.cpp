@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every byte string survives a load and a save in the code page.
-#include "runtime/Ansi.h"
 #include "FuzzInput.h"
+#include "runtime/Ansi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A cheat file composed of any name and text is stored exactly, or refused
 // with a message and nothing to store.
-#include "runtime/Ansi.h"
-#include "library/Cheats.h"
-#include "runtime/Exceptions.h"
-#include "runtime/AtomicFile.h"
 #include "FuzzInput.h"
+#include "library/Cheats.h"
+#include "runtime/Ansi.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

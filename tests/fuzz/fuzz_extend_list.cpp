@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Extending a list of any bytes keeps all of them apart from its breaks,
 // and the name reads back as the last entry.
-#include "runtime/Ansi.h"
 #include "FuzzInput.h"
 #include "lists/ListFile.h"
+#include "runtime/Ansi.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 // Any path resolves, against a small library in a temporary folder, to a
 // path whose every component matches the given one without regard to case,
 // and names a file that exists exactly when a case-insensitive match does.
-#include "runtime/CaselessPaths.h"
 #include "FuzzInput.h"
+#include "runtime/CaselessPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +18,9 @@ QTemporaryDir* Library()
         QDir root(d->path());
         for (const char* folder : {"Cheats/PC", "Cheats/n64", "cheats2", "Cheats/PC/Sub Dir"})
             root.mkpath(folder);
-        for (const char* file : {"pclist.txt", "Cheats/PC/Doom.vnt", "Cheats/PC/doom.VNT", "Cheats/n64/Wave Race 64.vnt",
-                                 "Cheats/PC/Sub Dir/x", "Cheats/PC/Pok\xc3\xa9mon.vnt"}) {
+        for (const char* file :
+             {"pclist.txt", "Cheats/PC/Doom.vnt", "Cheats/PC/doom.VNT", "Cheats/n64/Wave Race 64.vnt",
+              "Cheats/PC/Sub Dir/x", "Cheats/PC/Pok\xc3\xa9mon.vnt"}) {
             QFile f(root.filePath(QString::fromUtf8(file)));
             f.open(QIODevice::WriteOnly);
         }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A cheat file of any bytes is shown as text up to its first NUL, every
 // break CR LF, and nothing else changed.
-#include "runtime/Ansi.h"
 #include "FuzzInput.h"
+#include "runtime/Ansi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A list file of any bytes reads into entries without breaks or NULs, and
 // an ANSI list reads as its lines split at every kind of break.
-#include "runtime/Ansi.h"
 #include "FuzzInput.h"
 #include "lists/ListFile.h"
+#include "runtime/Ansi.h"
 #include "runtime/LineBreaks.h"
 
 #include <QStringList>

@@ -22,7 +22,7 @@ struct TReply {
     int DripMilliseconds = 0; // with this pause between pieces
 };
 
-TReply Ok(const QByteArray& body);          // 200 with a matching Content-Length
+TReply Ok(const QByteArray& body); // 200 with a matching Content-Length
 TReply Answer(const QByteArray& statusAndHeaders, const QByteArray& body);
 TReply Drip(TReply reply, int bytes, int milliseconds); // the body a few bytes at a time
 

@@ -43,8 +43,8 @@ private:
         }
         if (!modal || !FSince.hasExpired())
             return;
-        const QByteArray what = "an unexpected modal window was left open: \""
-                              + modal->windowTitle().toUtf8() + "\" (" + modal->metaObject()->className() + ")";
+        const QByteArray what = "an unexpected modal window was left open: \"" + modal->windowTitle().toUtf8() + "\" ("
+            + modal->metaObject()->className() + ")";
         QTest::qFail(what.constData(), __FILE__, __LINE__);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();

@@ -11,13 +11,13 @@
 // arguments (a function's name, options) Qt Test runs as usual.
 int RunTests(QObject& test, int argc, char** argv);
 
-#define VANTREL_TEST_MAIN(TestClass, ApplicationClass)                                            \
-    int main(int argc, char** argv)                                                               \
-    {                                                                                             \
-        /* A test runs without a display unless its caller chose a platform. */                  \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                       \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                              \
-        ApplicationClass app(argc, argv);                                                         \
-        TestClass test;                                                                           \
-        return RunTests(test, argc, argv);                                                        \
+#define VANTREL_TEST_MAIN(TestClass, ApplicationClass)                                                                 \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        /* A test runs without a display unless its caller chose a platform. */                                        \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                            \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
+        ApplicationClass app(argc, argv);                                                                              \
+        TestClass test;                                                                                                \
+        return RunTests(test, argc, argv);                                                                             \
     }

@@ -11,8 +11,7 @@
 // The message of the failure of type E that `action` ends with, or a text
 // that says what happened instead, so a comparison with the expected
 // message shows it.
-template <class E = Exception, class F>
-QString ThrownMessage(F&& action)
+template<class E = Exception, class F> QString ThrownMessage(F&& action)
 {
     try {
         std::forward<F>(action)();
