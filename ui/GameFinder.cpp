@@ -47,8 +47,6 @@ void TGameFinder::ListShown(int platform)
 {
     FShownList = platform;
     FSearch->SetList(platform, FList->Lines(), FList->Order());
-    if (!FOthersRead)
-        ReadOtherLists();
     Show(!FTyped.isEmpty());
 }
 
@@ -73,8 +71,16 @@ void TGameFinder::ReadOtherLists()
     }
 }
 
+void TGameFinder::ReadOthersOnce()
+{
+    // At the first search, not at the start: the window shows sooner.
+    if (!FOthersRead)
+        ReadOtherLists();
+}
+
 void TGameFinder::Follow(const QString& typed)
 {
+    ReadOthersOnce();
     FTyped = typed;
     Show(true);
     // The numbers in the user's way of writing them ("1,418").
@@ -133,8 +139,9 @@ std::optional<std::pair<int, QString>> TGameFinder::Chosen() const
     return std::pair{platform >= 0 ? platform : FShownList, FList->Text(row)};
 }
 
-std::optional<std::pair<int, QString>> TGameFinder::OnlyOtherListing(const QString& name) const
+std::optional<std::pair<int, QString>> TGameFinder::OnlyOtherListing(const QString& name)
 {
+    ReadOthersOnce();
     // Held by the shown list alone, it is the shown list's: the same get.
     const QList<std::pair<int, QString>> holding = FSearch->ListsHolding(name);
     if (holding.size() != 1)

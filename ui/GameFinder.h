@@ -42,7 +42,7 @@ public:
     // The game chosen in the list while the user typed, to get on Enter.
     std::optional<std::pair<int, QString>> Chosen() const;
     // The one machine type that lists `name`, with its spelling there.
-    std::optional<std::pair<int, QString>> OnlyOtherListing(const QString& name) const;
+    std::optional<std::pair<int, QString>> OnlyOtherListing(const QString& name);
 
     // A game's cheat was shown: it goes first among the recent games.
     void Got(int platform, const QString& name);
@@ -50,6 +50,7 @@ public:
 
 private:
     void Follow(const QString& typed);
+    void ReadOthersOnce();
     void Show(bool choose);
 
     QLineEdit* FName;
