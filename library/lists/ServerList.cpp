@@ -11,20 +11,13 @@
 
 namespace {
 
-bool IsUtf8BeyondAscii(const QByteArray& bytes)
+// ASCII reads the same either way, so only the letters beyond it decide.
+bool IsUtf8(const QByteArray& bytes)
 {
-    bool beyond = false;
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            beyond = true;
-            break;
-        }
-    }
-    if (!beyond)
-        return false;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder(bytes);
-    return !decoder.hasError() && !decoded.isEmpty();
+    // Decoded only when made a string.
+    [[maybe_unused]] const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 // The texts of this file that people read, for translation; the context
@@ -43,7 +36,7 @@ int MergeServerList(const QString& listPath, const QByteArray& serverList,
     // A server's list is the server's text: one without a byte order mark
     // that is UTF-8 (as web servers' files mostly are) is read as UTF-8, not
     // taken apart byte by byte as a list of the user's own would be.
-    const bool utf8 = DetectEncoding(serverList) == TTextEncoding::Ansi && IsUtf8BeyondAscii(serverList);
+    const bool utf8 = DetectEncoding(serverList) == TTextEncoding::Ansi && IsUtf8(serverList);
     TListAppend append;
     for (const QString& line : SplitTextLines(utf8 ? "\xEF\xBB\xBF" + serverList : serverList)) {
         const QString name = line.trimmed();
