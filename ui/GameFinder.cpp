@@ -71,6 +71,11 @@ void TGameFinder::ReadOtherLists()
     }
 }
 
+void TGameFinder::OtherListsChanged()
+{
+    FOthersRead = false;
+}
+
 void TGameFinder::ReadOthersOnce()
 {
     // At the first search, not at the start: the window shows sooner.

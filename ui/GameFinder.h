@@ -32,8 +32,9 @@ public:
     void ListGrew();
     // A game was added to the list of a machine type not shown.
     void GameAdded(int platform, const QString& name);
-    // Lists changed on disk, the shown one already read again.
-    void ReadOtherLists();
+    // Lists changed on disk, the shown one already read again: the others
+    // are read again at the next search.
+    void OtherListsChanged();
 
     // Escape: empties the name field and shows the whole list.
     void Clear();
@@ -50,6 +51,7 @@ public:
 
 private:
     void Follow(const QString& typed);
+    void ReadOtherLists();
     void ReadOthersOnce();
     void Show(bool choose);
 

@@ -152,7 +152,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     FList = new TShownList(ui->ListBox1, FFinder, FStatusLine, this);
     const auto reloadList = [this] {
         FList->Load(SelectedPlatform(FSelector));
-        FFinder->ReadOtherLists();
+        FFinder->OtherListsChanged();
     };
     HTTPGetLists = new THTTPGet(this);
     HTTPGetLists->Agent = HTTPGetFile->Agent;
