@@ -41,12 +41,31 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& too
 
 } // namespace
 
-TFindBar::TFindBar(QPlainTextEdit* view, TCheatView* cheat, QAction* find)
-    : QWidget(view), FView(view), FCheat(cheat), FField(new QLineEdit(this)), FWhere(new QLabel(this))
+TFindBar::TFindBar(QPlainTextEdit* view, TCheatView* cheat, QAction* find) : QWidget(view), FView(view), FCheat(cheat)
 {
     setObjectName(QStringLiteral("FindBar"));
+    hide();
+
+    connect(find, &QAction::triggered, this, &TFindBar::Open);
+    // F3 in the text or anywhere in the window, as in most programs.
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), view->window());
+    connect(f3, &QShortcut::activated, this, [this] { isHidden() ? Open() : FindNext(); });
+    auto* shiftF3 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), view->window());
+    connect(shiftF3, &QShortcut::activated, this, [this] { isHidden() ? Open() : FindPrevious(); });
+    connect(cheat, &TCheatView::Shown, this, [this] {
+        if (!isHidden())
+            Search(0);
+    });
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HighlightInSight(); });
+    view->installEventFilter(this);
+}
+
+void TFindBar::Build()
+{
+    FField = new QLineEdit(this);
+    FWhere = new QLabel(this);
     // The window's letters, not the text view's, which follow the text size.
-    QFont font = view->window()->font();
+    QFont font = FView->window()->font();
     font.setResolveMask(QFont::AllPropertiesResolved);
     setFont(font);
     setAutoFillBackground(true);
@@ -79,28 +98,17 @@ TFindBar::TFindBar(QPlainTextEdit* view, TCheatView* cheat, QAction* find)
     row->addWidget(previous);
     row->addWidget(next);
     row->addWidget(close);
-    hide();
 
-    connect(find, &QAction::triggered, this, &TFindBar::Open);
     connect(FField, &QLineEdit::textChanged, this, [this] { Search(FView->textCursor().selectionStart()); });
     connect(previous, &QToolButton::clicked, this, &TFindBar::FindPrevious);
     connect(next, &QToolButton::clicked, this, &TFindBar::FindNext);
     connect(close, &QToolButton::clicked, this, &TFindBar::Close);
-    // F3 in the text or anywhere in the window, as in most programs.
-    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), view->window());
-    connect(f3, &QShortcut::activated, this, [this] { isHidden() ? Open() : FindNext(); });
-    auto* shiftF3 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), view->window());
-    connect(shiftF3, &QShortcut::activated, this, [this] { isHidden() ? Open() : FindPrevious(); });
-    connect(cheat, &TCheatView::Shown, this, [this] {
-        if (!isHidden())
-            Search(0);
-    });
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HighlightInSight(); });
-    view->installEventFilter(this);
 }
 
 void TFindBar::Open()
 {
+    if (!FField)
+        Build();
     // No cheat yet: the empty view comes out from behind the artwork, as
     // when a game is picked.
     FView->setVisible(true);

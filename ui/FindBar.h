@@ -35,6 +35,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Its field, buttons and their icons, made when it first opens: the
+    // icons' lookup in the desktop's theme would otherwise delay every
+    // start for a bar most starts never show.
+    void Build();
     // From the view's cursor on, so typing more keeps the match in place.
     void Search(qsizetype from);
     // To the next match, or the one before, going round at the ends.
@@ -48,8 +52,8 @@ private:
 
     QPlainTextEdit* FView;
     TCheatView* FCheat;
-    QLineEdit* FField;
-    QLabel* FWhere;
+    QLineEdit* FField = nullptr;
+    QLabel* FWhere = nullptr;
     int FRoomMade = 0;    // what the bar added to the view's bottom margin
     QMargins FMarginsSet; // the view's margins with that room
     QString FFolded;      // the typed text folded; empty: nothing to find
