@@ -147,6 +147,8 @@ private slots:
     void launcherFailureIsOneLineAndLeavesNothing_data();
     void launcherFailureIsOneLineAndLeavesNothing();
     void debPackageNamesItsDependenciesAndHoldsEveryFile();
+    void programLinksNoLibraryItLoadsLate_data();
+    void programLinksNoLibraryItLoadsLate();
     void runScriptStopsWhatItStarted_data();
     void runScriptStopsWhatItStarted();
     void everySourceFileNamesItsLicence();
@@ -458,6 +460,25 @@ void TestPackaging::debPackageNamesItsDependenciesAndHoldsEveryFile()
     }
     packed.sort();
     QCOMPARE(packed, InstalledFiles());
+}
+
+void TestPackaging::programLinksNoLibraryItLoadsLate_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::newRow("libcurl") << "libcurl.so";
+    QTest::newRow("libcups") << "libcups.so";
+    QTest::newRow("libarchive") << "libarchive.so";
+}
+
+// Each of these brings a chain of libraries of its own that would be
+// loaded before the window could be drawn.
+void TestPackaging::programLinksNoLibraryItLoadsLate()
+{
+    QFETCH(QString, library);
+    const TRun dynamic = Run("readelf", {"--dynamic", kBuild + "/ui/vantrel"});
+    QVERIFY2(dynamic.ExitCode == 0, dynamic.Err.constData());
+    QVERIFY(dynamic.Out.contains("(NEEDED)"));
+    QVERIFY2(!dynamic.Out.contains(library.toUtf8()), dynamic.Out.constData());
 }
 
 namespace {

@@ -990,6 +990,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>Cannot import %1: it is neither a folder nor a file</source>
         <translation>%1 kann nicht importiert werden: Es ist weder ein Ordner noch eine Datei</translation>
     </message>
+    <message>
+        <source>Cannot import %1: the zip reader (libarchive) cannot be loaded</source>
+        <translation>%1 kann nicht importiert werden: Das Programm zum Lesen von Zip-Archiven (libarchive) kann nicht geladen werden</translation>
+    </message>
 </context>
 <context>
     <name>TInternetTexts</name>

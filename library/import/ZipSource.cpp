@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/Source.h"
 
+#include "import/ArchiveLibrary.h"
 #include "import/ImportSummary.h"
 #include "import/ImportTexts.h"
 
@@ -9,13 +10,10 @@
 #include <QFile>
 #include <QLocale>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 namespace {
 
 struct TArchiveFree {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive* a) const { Archives().archive_read_free(a); }
 };
 using TArchive = std::unique_ptr<archive, TArchiveFree>;
 
@@ -30,11 +28,12 @@ public:
         archive_entry* header = nullptr;
         qint64 total = 0;
         int status;
-        while ((status = archive_read_next_header(a.get(), &header)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
-            if (archive_entry_filetype(header) == AE_IFDIR)
+        while ((status = Archives().archive_read_next_header(a.get(), &header)) == ARCHIVE_OK
+               || status == ARCHIVE_WARN) {
+            if (Archives().archive_entry_filetype(header) == AE_IFDIR)
                 continue;
             ++FCount;
-            total += archive_entry_size_is_set(header) ? archive_entry_size(header) : 0;
+            total += Archives().archive_entry_size_is_set(header) ? Archives().archive_entry_size(header) : 0;
             if (FCount > kImportMaxEntries)
                 throw Exception(TImportTexts::tr("Cannot import %1: it holds more than %2 files")
                                     .arg(file, QLocale::c().toString(kImportMaxEntries)));
@@ -53,33 +52,33 @@ public:
         archive_entry* header = nullptr;
         int status;
         do {
-            status = archive_read_next_header(FArchive.get(), &header);
+            status = Archives().archive_read_next_header(FArchive.get(), &header);
             if (status == ARCHIVE_EOF || status == ARCHIVE_FATAL || FEnded)
                 return false;
-        } while (archive_entry_filetype(header) == AE_IFDIR);
+        } while (Archives().archive_entry_filetype(header) == AE_IFDIR);
         bytes.clear();
         skip.clear();
-        const char* utf8 = archive_entry_pathname_utf8(header);
-        entry.Path = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(archive_entry_pathname(header));
+        const char* utf8 = Archives().archive_entry_pathname_utf8(header);
+        entry.Path = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(Archives().archive_entry_pathname(header));
         entry.Path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        entry.Size = archive_entry_size(header);
+        entry.Size = Archives().archive_entry_size(header);
         if (entry.Path.startsWith(QLatin1Char('/')) || entry.Path.split(QLatin1Char('/')).contains(QLatin1String(".."))
             || (entry.Path.size() > 1 && entry.Path[1] == QLatin1Char(':'))) {
             skip = ImportSkip::OutsidePath;
             return true;
         }
-        if (archive_entry_filetype(header) == AE_IFLNK) {
+        if (Archives().archive_entry_filetype(header) == AE_IFLNK) {
             skip = ImportSkip::SymbolicLink;
             return true;
         }
-        if (archive_entry_filetype(header) != AE_IFREG || !IsCollectionFile(entry.Path))
+        if (Archives().archive_entry_filetype(header) != AE_IFREG || !IsCollectionFile(entry.Path))
             return true;
         // The declared size may lie: the data counts, read a block at a time.
         if (entry.Size > 0)
             bytes.reserve(qsizetype(qMin(entry.Size, kImportMaxEntryBytes)));
         char block[64 * 1024];
         for (;;) {
-            const la_ssize_t got = archive_read_data(FArchive.get(), block, sizeof block);
+            const la_ssize_t got = Archives().archive_read_data(FArchive.get(), block, sizeof block);
             if (got == 0)
                 break;
             if (got < 0) {
@@ -103,15 +102,19 @@ public:
 private:
     TArchive Open() const
     {
-        TArchive a(archive_read_new());
-        archive_read_support_format_zip_seekable(a.get());
-        if (archive_read_open_filename(a.get(), QFile::encodeName(FFile).constData(), 64 * 1024) != ARCHIVE_OK)
+        if (!Archives().Loaded)
+            throw Exception(
+                TImportTexts::tr("Cannot import %1: the zip reader (libarchive) cannot be loaded").arg(FFile));
+        TArchive a(Archives().archive_read_new());
+        Archives().archive_read_support_format_zip_seekable(a.get());
+        if (Archives().archive_read_open_filename(a.get(), QFile::encodeName(FFile).constData(), 64 * 1024)
+            != ARCHIVE_OK)
             throw Damaged(a.get());
         return a;
     }
     Exception Damaged(archive* a) const
     {
-        const char* reason = archive_error_string(a);
+        const char* reason = Archives().archive_error_string(a);
         return Exception(
             TImportTexts::tr("Cannot import %1: it is not a zip archive, or a damaged or incomplete one (%2)")
                 .arg(FFile, reason ? QString::fromUtf8(reason) : TImportTexts::tr("unreadable")));
