@@ -324,7 +324,10 @@ struct TSaveAs {
               QDir folder = QFileInfo(fileName).absoluteDir();
               while (!folder.exists() && folder.cdUp()) { }
               dialog->setDirectory(folder);
-              dialog->selectFile(fileName);
+              // Typed, as a person would: the dialog's selectFile leaves
+              // the name field as it is while that field has the focus,
+              // which it gets at a moment of its own.
+              dialog->findChild<QLineEdit*>("fileNameEdit")->setText(folder.relativeFilePath(fileName));
               if (bypass)
                   static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
               else
