@@ -29,11 +29,19 @@ struct TFileSystemTexts {
 
 void WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
+    WriteFileBytes(path, {QByteArrayView(bytes)});
+}
+
+void WriteFileBytes(const QString& path, std::initializer_list<QByteArrayView> pieces)
+{
     const QString target = NativePath(path);
     if (QFileInfo(target).isDir())
         throw EFCreateError(path, SystemErrorText(EISDIR));
     TAtomicFile file(target);
-    if (!file.Open() || !file.Write(bytes.constData(), bytes.size()) || !file.Commit())
+    bool written = file.Open();
+    for (const QByteArrayView piece : pieces)
+        written = written && file.Write(piece.data(), piece.size());
+    if (!written || !file.Commit())
         throw EFCreateError(path, file.ErrorText());
 }
 

@@ -2,16 +2,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 // Replaces the whole file atomically: a reader sees the old file or the new
 // one, and a failed write leaves the old one whole. An existing file whose
 // name differs only in case is the one replaced. Throws EFCreateError.
 void WriteFileBytes(const QString& path, const QByteArray& bytes);
+// The same, of pieces one after another.
+void WriteFileBytes(const QString& path, std::initializer_list<QByteArrayView> pieces);
 
 // Writes `text` in the ANSI code page, exactly as given. A text holding
 // characters the code page cannot store is refused (EFCreateError naming

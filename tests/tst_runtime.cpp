@@ -157,6 +157,10 @@ void TestRuntime::splitLinesBreaksAtCrLfCrLfAndStopsAtNul_data()
     QTest::newRow("final CR LF adds no entry") << QByteArray("a\r\nb\r\n") << Lines{"a", "b"};
     QTest::newRow("LF only") << QByteArray("a\nb\n") << Lines{"a", "b"};
     QTest::newRow("lone CR") << QByteArray("a\rb\r") << Lines{"a", "b"};
+    // Cut at the LFs alone, as no CR stands alone.
+    QTest::newRow("CR LF and lone LFs") << QByteArray("\r\na\r\nb\n\nc\r\n") << Lines{"", "a", "b", "", "c"};
+    QTest::newRow("CR LF and a lone CR at the end") << QByteArray("a\r\nb\r") << Lines{"a", "b"};
+    QTest::newRow("CR LF and a CR before one") << QByteArray("a\r\r\nb") << Lines{"a", "", "b"};
     QTest::newRow("empty line in the middle") << QByteArray("a\r\n\r\nb") << Lines{"a", "", "b"};
     QTest::newRow("two final breaks keep one empty") << QByteArray("a\r\n\r\n") << Lines{"a", ""};
     QTest::newRow("LF then CR are two breaks") << QByteArray("a\n\rb") << Lines{"a", "", "b"};
