@@ -16,6 +16,7 @@
 #include "import/VariantOrder.h"
 #include "library/Cheats.h"
 #include "library/Library.h"
+#include "lists/ListFile.h"
 #include "runtime/CaselessPaths.h"
 #include "server/ServerExport.h"
 
@@ -1620,6 +1621,8 @@ void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept()
               if (done == 1) {
                   AddCheat(Platforms()[1], "Alpha", "The user's Alpha\r\n");
                   users = dir.Read("Cheats/N64/Alpha.vnt");
+                  // A game of the user's own, listed after the import read the list.
+                  AddCheat(Platforms()[1], "Zeta", "The user's Zeta\r\n");
               }
               return true;
           });
@@ -1628,6 +1631,9 @@ void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept()
     QCOMPARE(summary.Replaced, 0);
     QCOMPARE(summary.KeptChanged, update ? 1 : 0);
     QVERIFY(!RecordedFiles(dir).value("Alpha.vnt").contains(Digest(users)));
+    const QStringList listed = SplitTextLines(dir.Read("N64list.txt"));
+    QCOMPARE(listed.count("Zeta"), 1);
+    QCOMPARE(listed.count("Gamma"), 1);
     if (!update) {
         QCOMPARE(summary.AlreadyInLibrary, 1);
         QCOMPARE(dir.Read("N64list.txt").count("Alpha"), 1);

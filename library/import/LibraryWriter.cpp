@@ -5,11 +5,10 @@
 #include "import/FileIdentity.h"
 #include "import/GameNames.h"
 #include "import/GatheredGames.h"
-#include "lists/AppendNames.h"
+#include "import/ImportLists.h"
 
 #include "library/Cheats.h"
 #include "library/Library.h"
-#include "lists/ListFile.h"
 #include "lists/ListLock.h"
 #include "runtime/Ansi.h"
 #include "runtime/AtomicFile.h"
@@ -39,21 +38,6 @@ public:
         : FSummary(summary), FOrigin(origin), FRecord(TCollectionRecord::Read()),
           FBlocks(NativePath(QStringLiteral("Cheats")))
     {
-        for (const TPlatform& platform : Platforms()) {
-            TListState& list = FLists[&platform];
-            // A list that cannot be read takes no new entries; its games'
-            // cheats are still written.
-            QByteArray bytes;
-            try {
-                bytes = ReadFileBytes(platform.ListFile);
-                list.Readable = true;
-            } catch (const Exception& e) {
-                list.Unreadable = e.Message();
-                continue;
-            }
-            for (const QString& entry : SplitTextLines(bytes))
-                list.Listed.insert(GameMatchKey(entry), entry);
-        }
     }
 
     void Add(TPrepared prepared)
@@ -67,7 +51,7 @@ public:
         if (prepared.UnstorableCheats > 0)
             Skip(ImportSkip::Unstorable, prepared.Unstorable, prepared.UnstorableCheats);
         const TImportedGame& game = *prepared.Game;
-        TListState& list = FLists[game.Platform];
+        TFolder& folder = FFolders[game.Platform];
         const QString key = GameMatchKey(game.Title);
         if (key.isEmpty()) {
             Skip(ImportSkip::NotACheatFile);
@@ -76,7 +60,9 @@ public:
         const QString written = game.Platform->Caption + QLatin1Char('/') + key;
         qsizetype at = FGameAt.value(written, -1);
         // Every variant takes the name its game's first one was given.
-        const QString name = at >= 0 ? FGames[at].Name : LibraryGameName(list.Listed.value(key), game.Title);
+        const QString name = at >= 0
+            ? FGames[at].Name
+            : LibraryGameName(FLists.Listed(*game.Platform, key).value_or(QString()), game.Title);
         if (!IsSafeGameName(name)) {
             Skip(ImportSkip::UnsafeName);
             return;
@@ -95,10 +81,10 @@ public:
         if (prepared.CheatCount == 0)
             return;
         if (at < 0) {
-            OpenFolder(list, *game.Platform);
+            OpenFolder(folder, *game.Platform);
             at = qsizetype(FGames.size());
             FGameAt.insert(written, at);
-            FGames.push_back(FirstSight(list, *game.Platform, key, name));
+            FGames.push_back(FirstSight(folder, *game.Platform, key, name));
         }
         TGame& gathered = FGames[at];
         if (gathered.Fate != TFate::New && gathered.Fate != TFate::Replace)
@@ -117,7 +103,6 @@ public:
         for (size_t k = 0; k < FGames.size(); ++k) {
             const TGame& game = FGames[k];
             const TOutcome& outcome = outcomes[k];
-            TListState& list = FLists[game.Platform];
             if (outcome.Failure) {
                 if (!failure)
                     failure = outcome.Failure;
@@ -126,7 +111,7 @@ public:
             if (outcome.Written) {
                 FUnsynced = true;
                 const QString fileName = game.Name + QLatin1String(".vnt");
-                list.Files.insert(fileName.toCaseFolded());
+                FFolders[game.Platform].Files.insert(fileName.toCaseFolded());
                 FRecord.SetFile(*game.Platform, fileName, outcome.Digest, FOrigin);
                 ++FSummary.GamesWritten;
                 FSummary.CheatsImported += game.CheatCount;
@@ -139,7 +124,7 @@ public:
                 else if (game.Fate == TFate::Replace || game.Fate == TFate::KeptChanged)
                     ++FSummary.KeptChanged; // by another window since the import looked, for a Replace
             }
-            ListLater(list, game.Key, game.Name);
+            FLists.ListLater(*game.Platform, game.Key, game.Name);
         }
         if (failure)
             std::rethrow_exception(failure);
@@ -183,48 +168,14 @@ public:
             SyncFileSystem(NativePath(QStringLiteral("Cheats")));
             FUnsynced = false;
         }
-        for (const TPlatform& platform : Platforms()) {
-            TListState& list = FLists[&platform];
-            if (list.New.isEmpty())
-                continue;
-            if (!list.Readable) {
-                // Said, not left to a count of none: a list gone, made a
-                // folder or a link to nothing is the user's to mend.
-                Skip(ImportSkip::NotListed(platform.ListFile, list.Unreadable, list.New.size()), {}, list.New.size());
-                list.New.clear();
-                continue;
-            }
-            // Another Vantrel may have added to the list since the import
-            // began: the append reads it again under the lock and keeps that.
-            TListAppend append;
-            append.Names = list.New;
-            // An entry that cannot be a file name is no game's entry.
-            append.Key = [](const QString& entry) {
-                return IsSafeGameName(entry) ? GameMatchKey(entry) : QLatin1Char('/') + entry;
-            };
-            const TListAppended appended = AppendMissingNames(platform.ListFile, append);
-            list.New.clear();
-            if (appended.Missing.isEmpty())
-                continue;
-            if (appended.Refused) {
-                // The cheats are there; once the list is mended, importing
-                // again lists them.
-                Skip(ImportSkip::NotListed(platform.ListFile, *appended.Refused, appended.Missing.size()), {},
-                     appended.Missing.size());
-                continue;
-            }
-            FSummary.GamesAdded += int(appended.Missing.size());
-        }
+        FLists.Write(FSummary);
     }
 
 private:
-    struct TListState {
-        bool Readable = false;
-        QString Unreadable;             // why not, when not
-        QString Folder;                 // the machine type's folder on disk, once looked up
-        QSet<QString> Files;            // its file names, case-folded
-        QHash<QString, QString> Listed; // match key -> spelling in the list
-        QStringList New;
+    // A machine type's folder on disk, once looked up.
+    struct TFolder {
+        QString Path;
+        QSet<QString> Files; // its file names, case-folded
     };
 
     // What becomes of a game's file, decided when its first variant comes.
@@ -247,15 +198,15 @@ private:
         TGatheredGame Blocks;
     };
 
-    TGame FirstSight(const TListState& list, const TPlatform& platform, const QString& key, const QString& name) const
+    TGame FirstSight(const TFolder& folder, const TPlatform& platform, const QString& key, const QString& name) const
     {
         TGame game;
         game.Platform = &platform;
         game.Key = key;
         game.Name = name;
         const QString fileName = name + QLatin1String(".vnt");
-        if (!list.Files.contains(fileName.toCaseFolded())) {
-            game.File = list.Folder + QLatin1Char('/') + fileName;
+        if (!folder.Files.contains(fileName.toCaseFolded())) {
+            game.File = folder.Path + QLatin1Char('/') + fileName;
             return game;
         }
         const TCollectionRecord::TFile* recorded = FRecord.Find(platform, fileName);
@@ -350,32 +301,23 @@ private:
 
     // The folder is listed once: looking each name up anew without regard
     // to case would read the whole folder for every game.
-    static void OpenFolder(TListState& list, const TPlatform& platform)
+    static void OpenFolder(TFolder& folder, const TPlatform& platform)
     {
-        if (!list.Folder.isEmpty())
+        if (!folder.Path.isEmpty())
             return;
-        list.Folder = NativePath(platform.LibraryFolder);
+        folder.Path = NativePath(platform.LibraryFolder);
         // A library that lost a machine type's folder gets it back.
-        QDir().mkpath(list.Folder);
-        const QStringList names = QDir(list.Folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QDir().mkpath(folder.Path);
+        const QStringList names = QDir(folder.Path).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& existing : names)
-            list.Files.insert(existing.toCaseFolded());
-    }
-
-    void ListLater(TListState& list, const QString& key, const QString& name)
-    {
-        // A listed spelling that cannot be a file name leads nowhere: the
-        // game is listed again under the spelling its file has.
-        if (list.Listed.contains(key) && IsSafeGameName(list.Listed.value(key)))
-            return;
-        list.Listed.insert(key, name);
-        list.New.append(name);
+            folder.Files.insert(existing.toCaseFolded());
     }
 
     TImportSummary& FSummary;
     const QString FOrigin;
     TCollectionRecord FRecord;
-    QHash<const TPlatform*, TListState> FLists;
+    TImportLists FLists;
+    QHash<const TPlatform*, TFolder> FFolders;
     // This import's games, in the order they came, and where each is.
     std::deque<TGame> FGames;
     QHash<QString, qsizetype> FGameAt; // machine type/match key -> index
