@@ -3,8 +3,10 @@
 // 20 KB each, every 500th 1 MB) from a zip, each round into a fresh library,
 // against unpacking the same zip with unzip and syncing the files, and
 // measures the import's peak memory above an import of one file. Prints the
-// ratios in the form bench/run.sh prints every measure in.
-// Usage: bench_import VANTREL ROUNDS
+// ratios in the form bench/run.sh prints every measure in. Then imports 30
+// games into a library whose list holds 1,000,000 names, and into one whose
+// six lists do, against a shell's atomic replace of those lists.
+// Usage: bench_import VANTREL ROUNDS [biglists]   (biglists: only the latter)
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "Inputs.h"
 #include "Rounds.h"
 #include "library/Platform.h"
 
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
@@ -80,6 +84,68 @@ QString FreshLibrary(const QTemporaryDir& dir, int round)
     return folder;
 }
 
+// Runs `vantrel --import source` in `library`, its messages dropped.
+TRun ImportInto(const QByteArray& vantrel, const QByteArray& library, const QByteArray& source)
+{
+    return Measure(
+        [&] {
+            if (chdir(library.constData()) != 0)
+                return 1;
+            dup2(open("/dev/null", O_WRONLY), 2);
+            execl(vantrel.constData(), "vantrel", "--import", source.constData(), nullptr);
+            return 127;
+        },
+        "vantrel --import");
+}
+
+// What a shell does to add a line to each list at once, safely: copies it,
+// appends, flushes the copy and renames it over the list.
+const char* const kShellAppends = "cd \"$1\" && shift && for list; do"
+                                  " cat \"$list\" > \"$list.new\" && printf 'Shell Game\\r\\n' >> \"$list.new\""
+                                  " && sync \"$list.new\" && mv \"$list.new\" \"$list\"; done";
+
+// 30 games, as many for each machine type of `lists`, imported into a
+// library whose `lists` hold 1,000,000 names each, a new library each round.
+void MeasureBigLists(const QByteArray& vantrel, const QTemporaryDir& dir, int rounds, int lists, const char* measure)
+{
+    const QString collection = dir.filePath(QStringLiteral("thirty%1").arg(lists));
+    for (int i = 0; i < 30; ++i) {
+        const TPlatform& platform = Platforms()[size_t(i % lists)];
+        WriteFile(QStringLiteral("%1/%2/New Game %3 (USA).cht")
+                      .arg(collection, platform.CollectionFolders.constFirst())
+                      .arg(i),
+                  "cheats = 1\ncheat0_desc = \"Infinite lives\"\ncheat0_code = \"8009C6E4+0064\"\n");
+    }
+    const QByteArray names = Titles(1000000, 15);
+    QStringList listFiles;
+    for (int k = 0; k < lists; ++k)
+        listFiles.append(Platforms()[size_t(k)].ListFile);
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < rounds; ++i) {
+        const QString library = dir.filePath(QStringLiteral("big%1-%2").arg(lists).arg(i));
+        for (const TPlatform& platform : Platforms())
+            WriteFile(library + QLatin1Char('/') + platform.ListFile,
+                      listFiles.contains(platform.ListFile) ? names : QByteArray());
+        const QByteArray libraryPath = QFile::encodeName(library);
+        ours.push_back(ImportInto(vantrel, libraryPath, QFile::encodeName(collection)).Seconds);
+        std::vector<QByteArray> args{"sh", "-c", kShellAppends, "sh", libraryPath};
+        for (const QString& list : listFiles)
+            args.push_back(QFile::encodeName(list));
+        theirs.push_back(Measure([&] {
+                             std::vector<char*> argv;
+                             for (QByteArray& a : args)
+                                 argv.push_back(a.data());
+                             argv.push_back(nullptr);
+                             execvp("sh", argv.data());
+                             return 127;
+                         }).Seconds);
+        QDir(library).removeRecursively();
+    }
+    std::printf("ratio %s: %.2f (target at most 3)\n", measure, Median(ours) / Median(theirs));
+    Figures("vantrel --import of 30 games", ours);
+    Figures("cat, printf >>, sync, mv for each list", theirs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +157,18 @@ int main(int argc, char** argv)
     // Absolute: the import runs in the library folder.
     const QByteArray vantrel = QFile::encodeName(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath());
     const int rounds = std::max(1, atoi(argv[2]));
+    const bool onlyBigLists = argc > 3 && std::strcmp(argv[3], "biglists") == 0;
     QTemporaryDir dir;
+    const auto bigLists = [&] {
+        MeasureBigLists(vantrel, dir, rounds, 1,
+                        "import of 30 games into a list of 1,000,000 names / a shell's atomic replace of it");
+        MeasureBigLists(vantrel, dir, rounds, PlatformCount,
+                        "import of 30 games into six lists of 1,000,000 names / a shell's atomic replace of them");
+    };
+    if (onlyBigLists) {
+        bigLists();
+        return 0;
+    }
     const QByteArray zip = QFile::encodeName(dir.filePath(QStringLiteral("collection.zip")));
     MakeCollection(QFile::decodeName(zip));
     // The smallest import there is, as the base for memory.
@@ -140,5 +217,6 @@ int main(int argc, char** argv)
     Figures("unzip -q, then sync", theirs);
     std::printf("    peak memory: import %.1f MiB, import of one file %.1f MiB\n", oursPeak / 1024.0,
                 idlePeak / 1024.0);
+    bigLists();
     return 0;
 }
