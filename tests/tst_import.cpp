@@ -260,6 +260,8 @@ private slots:
     void importedCheatsAreOnTheDiskBeforeAListNamesThem();
     void pnachPatchesAreReadAsPeopleSpaceThem_data();
     void pnachPatchesAreReadAsPeopleSpaceThem();
+    void zipNamesAreUtf8ElseCp437_data();
+    void zipNamesAreUtf8ElseCp437();
     void zipEntryIsReadUpToItsBoundAndNotAByteMore_data();
     void zipEntryIsReadUpToItsBoundAndNotAByteMore();
 };
@@ -1885,6 +1887,39 @@ void TestImport::pnachPatchesAreReadAsPeopleSpaceThem()
     QCOMPARE(game->Cheats.size(), 1);
     QCOMPARE(game->Cheats[0].Description, QString("Max Ink"));
     QCOMPARE(game->Cheats[0].Codes, QStringList{"2043F5B4 43C80000"});
+}
+
+void TestImport::zipNamesAreUtf8ElseCp437_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("in a UTF-8 locale") << "C.UTF-8";
+    // Where the system would convert no name beyond ASCII.
+    QTest::newRow("in the C locale") << "C";
+}
+
+void TestImport::zipNamesAreUtf8ElseCp437()
+{
+    QFETCH(QString, locale);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    const QByteArray cht = Cht({{"Lives", "80000001 0001"}});
+    // As zip tools write names: CP437 without the flag for UTF-8 ("\x82" is
+    // "\u00e9", "\xe1" "\u00df"), UTF-8 with it, and UTF-8 without it.
+    WriteRawZip(dir.Path() + "/names.zip",
+                {{kN64
+                      + "Pok\x82mon Stra\xe1"
+                        "e (USA).cht",
+                  cht, false},
+                 {kN64 + "Na\xc3\xafve (USA).cht", cht, true},
+                 {kN64 + "Caf\xc3\xa9 Racer (USA).cht", cht, false}});
+    const TRun vantrel
+        = Run(VANTREL_BINARY, {"--import", dir.Path() + "/names.zip"}, {"LC_ALL=" + locale}, dir.Path(), 60000);
+    QCOMPARE(vantrel.ExitCode, 0);
+    QVERIFY2(vantrel.Err.contains("Imported 3 cheats for 3 games (3 new in the lists)."), vantrel.Err.constData());
+    const QStringList listed = SplitTextLines(dir.Read("N64list.txt"));
+    QCOMPARE(listed.mid(2), (QStringList{"Pok\u00e9mon Stra\u00dfe", "Na\u00efve", "Caf\u00e9 Racer"}));
+    QCOMPARE(dir.Entries("Cheats/N64"),
+             (QStringList{"Caf\u00e9 Racer.vnt", "Na\u00efve.vnt", "Pok\u00e9mon Stra\u00dfe.vnt"}));
 }
 
 void TestImport::zipEntryIsReadUpToItsBoundAndNotAByteMore_data()
