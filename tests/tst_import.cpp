@@ -36,7 +36,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestMain.h"
@@ -175,15 +177,21 @@ void MakeLibrary(const TWorkDir& dir)
     dir.Write("Cheats/DC/doom.vnt", "the user's own Doom cheat\r\n");
 }
 
-// `vantrel --import source` into a new library of MakeLibrary's in the
-// folder `library`, killed after `killAfterMs` unless that is negative.
-bool ImportInto(const TWorkDir& dir, const QString& library, const QString& source, int killAfterMs)
+// A new library of MakeLibrary's in the folder `library`.
+void MakeLibraryIn(const TWorkDir& dir, const QString& library)
 {
     MakeLibrary(dir); // the lists and folders, then moved into place
     QDir().mkpath(library);
     for (const QString& name : QDir(dir.Path()).entryList(QDir::Files))
         QFile::rename(dir.Path() + "/" + name, library + "/" + name);
     QFile::rename(dir.Path() + "/Cheats", library + "/Cheats");
+}
+
+// `vantrel --import source` into a new library of MakeLibrary's in the
+// folder `library`, killed after `killAfterMs` unless that is negative.
+bool ImportInto(const TWorkDir& dir, const QString& library, const QString& source, int killAfterMs)
+{
+    MakeLibraryIn(dir, library);
     QProcess vantrel;
     vantrel.setWorkingDirectory(library);
     vantrel.start(VANTREL_BINARY, {"--import", source});
@@ -246,6 +254,7 @@ private slots:
     void commandLineImportsAndSaysHowItWent();
     void killedImportLeavesWholeFilesAndWholeLists();
     void killedImportLeavesEachGameWithAllItsVariants();
+    void killedImportsTemporariesGoAtTheNextImport();
     void collectionUpdateReplacesOnlyWhatItWrote_data();
     void collectionUpdateReplacesOnlyWhatItWrote();
     void recordKeepsWhatEachImportWroteAndIsReplacedWhole();
@@ -1474,6 +1483,86 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
             QVERIFY2(bytes == TWorkDir::ReadPath(dir.Path() + "/whole/Cheats/N64/" + name), qPrintable(name));
         }
     }
+}
+
+void TestImport::killedImportsTemporariesGoAtTheNextImport()
+{
+    TWorkDir dir;
+    QList<QPair<QByteArray, QByteArray>> files;
+    for (int g = 0; g < 300; ++g) {
+        QList<QPair<QByteArray, QByteArray>> cheats;
+        for (int k = 0; k < 40; ++k)
+            cheats.append({"Cheat " + QByteArray::number(k),
+                           QByteArray::number(0x80000000u + g * 100 + k, 16) + " " + QByteArray(200, 'F')});
+        files.append({kN64 + "Game " + QByteArray::number(g) + " (USA).cht", Cht(cheats)});
+    }
+    WriteFolder(dir, "source", files);
+    WriteFolder(dir, "small", {{kN64 + "Small (USA).cht", Cht({{"Lives", "80000001 0001"}})}});
+    // Ours, in the folders an import writes to: a cheat's, the record's, or
+    // the variants the import gathers.
+    const QRegularExpression temporary(
+        "^\\.(~.*\\.vantrel-[0-9]+-[A-Za-z0-9]{6}|vantrel-import-[0-9]+-[A-Za-z0-9]{6})$");
+    const auto temporaries = [&](const QString& library) {
+        QStringList found;
+        for (const QString& folder : {QString(), QString("/Cheats"), QString("/Cheats/N64")}) {
+            for (const QString& name : QDir(library + folder).entryList(QDir::Files | QDir::Hidden)) {
+                if (temporary.match(name).hasMatch())
+                    found.append(folder + "/" + name);
+            }
+        }
+        return found;
+    };
+    // Where the file system makes no file without a name, every file of the
+    // import has one while it is written; the import is killed as soon as
+    // one is seen.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", SYNC_PROBE);
+    environment.insert("SYNC_PROBE_NO_TMPFILE", "1");
+    QString library;
+    QStringList left;
+    for (int round = 0; round < 10 && left.filter("/Cheats/N64/").isEmpty(); ++round) {
+        library = dir.Path() + "/killed" + QString::number(round);
+        MakeLibraryIn(dir, library);
+        QProcess vantrel;
+        vantrel.setProcessEnvironment(environment);
+        vantrel.setWorkingDirectory(library);
+        vantrel.start(VANTREL_BINARY, {"--import", dir.Path() + "/source"});
+        QVERIFY(vantrel.waitForStarted(10000));
+        QElapsedTimer clock;
+        clock.start();
+        // A cheat's, once the games are being written (the gathered variants'
+        // are there by then).
+        while (temporaries(library).filter("/Cheats/N64/").isEmpty() && vantrel.state() == QProcess::Running
+               && clock.elapsed() < 30000)
+            QThread::usleep(100);
+        vantrel.kill();
+        QVERIFY(vantrel.waitForFinished(10000));
+        left = temporaries(library);
+    }
+    QVERIFY2(!left.filter("/Cheats/N64/").isEmpty(), "no kill left a cheat's temporary");
+    qInfo("the kill left %lld temporaries", qlonglong(left.size()));
+    // Writers at work this moment: this process, with a file it has not
+    // locked yet, and one whose lock holds its file, whatever the number in
+    // its name says (here that of a process that is gone).
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    QVERIFY(gone > 0 && ::waitpid(gone, nullptr, 0) == gone);
+    const QStringList writing{"/Cheats/N64/.~Other.vnt.vantrel-" + QString::number(::getpid()) + "-AbCdEf",
+                              "/.~N64list.txt.vantrel-" + QString::number(gone) + "-AbCdEf"};
+    for (const QString& name : writing) {
+        QFile file(library + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("being written") > 0);
+    }
+    const int held = ::open(QFile::encodeName(library + writing[1]).constData(), O_RDONLY);
+    QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+    // At once after the kill: the next import takes what the killed one left.
+    const TRun next = Run(VANTREL_BINARY, {"--import", dir.Path() + "/small"}, {}, library, 60000);
+    ::close(held);
+    QCOMPARE(next.ExitCode, 0);
+    QStringList kept = temporaries(library);
+    kept.sort();
+    QCOMPARE(kept, (QStringList{writing[1], writing[0]}));
 }
 
 void TestImport::collectionUpdateReplacesOnlyWhatItWrote_data()

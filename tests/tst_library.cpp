@@ -740,7 +740,7 @@ void TestLibrary::killedAddCheatLeavesOldOrNewFilesAndNothingStray()
         cheat.mid(head.size(), cheat.size() - head.size() - tail.size()).toInt(&number);
         return number;
     };
-    const QRegularExpression ours("^\\.~.*\\.vantrel-[A-Za-z0-9]{6}$");
+    const QRegularExpression ours("^\\.~.*\\.vantrel-[0-9]+-[A-Za-z0-9]{6}$");
     QRandomGenerator delays(20261222);
     int strays = 0;
     int added = 0;

@@ -68,6 +68,7 @@
 #include <QMenu>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "TestMain.h"
 #include "ZipWriter.h"
@@ -2953,8 +2954,9 @@ void TestUi::serverGivenOnTheCommandLineIsCheckedAndNotSaved()
             || !QSettings(dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).contains("Server/Address"));
 }
 
-// A write that an earlier run left half done is removed once the window is
-// up; a temporary file made at this moment is not.
+// A write that an earlier run left half done, or that a writer killed a
+// moment ago left, is removed once the window is up; a temporary file made
+// at this moment is not.
 void TestUi::strayFilesGoAfterTheStartAndFreshOnesStay()
 {
     TWorkDir dir;
@@ -2966,6 +2968,12 @@ void TestUi::strayFilesGoAfterTheStartAndFreshOnesStay()
     for (const char* stray : {"Cheats/PC/.~Doom.vnt.vantrel-Old123", ".~pclist.txt.vantrel-Old456"})
         QCOMPARE(::utimensat(AT_FDCWD, stray, anHourAgo, 0), 0);
     dir.Write("Cheats/PC/.~Quake.vnt.vantrel-New789", "being written");
+    // Just now, by a writer that was killed.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    QVERIFY(gone > 0 && ::waitpid(gone, nullptr, 0) == gone);
+    dir.Write("Cheats/PC/.~Blood.vnt.vantrel-" + QString::number(gone) + "-Killed", "half a cheat");
     TForms forms = CreateForms();
     QTRY_COMPARE(dir.Entries("Cheats/PC"), (QStringList{".~Quake.vnt.vantrel-New789", "Doom.vnt"}));
     QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt"}));
