@@ -32,7 +32,7 @@ public:
           FPassword(c.Password), FPostQuery(c.PostQuery), FReferer(c.Referer), FRequestHeaders(c.RequestHeaders),
           FBinaryData(c.BinaryData), FUseCache(c.UseCache), FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty),
           FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FStallLimit(c.StallLimit),
-          FOnProgress(c.OnProgress), FLink(std::move(link))
+          FMinSpeed(c.MinSpeed), FOnProgress(c.OnProgress), FLink(std::move(link))
     {
         Born();
     }
@@ -90,6 +90,7 @@ private:
     const QString FLockFile;
     const int FTimeLimit;
     const int FStallLimit;
+    const int FMinSpeed;
     QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
     const TOnProgressEvent FOnProgress;
     const std::shared_ptr<THTTPGet::TLink> FLink;

@@ -423,6 +423,8 @@ private slots:
     void tabMovesOutOfTheTextViewsInTheGivenOrder();
     void addCheatDialogWorksFromTheKeyboard();
     void escapeStopsADownloadWithoutABox();
+    void escapeStopsUpdateGameListsAndKeepsWhatItMerged();
+    void listUpdateGivesUpAListThatADripFeedingServerHolds();
     void captionsFitTheirControls();
     void nameFieldHasTheFocusAtTheStart();
     void focusIsVisibleOnTheBlackWindow();
@@ -2028,6 +2030,62 @@ void TestUi::statusLineSaysWhatHappensInItsAccessibleName()
     QVERIFY(p.WaitIdle());
     QTRY_COMPARE(AccessibleName(status), QString("Stopped"));
     QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::escapeStopsUpdateGameListsAndKeepsWhatItMerged()
+{
+    TProgram p;
+    QVERIFY(ShowActive(p.Form()));
+    // The PC list comes whole; the N64 list a byte now and then.
+    p.Server.Script = [](const QByteArray& request) {
+        return RequestLine(request).contains("/pclist.txt") ? Ok("Doom\r\nQuake\r\n")
+                                                            : Drip(Ok(QByteArray(2000, 'x')), 1, 50);
+    };
+    QStringList boxes;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        boxes.append(modal->objectName());
+        static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+    });
+    p.Form().findChild<QAction*>("UpdateGameLists1")->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return p.Server.Requests.size() == 2; }, 10000));
+    QCOMPARE(AccessibleName(StatusLine(p.Form())),
+             "Updating the game lists from http://" + CheatHost() + "... (N64; Esc stops)");
+    QTest::keyClick(p.Form().Edit1(), Qt::Key_Escape);
+    QTRY_COMPARE(AccessibleName(StatusLine(p.Form())), QString("Stopped updating the game lists: 1 new game"));
+    QVERIFY(!p.Form().HTTPGetLists->Busy());
+    // No other list is asked for, and no box says more.
+    QTest::qWait(300);
+    QCOMPARE(p.Server.Requests.size(), 2);
+    QCOMPARE(boxes, QStringList{});
+    QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\nQuake\r\n"));
+    QCOMPARE(p.Dir.Read("N64list.txt"), QByteArray("Wave Race 64\r\n"));
+    QCOMPARE(p.Form().ListBox1()->Count(), 3);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::listUpdateGivesUpAListThatADripFeedingServerHolds()
+{
+    TProgram p;
+    // Faster than nothing at all, far slower than any line: three bytes a
+    // second of a list.
+    p.Server.Script = [](const QByteArray& request) {
+        return RequestLine(request).contains("/pclist.txt") ? Drip(Ok(QByteArray(2000, 'x')), 1, 300)
+                                                            : Answer("HTTP/1.0 404 Not Found", "");
+    };
+    // The rule is what is tested, not how long the program gives a list: a
+    // shorter time keeps the test short.
+    p.Form().HTTPGetLists->StallLimit = 2;
+    QString said;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        said = static_cast<QMessageBox*>(modal)->text();
+        static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+    });
+    p.Form().findChild<QAction*>("UpdateGameLists1")->trigger();
+    QVERIFY2(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000), "the update is still held");
+    QVERIFY2(said.startsWith("PC: not changed (cannot download http://" + CheatHost() + "/pclist.txt"),
+             qPrintable(said));
+    QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\n"));
+    QCOMPARE(p.Server.Requests.size(), PlatformCount);
 }
 
 void TestUi::unreachableServerIsSaidInPlainWords()

@@ -437,10 +437,6 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <translation>Die Spielelisten werden noch aktualisiert...</translation>
     </message>
     <message>
-        <source>Updating the game lists from %1... (%2)</source>
-        <translation>Spielelisten werden von %1 aktualisiert... (%2)</translation>
-    </message>
-    <message>
         <source>%1: the server has no list</source>
         <translation>%1: Der Server hat keine Liste</translation>
     </message>
@@ -645,6 +641,18 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>Clear &amp;Recent Games</source>
         <translation>&amp;Zuletzt geholte Spiele vergessen</translation>
+    </message>
+    <message>
+        <source>Updating the game lists from %1... (%2; Esc stops)</source>
+        <translation>Spielelisten werden von %1 aktualisiert... (%2; Esc bricht ab)</translation>
+    </message>
+    <message>
+        <source>Stopped updating the game lists: 1 new game</source>
+        <translation>Aktualisieren der Spielelisten abgebrochen: 1 neues Spiel</translation>
+    </message>
+    <message>
+        <source>Stopped updating the game lists: %1 new games</source>
+        <translation>Aktualisieren der Spielelisten abgebrochen: %1 neue Spiele</translation>
     </message>
 </context>
 <context>
