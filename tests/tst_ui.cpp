@@ -439,6 +439,7 @@ private slots:
     void keysReachTheNameFieldTheButtonTheMenuAndTheCheat();
     void addCheatsDialogTakesTheFocusEnterAndRefusesAnEmptyName();
     void statusLineSaysWhatHappensInItsAccessibleName();
+    void settingsFileOfMegabytesIsLeftAsItIsAndTheDefaultsUsed();
     void unreachableServerIsSaidInPlainWords();
     void addedGameIsListedAtOnceAndConfirmed();
     void windowGrowsAndItsControlsFollowTheirCorners();
@@ -2086,6 +2087,82 @@ void TestUi::listUpdateGivesUpAListThatADripFeedingServerHolds()
              qPrintable(said));
     QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\n"));
     QCOMPARE(p.Server.Requests.size(), PlatformCount);
+}
+
+namespace {
+
+// What this process writes on stderr while the object lives.
+class TStderrCapture {
+public:
+    TStderrCapture()
+    {
+        FFile.open();
+        std::fflush(stderr);
+        FSaved = ::dup(2);
+        ::dup2(FFile.handle(), 2);
+    }
+    ~TStderrCapture() { Restore(); }
+    QByteArray Text()
+    {
+        Restore();
+        return TWorkDir::ReadPath(FFile.fileName());
+    }
+
+private:
+    void Restore()
+    {
+        if (FSaved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(FSaved, 2);
+        ::close(FSaved);
+        FSaved = -1;
+    }
+    QTemporaryFile FFile;
+    int FSaved = -1;
+};
+
+} // namespace
+
+void TestUi::settingsFileOfMegabytesIsLeftAsItIsAndTheDefaultsUsed()
+{
+    TWorkDir dir;
+    dir.Write("pclist.txt", "Doom\r\n");
+    dir.Write("Cheats/PC/Doom.vnt", "IDDQD");
+    // Settings as Vantrel writes them, then ten megabytes of something else.
+    QByteArray settings = "[Server]\nAddress=http://saved.example\n\n[Recent]\nGames=PC:Quake\n\n[Padding]\n";
+    for (int i = 0; settings.size() < 10 * 1024 * 1024; ++i)
+        settings += "key" + QByteArray::number(i) + "=" + QByteArray(100, 'x') + "\n";
+    const QString file = dir.ConfigPath() + "/vantrel/vantrel.conf";
+    QVERIFY(QDir().mkpath(dir.ConfigPath() + "/vantrel"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(settings) == settings.size());
+    }
+    const QString said = "The settings file " + file
+        + " is not used: at 10 MB it holds far more than settings take. Vantrel uses its defaults and leaves the "
+          "file as it is.";
+    TErrorBoxCatcher boxes;
+    TStderrCapture errors;
+    {
+        TForms forms = CreateForms();
+        TForm1& form = *forms.Form1;
+        QVERIFY(ShowActive(form));
+        QCOMPARE(AccessibleName(StatusLine(form)), said);
+        QCOMPARE(ServerAddress(), DefaultServerAddress());
+        QCOMPARE(form.ListBox1()->Count(), 1);
+        // What is saved on the way, the game got last and the window's
+        // place, goes nowhere.
+        form.Edit1()->setText("Doom");
+        QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        QTRY_COMPARE(form.Memo1()->toPlainText(), QString("IDDQD"));
+        form.close();
+    }
+    QCOMPARE(errors.Text(), ("vantrel: " + said + "\n").toUtf8());
+    QVERIFY(boxes.Messages.isEmpty());
+    QCOMPARE(TWorkDir::ReadPath(file), settings);
+    QCOMPARE(QDir(dir.ConfigPath() + "/vantrel").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"vantrel.conf"});
 }
 
 void TestUi::unreachableServerIsSaidInPlainWords()

@@ -1255,6 +1255,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>The cheat collection&apos;s address must name a file (https://host/folder/cheats.zip).</source>
         <translation>Die Adresse der Cheat-Sammlung muss eine Datei nennen (https://host/ordner/cheats.zip).</translation>
     </message>
+    <message>
+        <source>The settings file %1 is not used: at %2 MB it holds far more than settings take. Vantrel uses its defaults and leaves the file as it is.</source>
+        <translation>Die Einstellungsdatei %1 wird nicht verwendet: Mit %2 MB enthält sie weit mehr, als Einstellungen brauchen. Vantrel verwendet seine Voreinstellungen und lässt die Datei, wie sie ist.</translation>
+    </message>
 </context>
 <context>
     <name>TStartTexts</name>

@@ -214,6 +214,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormCreate()
 {
+    if (const std::optional<QString> refused = RefusedSettingsFile())
+        FStatusLine->Say(*refused);
     UseServerSetting();
     RemoveStrayFilesWhenIdle(this);
     PrepareLibrary();
