@@ -761,6 +761,14 @@ void TestNet::limitsEndTheTransferWithAReason_data()
         << Ok(Bytes(4001)) << qint64(4000) << 0 << "the answer is larger than 4000 bytes";
     QTest::newRow("undeclared, grows past the size limit")
         << Answer("HTTP/1.0 200 OK", Bytes(50000)) << qint64(4000) << 0 << "the answer is larger than 4000 bytes";
+    // Empty gzip members unpack to nothing: what is sent counts too, or a
+    // server could send for ever.
+    QByteArray emptyMembers = Packed("x", 31);
+    while (emptyMembers.size() <= 6000)
+        emptyMembers += Packed("", 31);
+    QTest::newRow("undeclared, empty gzip members past the size limit as sent")
+        << Answer("HTTP/1.0 200 OK\r\nContent-Encoding: gzip", emptyMembers) << qint64(4000) << 0
+        << "the answer is larger than 4000 bytes";
     QTest::newRow("dripping past the time limit")
         << Drip(Ok(Bytes(2100)), 1, 100) << qint64(0) << 1 << "the transfer took longer than 1 second";
     TReply silent;
