@@ -661,6 +661,11 @@ void TestNet::transferIsNotStartedWithASettingLibcurlRefuses_data()
                              << "CURLOPT_REFERER";
     QTest::newRow("user name") << "UserName"
                                << "CURLOPT_USERNAME";
+    // The trust store an https request takes from the environment.
+    QTest::newRow("trusted authorities") << "SSL_CERT_FILE"
+                                         << "CURLOPT_CAINFO";
+    QTest::newRow("folder of trusted authorities") << "SSL_CERT_DIR"
+                                                   << "CURLOPT_CAPATH";
 }
 
 void TestNet::transferIsNotStartedWithASettingLibcurlRefuses()
@@ -671,8 +676,21 @@ void TestNet::transferIsNotStartedWithASettingLibcurlRefuses()
     f.Dir.Write(kTarget, kOld);
     // libcurl takes no text longer than 8,000,000 bytes.
     const QString tooLong(8000001, QLatin1Char('r'));
-    (setting == "Referer" ? f.Get.Referer : f.Get.UserName) = tooLong;
-    QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
+    const bool inEnvironment = setting.startsWith("SSL_");
+    const QByteArray variable = setting.toLatin1();
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    const QByteArray previous = qgetenv(variable);
+    const auto restore = qScopeGuard([&] {
+        if (inEnvironment && wasSet)
+            qputenv(variable, previous);
+        else if (inEnvironment)
+            qunsetenv(variable);
+    });
+    if (inEnvironment)
+        qputenv(variable, tooLong.toLatin1());
+    else
+        (setting == "Referer" ? f.Get.Referer : f.Get.UserName) = tooLong;
+    QVERIFY(f.Fetch(QString(inEnvironment ? "https" : "http") + "://cheats.test/Cheats/PC/Doom.vnt"));
     QCOMPARE(f.Outcome.ErrorCount, 1);
     QCOMPARE(f.Get.ErrorMessage(),
              "the installed libcurl refused " + option + " (A libcurl function was given a bad argument)");

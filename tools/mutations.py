@@ -31,6 +31,11 @@ MUTATIONS = [
     ("net/HTTPGetThread.cpp", "        if (FMaxFileSize > 0 && total + n > FMaxFileSize)", "        if (false)", "high"),
     ("net/Internet.cpp", "    VANTREL_SET(CURLOPT_REDIR_PROTOCOLS_STR, connection.Scheme.constData());", "    VANTREL_SET(CURLOPT_REDIR_PROTOCOLS_STR, \"http,https\");", "normal"),
     ("net/Internet.cpp", "    VANTREL_SET(CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));", "    VANTREL_SET(CURLOPT_LOW_SPEED_TIME, 60L);", "high"),
+    # https: a server the trust store does not vouch for, or one showing
+    # another host's certificate, would hand over cheats nobody checked.
+    ("net/Internet.cpp", "        VANTREL_SET(CURLOPT_SSL_VERIFYPEER, 1L);", "        VANTREL_SET(CURLOPT_SSL_VERIFYPEER, 0L);", "high"),
+    ("net/Internet.cpp", "        VANTREL_SET(CURLOPT_SSL_VERIFYHOST, 2L);", "        VANTREL_SET(CURLOPT_SSL_VERIFYHOST, 0L);", "high"),
+    ("net/Internet.cpp", "            VANTREL_SET(CURLOPT_CAINFO, authorities.constData());", "            (void)authorities;", "normal"),
     # The windows.
     ("ui/Unit1.cpp", "    ui->Memo1->setVisible(true);\n    FCheatView->Show(viewText);", "    FCheatView->Show(viewText);", "normal"),
     ("ui/Unit1.cpp", "!(FList && FList->Loading()) && !ui->ListBox1->Entering() &&", "!(FList && FList->Loading()) &&", "high"),
