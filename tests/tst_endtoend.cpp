@@ -303,6 +303,19 @@ void TestEndToEnd::updateCollectionImportsItThenFindsItCurrent()
     QVERIFY2(missing.Err.endsWith(
                  "vantrel: Cannot download the cheat collection from 127.0.0.1: server answered 404 Not Found\n"),
              missing.Err.constData());
+
+    // A web page where the archive should be leaves a fresh folder as empty as it was.
+    QFile page(site.filePath("page.zip"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body>Maintenance</body></html>\n");
+    page.close();
+    TWorkDir fresh;
+    const TRun notZip
+        = Run(VANTREL_BINARY, {"--update-collection", "http://127.0.0.1:" + QString::fromLatin1(port) + "/page.zip"},
+              {"-http_proxy", "LC_ALL=C.UTF-8"}, fresh.Path(), 60000);
+    QCOMPARE(notZip.ExitCode, 1);
+    QVERIFY2(notZip.Err.contains("it is not a zip archive, or a damaged or incomplete one"), notZip.Err.constData());
+    QCOMPARE(fresh.Entries(), QStringList());
     nginx.kill();
     nginx.waitForFinished(10000);
 }

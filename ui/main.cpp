@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/Importer.h"
+#include "import/Source.h"
 #include "library/Library.h"
 #include "library/UserLibrary.h"
 #include "net/HTTPGet.h"
@@ -138,8 +139,14 @@ int UpdateCollectionWithoutWindow(const QString& given)
     case TCollectionFetch::Fetched:
         break;
     }
-    // Only a whole archive makes a library, so a failed download leaves
-    // the folder as it was.
+    // Only a whole archive makes a library, so a failed download, or an
+    // answer that is no zip, leaves the folder as it was.
+    try {
+        OpenSource(fetch.FileName());
+    } catch (const Exception& e) {
+        Complain(fetch.ImportFailure(e.Message()));
+        return 1;
+    }
     try {
         PrepareLibrary();
     } catch (const Exception& e) {
