@@ -257,6 +257,7 @@ private slots:
     void serverListAddsOnlyWhatIsMissing();
     void cheatFileThatAppearsDuringTheImportIsKept();
     void importedCheatsAreOnTheDiskBeforeAListNamesThem();
+    void fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed();
     void pnachPatchesAreReadAsPeopleSpaceThem_data();
     void pnachPatchesAreReadAsPeopleSpaceThem();
     void zipEntryIsReadUpToItsBoundAndNotAByteMore_data();
@@ -1856,6 +1857,42 @@ void TestImport::importedCheatsAreOnTheDiskBeforeAListNamesThem()
     QVERIFY2(lastCheat >= 0 && firstList > lastCheat, qPrintable(log));
     QVERIFY2(flush > lastCheat && flush < firstList, qPrintable("no flush of the library before its lists:\n" + log));
     QCOMPARE(dir.Read("psxlist.txt"), QByteArray("Tekken\r\nSpyro the Dragon\r\nBeta Game\r\n"));
+#endif
+}
+
+void TestImport::fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed()
+{
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
+    // The disk that holds the PlayStation's cheats is full: the Nintendo
+    // 64's are written and listed, the PlayStation's neither, and the
+    // summary says what could not be written.
+    TWorkDir dir;
+    MakeLibrary(dir);
+    WriteFolder(dir, "source",
+                {
+                    {kN64 + "Alpha Game (USA).cht", Cht({{"Alpha", "80000000 0001"}})},
+                    {"Sony - PlayStation/Beta Game (USA).cht", Cht({{"Beta", "80000000 0002"}})},
+                    {kN64 + "Gamma Game (USA).cht", Cht({{"Gamma", "80000000 0003"}})},
+                });
+    const QByteArray psxList = dir.Read("psxlist.txt");
+    const TRun vantrel = Run(VANTREL_BINARY, {"--import", dir.Path() + "/source"},
+                             {"LD_PRELOAD=" + QStringLiteral(SYNC_PROBE) + ':' + EXPORT_PROBE,
+                              "WRITE_PROBE_FULL=" + QFileInfo(dir.Path() + "/Cheats/PSX").canonicalFilePath()},
+                             dir.Path(), 60000);
+    const QString errors = QString::fromUtf8(vantrel.Err);
+    QCOMPARE(vantrel.ExitCode, 1);
+    QVERIFY2(errors.contains("Imported 2 cheats for 2 games (2 new in the lists).\n"
+                             "1 file could not be written: Cannot create file Cheats\\PSX\\Beta Game.vnt "
+                             "(No space left on device)"),
+             qPrintable(errors));
+    QCOMPARE(dir.Entries("Cheats/N64"), (QStringList{"Alpha Game.vnt", "Gamma Game.vnt"}));
+    QCOMPARE(dir.Entries("Cheats/PSX"), QStringList{});
+    QCOMPARE(dir.Read("N64list.txt"),
+             QByteArray("The Legend of Zelda: Ocarina of Time\r\nWave Race 64\r\nAlpha Game\r\nGamma Game"));
+    QCOMPARE(dir.Read("psxlist.txt"), psxList);
+    QCOMPARE(RecordedFiles(dir).keys(), (QStringList{"Alpha Game.vnt", "Gamma Game.vnt"}));
 #endif
 }
 

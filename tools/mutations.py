@@ -58,6 +58,10 @@ MUTATIONS = [
     # The server tree and the server address.
     ("library/server/ServerExport.cpp", "            const QByteArray path = out + '/' + StringToAnsi(game) + \".vnt\";", "            const QByteArray path = out + '/' + game.toUtf8() + \".vnt\";", "high"),
     ("library/lists/ServerList.cpp", "    append.Key = [](const QString& name) { return name.toCaseFolded(); };\n", "", "normal"),
+    # A write that fails half-way (a full disk): the others go on, what was
+    # written is listed and on record, the failed one is neither.
+    ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(outcome.Failure);\n                continue;", "                FSummary.Failed.append(outcome.Failure);", "high"),
+    ("library/server/ServerExport.cpp", "            summary.NotWritten.append(e.Message());\n            return TOutcome::LeftAlone;", "            throw;", "high"),
     ("library/Library.cpp", "    return ServerAddress() + QLatin1Char('/') + platform.ServerFolder", "    return DefaultServerAddress() + QLatin1Char('/') + platform.ServerFolder", "high"),
     ("library/lists/ListFile.cpp", "    if (bytes.contains('\\0'))\n        return TTextTexts::tr(\"it holds a NUL byte", "    if (false)\n        return TTextTexts::tr(\"it holds a NUL byte", "high"),
 
