@@ -50,7 +50,7 @@ MUTATIONS = [
     ("library/import/LibraryWriter.cpp", "        if (!recorded) {\n            game.Fate = TFate::Kept;", "        if (false) {\n            game.Fate = TFate::Kept;", "high"),
     ("library/import/ZipSource.cpp", " || entry.Path.split(QLatin1Char('/')).contains(QLatin1String(\"..\"))", "", "high"),
     ("library/import/ZipSource.cpp", "            if (bytes.size() + got > kImportMaxEntryBytes) {", "            if (false) {", "high"),
-    ("library/import/ZipSource.cpp", "        if (archive_entry_filetype(header) == AE_IFLNK) {", "        if (false) {", "high"),
+    ("library/import/ZipSource.cpp", "        if (Archives().archive_entry_filetype(header) == AE_IFLNK) {", "        if (false) {", "high"),
     # The import's list append reads the list again under the lock, so an
     # entry another Vantrel added meanwhile is kept.
     ("library/lists/AppendNames.cpp", "    const TListLock lock(listPath);\n    const QByteArray current = ReadFileBytes(listPath);", "    const QByteArray current = ReadFileBytes(listPath);\n    const TListLock lock(listPath);", "high"),
