@@ -62,6 +62,8 @@ MUTATIONS = [
     # written is listed and on record, the failed one is neither.
     ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(outcome.Failure);\n                continue;", "                FSummary.Failed.append(outcome.Failure);", "high"),
     ("library/server/ServerExport.cpp", "            summary.NotWritten.append(e.Message());\n            return TOutcome::LeftAlone;", "            throw;", "high"),
+    # A new file named by a link, its folder not flushed after.
+    ("runtime/AtomicFile.cpp", "        FTemporary.clear();\n    }\n    if (FDurable)\n        SyncFolder(QFile::decodeName(FFolder));\n    return true;", "        FTemporary.clear();\n    }\n    return true;", "high"),
     # A stop asked between the last byte and the commit.
     ("net/HTTPGetThread.cpp", "    std::lock_guard lock(FDecision);\n    if (const auto reason = EndReason())\n        return Fail(*reason);\n", "    std::lock_guard lock(FDecision);\n", "high"),
     ("library/Library.cpp", "    return ServerAddress() + QLatin1Char('/') + platform.ServerFolder", "    return DefaultServerAddress() + QLatin1Char('/') + platform.ServerFolder", "high"),
