@@ -773,6 +773,21 @@ void TestImport::pnachFilesGiveTheirGameAndCheats_data()
         << QByteArray("gametitle=Ratchet &amp; Clank [SCUS-97199] (U)\n[Max Bolts]\ndescription=Bolts &amp; more\n"
                       "patch=1,EE,2071A4C8,extended,05F5E0FF\n")
         << "Ratchet & Clank" << QStringList{"Max Bolts Bolts & more|2071A4C8 05F5E0FF"};
+    QTest::newRow("codes before the first heading come first")
+        << QByteArray("gametitle=Okami [SLUS-21115] (U)\npatch=1,EE,20000000,extended,00000001\n[Max Yen]\n"
+                      "patch=1,EE,20B4A0B8,extended,05F5E0FF\n")
+        << "Okami" << QStringList{"Codes|20000000 00000001", "Max Yen|20B4A0B8 05F5E0FF"};
+    QTest::newRow("older: codes before the first comment come first, each comment names its own")
+        << QByteArray("gametitle=Grand Theft Auto III [SLUS-20062] (U)\npatch=1,EE,20000000,word,00000001\n"
+                      "comment=Infinite health\npatch=1,EE,2043F5B4,word,43C80000\n"
+                      "comment=Max money\npatch=1,EE,2043F5B8,word,000F423F\ncomment=by Codemasters\n")
+        << "Grand Theft Auto III"
+        << QStringList{"Codes|20000000 00000001", "Infinite health|2043F5B4 43C80000",
+                       "Max money by Codemasters|2043F5B8 000F423F"};
+    QTest::newRow("the file's comment before headings names no cheat")
+        << QByteArray("gametitle=Okami [SLUS-21115] (U)\ncomment=Cheats for Okami\n[Max Yen]\n"
+                      "patch=1,EE,20B4A0B8,extended,05F5E0FF\n")
+        << "Okami" << QStringList{"Max Yen|20B4A0B8 05F5E0FF"};
     QTest::newRow("no game title") << QByteArray("patch=1,EE,2043F5B4,word,43C80000\n") << "" << QStringList{};
 }
 
@@ -802,6 +817,15 @@ void TestImport::collectionTextIsDecoded_data()
     QTest::newRow("UTF-8") << QByteArray("Pok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
     QTest::newRow("UTF-8 with a byte order mark")
         << QByteArray("\xef\xbb\xbfPok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
+    // An editor added the mark to a file it did not encode: the mark is
+    // dropped and the rest read as Windows-1252, its UTF-8 letters mended.
+    QTest::newRow("a byte order mark before Windows-1252")
+        << QByteArray("\xef\xbb\xbfPok\xe9mon \x93quoted\x94")
+        << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x80\x9cquoted\xe2\x80\x9d");
+    QTest::newRow("a byte order mark before UTF-8 with a Windows-1252 letter")
+        << QByteArray("\xef\xbb\xbf"
+                      "Caf\xc3\xa9 and Pok\xe9mon")
+        << QString::fromUtf8("Caf\xc3\xa9 and Pok\xc3\xa9mon");
     QTest::newRow("UTF-8 encoded twice") << QByteArray("Pok\xc3\x83\xc2\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
     QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon \x80 \x93quoted\x94")
                                   << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d");
@@ -850,6 +874,8 @@ void TestImport::txtFilesAreTakenAsTheyAre_data()
                               << "Type on the console:\r\nMPKFA for god mode\r\n";
     QTest::newRow("CR LF kept, no final break") << QByteArray("IDDQD\r\nIDKFA") << "IDDQD\r\nIDKFA";
     QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon\n") << QString::fromUtf8("Pok\xc3\xa9mon\r\n");
+    QTest::newRow("Windows-1252 after a byte order mark")
+        << QByteArray("\xef\xbb\xbfPok\xe9mon\n") << QString::fromUtf8("Pok\xc3\xa9mon\r\n");
     QTest::newRow("a NUL byte: not text") << QByteArray("MZ\x90\x00\x03", 5) << "<none>";
 }
 

@@ -62,6 +62,9 @@ MUTATIONS = [
     # written is listed and on record, the failed one is neither.
     ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(outcome.Failure);\n                continue;", "                FSummary.Failed.append(outcome.Failure);", "high"),
     ("library/server/ServerExport.cpp", "            summary.NotWritten.append(e.Message());\n            return TOutcome::LeftAlone;", "            throw;", "high"),
+    # Edges of the collections' text.
+    ("library/import/PnachReader.cpp", "    cheats = loose + cheats;", "    cheats = cheats + loose;", "normal"),
+    ("library/import/CollectionText.cpp", "    if (utf8.hasError())\n        text = AnsiToString(view);", "    if (utf8.hasError() && !bytes.startsWith(\"\\xEF\\xBB\\xBF\"))\n        text = AnsiToString(view);", "high"),
     # A new file named by a link, its folder not flushed after.
     ("runtime/AtomicFile.cpp", "        FTemporary.clear();\n    }\n    if (FDurable)\n        SyncFolder(QFile::decodeName(FFolder));\n    return true;", "        FTemporary.clear();\n    }\n    return true;", "high"),
     # A stop asked between the last byte and the commit.
