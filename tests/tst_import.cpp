@@ -976,6 +976,13 @@ void TestImport::summarySaysEachCountInItsNumber_data()
                                 << "1 game you changed was kept as it is.";
     QTest::newRow("changed, 2") << "changed" << 2 << "en"
                                 << "2 games you changed were kept as they are.";
+    // A full disk fails every file after the first: a few are named.
+    QTest::newRow("failed, 1") << "failed" << 1 << "en"
+                               << "1 file could not be written: f1";
+    QTest::newRow("failed, 2") << "failed" << 2 << "en"
+                               << "2 files could not be written: f1; f2";
+    QTest::newRow("failed, 7") << "failed" << 7 << "en"
+                               << "7 files could not be written: f1; f2; f3; f4; f5; and 2 more";
     QTest::newRow("German, updated") << "updated" << 2 << "de"
                                      << "2 früher importierte Spiele wurden aktualisiert.";
     QTest::newRow("German, 1") << ImportSkip::Unreadable << 1 << "de"
@@ -1008,6 +1015,9 @@ void TestImport::summarySaysEachCountInItsNumber()
         summary.Current = summary.AlreadyInLibrary = n, summary.GamesWritten = count == "current";
     else if (count == "changed")
         summary.KeptChanged = summary.AlreadyInLibrary = n;
+    else if (count == "failed")
+        for (int i = 1; i <= n; ++i)
+            summary.Failed.append(QString("f%1").arg(i));
     else
         summary.Skipped[count] = n;
     const QStringList lines = summary.Text().split('\n');

@@ -482,12 +482,14 @@ void TestServer::summaryCountsInTheSingularAndThePlural_data()
                        << "Exported 1 cheat (1 already there unchanged) and 1 list.\n"
                           "Left out 1 game whose name a server request cannot carry: \\u202E\n"
                           "Failed to export 1 file, which could not be read whole: a\n"
+                          "Failed to write 1 file: c\n"
                           "Left 1 file as it is, which the export did not write: b\n"
                           "The nginx site file is s.";
     QTest::newRow("2") << 2
                        << "Exported 2 cheats (2 already there unchanged) and 2 lists.\n"
                           "Left out 2 games whose names a server request cannot carry: \\u202E\n"
                           "Failed to export 2 files, which could not be read whole: a; a\n"
+                          "Failed to write 2 files: c; c\n"
                           "Left 2 files as they are, which the export did not write: b; b\n"
                           "The nginx site file is s.";
 }
@@ -501,6 +503,7 @@ void TestServer::summaryCountsInTheSingularAndThePlural()
     summary.UnstorableCharacters = QStringList{"\u202E"};
     for (int i = 0; i < count; ++i) {
         summary.Failed.append("a");
+        summary.NotWritten.append("c");
         summary.LeftAlone.append("b");
     }
     summary.SiteFile = "s";
