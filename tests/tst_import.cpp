@@ -257,6 +257,7 @@ private slots:
     void serverListAddsOnlyWhatIsMissing();
     void cheatFileThatAppearsDuringTheImportIsKept();
     void importedCheatsAreOnTheDiskBeforeAListNamesThem();
+    void fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed_data();
     void fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed();
     void pnachPatchesAreReadAsPeopleSpaceThem_data();
     void pnachPatchesAreReadAsPeopleSpaceThem();
@@ -1896,14 +1897,41 @@ void TestImport::importedCheatsAreOnTheDiskBeforeAListNamesThem()
 #endif
 }
 
+void TestImport::fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed_data()
+{
+    QTest::addColumn<QString>("full"); // the folder whose disk is full
+    QTest::addColumn<QStringList>("n64");
+    QTest::addColumn<QStringList>("psx");
+    QTest::addColumn<QByteArray>("n64List");
+    QTest::addColumn<QString>("summary");
+    const QByteArray zelda = "The Legend of Zelda: Ocarina of Time\r\nWave Race 64";
+    // The Nintendo 64's cheats are written and listed, the PlayStation's
+    // neither.
+    QTest::newRow("the PlayStation's cheats") << "Cheats/PSX" << QStringList{"Alpha Game.vnt", "Gamma Game.vnt"}
+                                              << QStringList{} << zelda + "\r\nAlpha Game\r\nGamma Game"
+                                              << "Imported 2 cheats for 2 games (2 new in the lists).\n"
+                                                 "1 file could not be written: Cannot create file "
+                                                 "Cheats\\PSX\\Beta Game.vnt (No space left on device)";
+    // Every cheat is written, and no list can name them.
+    QTest::newRow("the lists") << "." << QStringList{"Alpha Game.vnt", "Gamma Game.vnt"} << QStringList{"Beta Game.vnt"}
+                               << zelda
+                               << "Imported 3 cheats for 3 games (0 new in the lists).\n"
+                                  "2 files could not be written: Cannot create file N64list.txt (No space left on "
+                                  "device); Cannot create file psxlist.txt (No space left on device)";
+}
+
 void TestImport::fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed()
 {
 #ifdef VANTREL_NO_PRELOAD
     QSKIP("a sanitizer's runtime must be the first library of a process");
 #else
-    // The disk that holds the PlayStation's cheats is full: the Nintendo
-    // 64's are written and listed, the PlayStation's neither, and the
-    // summary says what could not be written.
+    // Nothing is listed without its file, what was written is listed where
+    // the list can take it, and the summary says what could not be written.
+    QFETCH(QString, full);
+    QFETCH(QStringList, n64);
+    QFETCH(QStringList, psx);
+    QFETCH(QByteArray, n64List);
+    QFETCH(QString, summary);
     TWorkDir dir;
     MakeLibrary(dir);
     WriteFolder(dir, "source",
@@ -1915,20 +1943,18 @@ void TestImport::fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed()
     const QByteArray psxList = dir.Read("psxlist.txt");
     const TRun vantrel = Run(VANTREL_BINARY, {"--import", dir.Path() + "/source"},
                              {"LD_PRELOAD=" + QStringLiteral(SYNC_PROBE) + ':' + EXPORT_PROBE,
-                              "WRITE_PROBE_FULL=" + QFileInfo(dir.Path() + "/Cheats/PSX").canonicalFilePath()},
+                              "WRITE_PROBE_FULL=" + QFileInfo(dir.Path() + "/" + full).canonicalFilePath()},
                              dir.Path(), 60000);
     const QString errors = QString::fromUtf8(vantrel.Err);
     QCOMPARE(vantrel.ExitCode, 1);
-    QVERIFY2(errors.contains("Imported 2 cheats for 2 games (2 new in the lists).\n"
-                             "1 file could not be written: Cannot create file Cheats\\PSX\\Beta Game.vnt "
-                             "(No space left on device)"),
-             qPrintable(errors));
-    QCOMPARE(dir.Entries("Cheats/N64"), (QStringList{"Alpha Game.vnt", "Gamma Game.vnt"}));
-    QCOMPARE(dir.Entries("Cheats/PSX"), QStringList{});
-    QCOMPARE(dir.Read("N64list.txt"),
-             QByteArray("The Legend of Zelda: Ocarina of Time\r\nWave Race 64\r\nAlpha Game\r\nGamma Game"));
+    QVERIFY2(errors.contains(summary), qPrintable(errors));
+    QCOMPARE(dir.Entries("Cheats/N64"), n64);
+    QCOMPARE(dir.Entries("Cheats/PSX"), psx);
+    QCOMPARE(dir.Read("N64list.txt"), n64List);
     QCOMPARE(dir.Read("psxlist.txt"), psxList);
-    QCOMPARE(RecordedFiles(dir).keys(), (QStringList{"Alpha Game.vnt", "Gamma Game.vnt"}));
+    QStringList recorded = n64 + psx;
+    recorded.sort();
+    QCOMPARE(RecordedFiles(dir).keys(), recorded);
 #endif
 }
 

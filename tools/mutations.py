@@ -62,6 +62,7 @@ MUTATIONS = [
     # written is listed and on record, the failed one is neither.
     ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(outcome.Failure);\n                continue;", "                FSummary.Failed.append(outcome.Failure);", "high"),
     ("library/server/ServerExport.cpp", "            summary.NotWritten.append(e.Message());\n            return TOutcome::LeftAlone;", "            throw;", "high"),
+    ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(e.Message());\n                list.New.clear();\n                continue;", "                throw;", "normal"),
     # Edges of the collections' text.
     ("library/import/PnachReader.cpp", "    cheats = loose + cheats;", "    cheats = cheats + loose;", "normal"),
     ("library/import/CollectionText.cpp", "    if (utf8.hasError())\n        text = AnsiToString(view);", "    if (utf8.hasError() && !bytes.startsWith(\"\\xEF\\xBB\\xBF\"))\n        text = AnsiToString(view);", "high"),

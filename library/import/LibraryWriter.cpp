@@ -209,7 +209,16 @@ public:
             append.Key = [](const QString& entry) {
                 return IsSafeGameName(entry) ? GameMatchKey(entry) : QLatin1Char('/') + entry;
             };
-            const TListAppended appended = AppendMissingNames(platform.ListFile, append);
+            TListAppended appended;
+            try {
+                appended = AppendMissingNames(platform.ListFile, append);
+            } catch (const Exception& e) {
+                // As below: the cheats are there, and importing again lists
+                // them once the list can be written.
+                FSummary.Failed.append(e.Message());
+                list.New.clear();
+                continue;
+            }
             list.New.clear();
             if (appended.Missing.isEmpty())
                 continue;
