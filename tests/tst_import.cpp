@@ -257,6 +257,8 @@ private slots:
     void serverListAddsOnlyWhatIsMissing();
     void cheatFileThatAppearsDuringTheImportIsKept();
     void importedCheatsAreOnTheDiskBeforeAListNamesThem();
+    void fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed_data();
+    void fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed();
     void pnachPatchesAreReadAsPeopleSpaceThem_data();
     void pnachPatchesAreReadAsPeopleSpaceThem();
     void zipEntryIsReadUpToItsBoundAndNotAByteMore_data();
@@ -772,6 +774,21 @@ void TestImport::pnachFilesGiveTheirGameAndCheats_data()
         << QByteArray("gametitle=Ratchet &amp; Clank [SCUS-97199] (U)\n[Max Bolts]\ndescription=Bolts &amp; more\n"
                       "patch=1,EE,2071A4C8,extended,05F5E0FF\n")
         << "Ratchet & Clank" << QStringList{"Max Bolts Bolts & more|2071A4C8 05F5E0FF"};
+    QTest::newRow("codes before the first heading come first")
+        << QByteArray("gametitle=Okami [SLUS-21115] (U)\npatch=1,EE,20000000,extended,00000001\n[Max Yen]\n"
+                      "patch=1,EE,20B4A0B8,extended,05F5E0FF\n")
+        << "Okami" << QStringList{"Codes|20000000 00000001", "Max Yen|20B4A0B8 05F5E0FF"};
+    QTest::newRow("older: codes before the first comment come first, each comment names its own")
+        << QByteArray("gametitle=Grand Theft Auto III [SLUS-20062] (U)\npatch=1,EE,20000000,word,00000001\n"
+                      "comment=Infinite health\npatch=1,EE,2043F5B4,word,43C80000\n"
+                      "comment=Max money\npatch=1,EE,2043F5B8,word,000F423F\ncomment=by Codemasters\n")
+        << "Grand Theft Auto III"
+        << QStringList{"Codes|20000000 00000001", "Infinite health|2043F5B4 43C80000",
+                       "Max money by Codemasters|2043F5B8 000F423F"};
+    QTest::newRow("the file's comment before headings names no cheat")
+        << QByteArray("gametitle=Okami [SLUS-21115] (U)\ncomment=Cheats for Okami\n[Max Yen]\n"
+                      "patch=1,EE,20B4A0B8,extended,05F5E0FF\n")
+        << "Okami" << QStringList{"Max Yen|20B4A0B8 05F5E0FF"};
     QTest::newRow("no game title") << QByteArray("patch=1,EE,2043F5B4,word,43C80000\n") << "" << QStringList{};
 }
 
@@ -801,6 +818,15 @@ void TestImport::collectionTextIsDecoded_data()
     QTest::newRow("UTF-8") << QByteArray("Pok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
     QTest::newRow("UTF-8 with a byte order mark")
         << QByteArray("\xef\xbb\xbfPok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
+    // An editor added the mark to a file it did not encode: the mark is
+    // dropped and the rest read as Windows-1252, its UTF-8 letters mended.
+    QTest::newRow("a byte order mark before Windows-1252")
+        << QByteArray("\xef\xbb\xbfPok\xe9mon \x93quoted\x94")
+        << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x80\x9cquoted\xe2\x80\x9d");
+    QTest::newRow("a byte order mark before UTF-8 with a Windows-1252 letter")
+        << QByteArray("\xef\xbb\xbf"
+                      "Caf\xc3\xa9 and Pok\xe9mon")
+        << QString::fromUtf8("Caf\xc3\xa9 and Pok\xc3\xa9mon");
     QTest::newRow("UTF-8 encoded twice") << QByteArray("Pok\xc3\x83\xc2\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
     QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon \x80 \x93quoted\x94")
                                   << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d");
@@ -849,6 +875,8 @@ void TestImport::txtFilesAreTakenAsTheyAre_data()
                               << "Type on the console:\r\nMPKFA for god mode\r\n";
     QTest::newRow("CR LF kept, no final break") << QByteArray("IDDQD\r\nIDKFA") << "IDDQD\r\nIDKFA";
     QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon\n") << QString::fromUtf8("Pok\xc3\xa9mon\r\n");
+    QTest::newRow("Windows-1252 after a byte order mark")
+        << QByteArray("\xef\xbb\xbfPok\xe9mon\n") << QString::fromUtf8("Pok\xc3\xa9mon\r\n");
     QTest::newRow("a NUL byte: not text") << QByteArray("MZ\x90\x00\x03", 5) << "<none>";
 }
 
@@ -949,6 +977,13 @@ void TestImport::summarySaysEachCountInItsNumber_data()
                                 << "1 game you changed was kept as it is.";
     QTest::newRow("changed, 2") << "changed" << 2 << "en"
                                 << "2 games you changed were kept as they are.";
+    // A full disk fails every file after the first: a few are named.
+    QTest::newRow("failed, 1") << "failed" << 1 << "en"
+                               << "1 file could not be written: f1";
+    QTest::newRow("failed, 2") << "failed" << 2 << "en"
+                               << "2 files could not be written: f1; f2";
+    QTest::newRow("failed, 7") << "failed" << 7 << "en"
+                               << "7 files could not be written: f1; f2; f3; f4; f5; and 2 more";
     QTest::newRow("German, updated") << "updated" << 2 << "de"
                                      << "2 früher importierte Spiele wurden aktualisiert.";
     QTest::newRow("German, 1") << ImportSkip::Unreadable << 1 << "de"
@@ -981,6 +1016,9 @@ void TestImport::summarySaysEachCountInItsNumber()
         summary.Current = summary.AlreadyInLibrary = n, summary.GamesWritten = count == "current";
     else if (count == "changed")
         summary.KeptChanged = summary.AlreadyInLibrary = n;
+    else if (count == "failed")
+        for (int i = 1; i <= n; ++i)
+            summary.Failed.append(QString("f%1").arg(i));
     else
         summary.Skipped[count] = n;
     const QStringList lines = summary.Text().split('\n');
@@ -1856,6 +1894,67 @@ void TestImport::importedCheatsAreOnTheDiskBeforeAListNamesThem()
     QVERIFY2(lastCheat >= 0 && firstList > lastCheat, qPrintable(log));
     QVERIFY2(flush > lastCheat && flush < firstList, qPrintable("no flush of the library before its lists:\n" + log));
     QCOMPARE(dir.Read("psxlist.txt"), QByteArray("Tekken\r\nSpyro the Dragon\r\nBeta Game\r\n"));
+#endif
+}
+
+void TestImport::fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed_data()
+{
+    QTest::addColumn<QString>("full"); // the folder whose disk is full
+    QTest::addColumn<QStringList>("n64");
+    QTest::addColumn<QStringList>("psx");
+    QTest::addColumn<QByteArray>("n64List");
+    QTest::addColumn<QString>("summary");
+    const QByteArray zelda = "The Legend of Zelda: Ocarina of Time\r\nWave Race 64";
+    // The Nintendo 64's cheats are written and listed, the PlayStation's
+    // neither.
+    QTest::newRow("the PlayStation's cheats") << "Cheats/PSX" << QStringList{"Alpha Game.vnt", "Gamma Game.vnt"}
+                                              << QStringList{} << zelda + "\r\nAlpha Game\r\nGamma Game"
+                                              << "Imported 2 cheats for 2 games (2 new in the lists).\n"
+                                                 "1 file could not be written: Cannot create file "
+                                                 "Cheats\\PSX\\Beta Game.vnt (No space left on device)";
+    // Every cheat is written, and no list can name them.
+    QTest::newRow("the lists") << "." << QStringList{"Alpha Game.vnt", "Gamma Game.vnt"} << QStringList{"Beta Game.vnt"}
+                               << zelda
+                               << "Imported 3 cheats for 3 games (0 new in the lists).\n"
+                                  "2 files could not be written: Cannot create file N64list.txt (No space left on "
+                                  "device); Cannot create file psxlist.txt (No space left on device)";
+}
+
+void TestImport::fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed()
+{
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
+    // Nothing is listed without its file, what was written is listed where
+    // the list can take it, and the summary says what could not be written.
+    QFETCH(QString, full);
+    QFETCH(QStringList, n64);
+    QFETCH(QStringList, psx);
+    QFETCH(QByteArray, n64List);
+    QFETCH(QString, summary);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    WriteFolder(dir, "source",
+                {
+                    {kN64 + "Alpha Game (USA).cht", Cht({{"Alpha", "80000000 0001"}})},
+                    {"Sony - PlayStation/Beta Game (USA).cht", Cht({{"Beta", "80000000 0002"}})},
+                    {kN64 + "Gamma Game (USA).cht", Cht({{"Gamma", "80000000 0003"}})},
+                });
+    const QByteArray psxList = dir.Read("psxlist.txt");
+    const TRun vantrel = Run(VANTREL_BINARY, {"--import", dir.Path() + "/source"},
+                             {"LD_PRELOAD=" + QStringLiteral(SYNC_PROBE) + ':' + EXPORT_PROBE,
+                              "WRITE_PROBE_FULL=" + QFileInfo(dir.Path() + "/" + full).canonicalFilePath()},
+                             dir.Path(), 60000);
+    const QString errors = QString::fromUtf8(vantrel.Err);
+    QCOMPARE(vantrel.ExitCode, 1);
+    QVERIFY2(errors.contains(summary), qPrintable(errors));
+    QCOMPARE(dir.Entries("Cheats/N64"), n64);
+    QCOMPARE(dir.Entries("Cheats/PSX"), psx);
+    QCOMPARE(dir.Read("N64list.txt"), n64List);
+    QCOMPARE(dir.Read("psxlist.txt"), psxList);
+    QStringList recorded = n64 + psx;
+    recorded.sort();
+    QCOMPARE(RecordedFiles(dir).keys(), recorded);
 #endif
 }
 

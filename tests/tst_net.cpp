@@ -2,12 +2,17 @@
 #include "HttpTestServer.h"
 #include "WorkDir.h"
 #include "net/HTTPGet.h"
+#include "net/HTTPGetThread.h"
 #include "net/Internet.h"
 #include "net/Url.h"
 #include "runtime/FileLock.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <chrono>
+#include <semaphore>
 
 #include <zlib.h>
 
@@ -140,6 +145,8 @@ private slots:
     void unreachableServerFailsWithoutAFile();
     void abortStopsATransferWaitingOnTheNetwork_data();
     void abortStopsATransferWaitingOnTheNetwork();
+    void stopAskedAfterTheLastByteIsHonoured_data();
+    void stopAskedAfterTheLastByteIsHonoured();
     void limitsEndTheTransferWithAReason_data();
     void limitsEndTheTransferWithAReason();
     void failuresSayWhatHappened_data();
@@ -766,6 +773,48 @@ void TestNet::abortStopsATransferWaitingOnTheNetwork()
     QCOMPARE(f.Get.ErrorMessage(), QString("stopped"));
     QCOMPARE(f.Dir.Read(kTarget), kOld);
     QCOMPARE(f.Dir.Entries(), QStringList{kTarget});
+}
+
+void TestNet::stopAskedAfterTheLastByteIsHonoured_data()
+{
+    QTest::addColumn<bool>("keepExisting");
+    QTest::newRow("replacing a file") << false;
+    QTest::newRow("a new file") << true;
+}
+
+void TestNet::stopAskedAfterTheLastByteIsHonoured()
+{
+    // The whole body is stored and the file not yet named when the stop
+    // comes: the transfer still ends stopped, with nothing changed.
+    QFETCH(bool, keepExisting);
+    TFixture f;
+    if (!keepExisting)
+        f.Dir.Write(kTarget, kOld);
+    f.Get.KeepExisting = keepExisting;
+    f.Server.Script = [](const QByteArray&) { return Ok(Bytes(3000)); };
+    std::binary_semaphore asked(0);
+    int reached = 0;
+    SetBeforeCommitHook([&] {
+        ++reached;
+        // Asked on the UI thread, as the Stop button asks it, while the
+        // worker waits at that moment.
+        QMetaObject::invokeMethod(
+            &f.Get,
+            [&] {
+                f.Get.AbortFetch();
+                asked.release();
+            },
+            Qt::QueuedConnection);
+        asked.try_acquire_for(std::chrono::seconds(10));
+    });
+    const auto unhook = qScopeGuard([] { SetBeforeCommitHook({}); });
+    QVERIFY(f.Fetch("http://cheats.test/Doom.vnt"));
+    QCOMPARE(reached, 1);
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QCOMPARE(f.Get.ErrorMessage(), QString("stopped"));
+    QCOMPARE(f.Dir.Entries(), keepExisting ? QStringList{} : QStringList{kTarget});
+    if (!keepExisting)
+        QCOMPARE(f.Dir.Read(kTarget), kOld);
 }
 
 void TestNet::limitsEndTheTransferWithAReason_data()

@@ -63,6 +63,18 @@ MUTATIONS = [
     # The server tree and the server address.
     ("library/server/ServerExport.cpp", "            const QByteArray path = out + '/' + StringToAnsi(game) + \".vnt\";", "            const QByteArray path = out + '/' + game.toUtf8() + \".vnt\";", "high"),
     ("library/lists/ServerList.cpp", "    append.Key = [](const QString& name) { return name.toCaseFolded(); };\n", "", "normal"),
+    # A write that fails half-way (a full disk): the others go on, what was
+    # written is listed and on record, the failed one is neither.
+    ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(outcome.Failure);\n                continue;", "                FSummary.Failed.append(outcome.Failure);", "high"),
+    ("library/server/ServerExport.cpp", "            summary.NotWritten.append(e.Message());\n            return TOutcome::LeftAlone;", "            throw;", "high"),
+    ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(e.Message());\n                list.New.clear();\n                continue;", "                throw;", "normal"),
+    # Edges of the collections' text.
+    ("library/import/PnachReader.cpp", "    cheats = loose + cheats;", "    cheats = cheats + loose;", "normal"),
+    ("library/import/CollectionText.cpp", "    if (utf8.hasError())\n        text = AnsiToString(view);", "    if (utf8.hasError() && !bytes.startsWith(\"\\xEF\\xBB\\xBF\"))\n        text = AnsiToString(view);", "high"),
+    # A new file named by a link, its folder not flushed after.
+    ("runtime/AtomicFile.cpp", "        FTemporary.clear();\n    }\n    if (FDurable)\n        SyncFolder(QFile::decodeName(FFolder));\n    return true;", "        FTemporary.clear();\n    }\n    return true;", "high"),
+    # A stop asked between the last byte and the commit.
+    ("net/HTTPGetThread.cpp", "    std::lock_guard lock(FDecision);\n    if (const auto reason = EndReason())\n        return Fail(*reason);\n", "    std::lock_guard lock(FDecision);\n", "high"),
     ("library/Library.cpp", "    return ServerAddress() + QLatin1Char('/') + platform.ServerFolder", "    return DefaultServerAddress() + QLatin1Char('/') + platform.ServerFolder", "high"),
     ("library/lists/ListFile.cpp", "    if (bytes.contains('\\0'))\n        return TTextTexts::tr(\"it holds a NUL byte", "    if (false)\n        return TTextTexts::tr(\"it holds a NUL byte", "high"),
 

@@ -994,6 +994,14 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>Cannot import %1: the zip reader (libarchive) cannot be loaded</source>
         <translation>%1 kann nicht importiert werden: Das Programm zum Lesen von Zip-Archiven (libarchive) kann nicht geladen werden</translation>
     </message>
+    <message>
+        <source>1 file could not be written: %1</source>
+        <translation>1 Datei konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 files could not be written: %2</source>
+        <translation>%1 Dateien konnten nicht geschrieben werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>TInternetTexts</name>
@@ -1111,6 +1119,13 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     </message>
 </context>
 <context>
+    <name>TPrintableTexts</name>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+</context>
+<context>
     <name>TServerTreeTexts</name>
     <message>
         <source>Cannot export to %1 (%2)</source>
@@ -1207,6 +1222,14 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>Left %1 files as they are, which the export did not write: %2</source>
         <translation>%1 Dateien unverändert gelassen, die nicht der Export geschrieben hat: %2</translation>
+    </message>
+    <message>
+        <source>Failed to write %1 file: %2</source>
+        <translation>%1 Datei konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Failed to write %1 files: %2</source>
+        <translation>%1 Dateien konnten nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>

@@ -165,8 +165,8 @@ TImportSummary TCollectionImport::ImportFrom(const QString& source, const QStrin
     progress.close();
     FReloadList();
     FStatus->Say(TForm1Texts::tr("Imported %1").arg(summary.ImportedText()));
-    QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok,
-                     FWindow);
+    QMessageBox done(summary.Failed.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+                     TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok, FWindow);
     done.setObjectName(QStringLiteral("ImportSummaryBox"));
     done.exec();
     return summary;

@@ -80,7 +80,7 @@ void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 // An import with its progress and its summary on stderr: 0 when the library
-// has the collection's cheats now, 1 when it could not get them. Throws
+// has the collection's cheats now, 1 when it could not get them all. Throws
 // Exception when the source as a whole is refused.
 int ImportShowingProgress(const QString& source)
 {
@@ -94,7 +94,7 @@ int ImportShowingProgress(const QString& source)
         return true;
     });
     std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
-    return summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0 ? 0 : 1;
+    return summary.Failed.isEmpty() && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0) ? 0 : 1;
 }
 
 // `vantrel --import PATH`.

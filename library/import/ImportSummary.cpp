@@ -3,6 +3,8 @@
 
 #include "import/ImportTexts.h"
 
+#include "library/PrintableText.h"
+
 #include <QLocale>
 
 namespace {
@@ -70,6 +72,11 @@ QString TImportSummary::Text() const
     if (Stopped)
         lines.append(TImportTexts::tr("The import was stopped; what it had imported is kept."));
     lines.append(TImportTexts::tr("Imported %1 (%2 new in the lists).").arg(ImportedText(), c.toString(GamesAdded)));
+    if (Failed.size() == 1)
+        lines.append(TImportTexts::tr("1 file could not be written: %1").arg(PrintableItems(Failed)));
+    else if (!Failed.isEmpty())
+        lines.append(TImportTexts::tr("%1 files could not be written: %2")
+                         .arg(c.toString(Failed.size()), PrintableItems(Failed)));
     if (Replaced > 0)
         lines.append(Replaced == 1
                          ? TImportTexts::tr("1 game imported before was updated.")

@@ -40,6 +40,9 @@ struct TImportSummary {
                                 //   (the others: the user's own, or downloaded)
     QMap<QString, int> Skipped; // reason (ImportSkip) -> how many
     QStringList UnstorableCharacters;
+    // Files that could not be written (a full disk), each as its message:
+    // their games are neither counted nor listed, and keep what they had.
+    QStringList Failed;
     bool Stopped = false; // cancelled: what was done is kept
 
     // The summary in a few lines, for a box or a terminal.

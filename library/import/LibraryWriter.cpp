@@ -113,14 +113,21 @@ public:
         std::vector<size_t> games(FGames.size());
         std::iota(games.begin(), games.end(), size_t(0));
         QtConcurrent::blockingMap(games, [this, &outcomes](size_t k) { outcomes[k] = Settle(FGames[k]); });
-        std::exception_ptr failure;
+        std::exception_ptr fault;
         for (size_t k = 0; k < FGames.size(); ++k) {
             const TGame& game = FGames[k];
             const TOutcome& outcome = outcomes[k];
             TListState& list = FLists[game.Platform];
-            if (outcome.Failure) {
-                if (!failure)
-                    failure = outcome.Failure;
+            if (outcome.Fault) {
+                if (!fault)
+                    fault = outcome.Fault;
+                continue;
+            }
+            // The file's fault, not the import's (a full disk, a folder that
+            // takes no more): the game keeps what it had and is not listed
+            // for it, and the others go on.
+            if (!outcome.Failure.isEmpty()) {
+                FSummary.Failed.append(outcome.Failure);
                 continue;
             }
             if (outcome.Written) {
@@ -141,8 +148,8 @@ public:
             }
             ListLater(list, game.Key, game.Name);
         }
-        if (failure)
-            std::rethrow_exception(failure);
+        if (fault)
+            std::rethrow_exception(fault);
     }
 
     void Finish(const QMap<QString, QString>& values)
@@ -158,10 +165,10 @@ public:
         }
         try {
             FRecord.Save();
-        } catch (...) {
-            // The cheats are there all the same: they are listed.
-            WriteLists();
-            throw;
+        } catch (const Exception& e) {
+            // The cheats are there all the same: they are listed, and the
+            // next import takes them for the user's.
+            FSummary.Failed.append(e.Message());
         }
         WriteLists();
     }
@@ -202,7 +209,16 @@ public:
             append.Key = [](const QString& entry) {
                 return IsSafeGameName(entry) ? GameMatchKey(entry) : QLatin1Char('/') + entry;
             };
-            const TListAppended appended = AppendMissingNames(platform.ListFile, append);
+            TListAppended appended;
+            try {
+                appended = AppendMissingNames(platform.ListFile, append);
+            } catch (const Exception& e) {
+                // As below: the cheats are there, and importing again lists
+                // them once the list can be written.
+                FSummary.Failed.append(e.Message());
+                list.New.clear();
+                continue;
+            }
             list.New.clear();
             if (appended.Missing.isEmpty())
                 continue;
@@ -277,10 +293,11 @@ private:
 
     // What a worker made of a game's file.
     struct TOutcome {
-        bool Written = false; // else kept as it was
-        bool Current = false; // kept, as the collection's version is the same
-        QByteArray Digest;    // of what was written
-        std::exception_ptr Failure;
+        bool Written = false;     // else kept as it was
+        bool Current = false;     // kept, as the collection's version is the same
+        QByteArray Digest;        // of what was written
+        QString Failure;          // why it could not be written
+        std::exception_ptr Fault; // anything else that went wrong
     };
 
     // On a worker thread: reads the gathered blocks and writes one file.
@@ -292,8 +309,10 @@ private:
                 outcome.Current = true;
             else if (game.Fate == TFate::New || game.Fate == TFate::Replace)
                 outcome.Written = Write(game, outcome.Digest);
+        } catch (const Exception& e) {
+            outcome.Failure = e.Message();
         } catch (...) {
-            outcome.Failure = std::current_exception();
+            outcome.Fault = std::current_exception();
         }
         return outcome;
     }
