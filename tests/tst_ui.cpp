@@ -3582,15 +3582,28 @@ void TestUi::onlyCancelStopsTheCollectionsDownload()
 void TestUi::emptyLibraryIsOfferedTheCollectionOnce_data()
 {
     QTest::addColumn<QString>("answer");
-    QTest::newRow("Download") << "Download";
-    QTest::newRow("Not Now") << "Not Now";
+    QTest::addColumn<QString>("address"); // empty: the default
+    QTest::addColumn<QString>("offer");
+    const QString another = "Your library holds no cheats yet. Download RetroArch's public cheat collection "
+                            "(cheats for thousands of games) from collection.test and import it?";
+    QTest::newRow("Download") << "Download" << kCollectionAddress << another;
+    QTest::newRow("Not Now") << "Not Now" << kCollectionAddress << another;
+    // Its size is known without asking the server, which nothing may do
+    // before the user agrees; another address's is not.
+    QTest::newRow("the default address, Not Now")
+        << "Not Now" << QString()
+        << "Your library holds no cheats yet. Download RetroArch's public cheat collection "
+           "(cheats for thousands of games, about 30 MB) from buildbot.libretro.com and import it?";
 }
 
 void TestUi::emptyLibraryIsOfferedTheCollectionOnce()
 {
     QFETCH(QString, answer);
+    QFETCH(QString, address);
+    QFETCH(QString, offer);
     TProgram p;
-    SaveCollectionAddress(kCollectionAddress);
+    if (!address.isEmpty())
+        SaveCollectionAddress(address);
     const QByteArray zip = CollectionZip();
     p.Server.Script = [&](const QByteArray&) { return CollectionAnswer(zip); };
     // As the program's start in the user's library does.
@@ -3622,9 +3635,7 @@ void TestUi::emptyLibraryIsOfferedTheCollectionOnce()
         QVERIFY(THTTPGet::WaitForWorkers(5000));
         p.Form().close();
     }
-    QCOMPARE(offers,
-             QStringList{"Your library holds no cheats yet. Download RetroArch's public cheat collection "
-                         "(cheats for thousands of games) from collection.test and import it?"});
+    QCOMPARE(offers, QStringList{offer});
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
     QCOMPARE(summaries, answer == "Download" ? QStringList{kCollectionSummary} : QStringList());
     QCOMPARE(p.Server.Requests.size(), answer == "Download" ? 1 : 0);

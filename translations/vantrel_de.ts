@@ -646,6 +646,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>Clear &amp;Recent Games</source>
         <translation>&amp;Zuletzt geholte Spiele vergessen</translation>
     </message>
+    <message>
+        <source>Your library holds no cheats yet. Download RetroArch&apos;s public cheat collection (cheats for thousands of games, about %1 MB) from %2 and import it?</source>
+        <translation>Ihre Bibliothek enthält noch keine Cheats. Die öffentliche Cheat-Sammlung von RetroArch (Cheats für Tausende Spiele, etwa %1 MB) von %2 herunterladen und importieren?</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
