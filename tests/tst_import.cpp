@@ -239,6 +239,8 @@ private slots:
     void faultOfTheWholeArchiveChangesNothing();
     void faultyEntriesAreSkippedAndCounted();
     void hostileFilesInAFolderAreSkippedAndCounted();
+    void skippedEntriesAreNamedWithTheirReason_data();
+    void skippedEntriesAreNamedWithTheirReason();
     void listThatCannotBeReadIsNamedInTheSummary_data();
     void listThatCannotBeReadIsNamedInTheSummary();
     void stoppedImportKeepsWhatItImportedListsIncluded();
@@ -1284,6 +1286,113 @@ void TestImport::hostileFilesInAFolderAreSkippedAndCounted()
     QVERIFY2(summary.Text().size() < 1000, qPrintable(summary.Text()));
 }
 
+void TestImport::skippedEntriesAreNamedWithTheirReason_data()
+{
+    // "path|text" (a cheat of its own where there is no text; "->target"
+    // a symbolic link, "<65 MiB>" a file over every cheat's size).
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<bool>("zipped");
+    QTest::addColumn<QStringList>("details"); // what Details() says
+    const QByteArray noise("\x89\xff\x13garbage\xfe=\x01");
+    QTest::newRow("8 files that are not cheat files") << QByteArrayList{"README.md|Read me",
+                                                                        "covers/Crash.png|" + noise,
+                                                                        "Sony - PlayStation/Notes.doc|notes",
+                                                                        "Sony - PlayStation/Noise.cht|" + noise,
+                                                                        "Nintendo - Nintendo 64/Empty.cht|",
+                                                                        "PC/Binary.txt|" + QByteArray("a\0b", 3),
+                                                                        ".DS_Store|" + noise,
+                                                                        "pcsx2/broken.pnach|no title here"}
+                                                      << false
+                                                      << QStringList{"Skipped, by name:",
+                                                                     "  8 files that are not cheat files:",
+                                                                     "    .DS_Store",
+                                                                     "    Nintendo - Nintendo 64/Empty.cht",
+                                                                     "    PC/Binary.txt",
+                                                                     "    README.md",
+                                                                     "    Sony - PlayStation/Noise.cht",
+                                                                     "    Sony - PlayStation/Notes.doc",
+                                                                     "    covers/Crash.png",
+                                                                     "    pcsx2/broken.pnach"};
+    QTest::newRow("1 file") << QByteArrayList{"README.md|Read me"} << false
+                            << QStringList{"Skipped, by name:", "  1 file that is not a cheat file:", "    README.md"};
+    QTest::newRow("files of other systems, by folder")
+        << QByteArrayList{"Atari - 2600/Pong (USA).cht", "Atari - 2600/Adventure (USA).cht",
+                          "Nintendo - Game Boy Advance/Golden Sun (USA).cht", "Atari - 2600/Combat (USA).cht",
+                          "Loose (USA).cht"}
+        << true
+        << QStringList{"Skipped, by name:", "  5 files of a system without a list here:", "    Atari - 2600/ (3 files)",
+                       "    Nintendo - Game Boy Advance/ (1 file)", "    Loose (USA).cht"};
+    QTest::newRow("a path outside the archive")
+        << QByteArrayList{"../" + kN64 + "Climbs Out (USA).cht"} << true
+        << QStringList{"Skipped, by name:", "  1 archive entry with a path outside the archive:",
+                       "    ../Nintendo - Nintendo 64/Climbs Out (USA).cht"};
+    QTest::newRow("a symbolic link") << QByteArrayList{kN64 + "Linked (USA).cht|->/etc/passwd"} << true
+                                     << QStringList{"Skipped, by name:", "  1 symbolic link in the archive:",
+                                                    "    Nintendo - Nintendo 64/Linked (USA).cht"};
+    QTest::newRow("too large") << QByteArrayList{kN64 + "Huge (USA).cht|<65 MiB>"} << false
+                               << QStringList{"Skipped, by name:", "  1 file larger than any cheat (64 MiB):",
+                                              "    Nintendo - Nintendo 64/Huge (USA).cht"};
+    QTest::newRow("a name that cannot be a file name")
+        << QByteArrayList{"pcsx2/0A1B2C3D.pnach|gametitle=Rock/Roll Racing\npatch=1,EE,20000000,word,1\n"} << true
+        << QStringList{"Skipped, by name:", "  1 game whose name cannot be a file name:", "    pcsx2/0A1B2C3D.pnach"};
+    QTest::newRow("a name too long")
+        << QByteArrayList{"pcsx2/0A1B2C3E.pnach|gametitle=" + QString(130, QChar(0xE9)).toUtf8()
+                          + "\npatch=1,EE,20000000,word,1\n"}
+        << true
+        << QStringList{
+               "Skipped, by name:", "  1 game whose name is too long for a file name:", "    pcsx2/0A1B2C3E.pnach"};
+    QTest::newRow("cheats the code page cannot hold")
+        << QByteArrayList{"Sony - PlayStation/Dragon Quest (Japan).cht|"
+                          + Cht({{"\xe7\x84\xa1\xe9\x99\x90 HP", "80012345 FFFF"},
+                                 {"\xe7\x84\xa1 MP", "80012347 FFFF"},
+                                 {"Max Gold", "80012346 FFFF"}})}
+        << true
+        << QStringList{"Skipped, by name:", "  2 cheats holding characters the library cannot store:",
+                       "    Sony - PlayStation/Dragon Quest (Japan).cht"};
+    // Names from outside cannot break the lines or turn what follows round.
+    QTest::newRow("names escaped") << QByteArrayList{"notes\nsecond line.doc|x", "evil\xe2\x80\xaegnp.exe|x"} << true
+                                   << QStringList{"Skipped, by name:", "  2 files that are not cheat files:",
+                                                  "    notes\\nsecond line.doc", "    evil\\u202Egnp.exe"};
+    QByteArrayList many;
+    QStringList named{"Skipped, by name:", "  103 files that are not cheat files:"};
+    for (int i = 0; i < 103; ++i) {
+        many.append(QString("file %1.bin|x").arg(i, 3, 10, QChar('0')).toUtf8());
+        if (i < 100)
+            named.append(QString("    file %1.bin").arg(i, 3, 10, QChar('0')));
+    }
+    named.append("    and 3 more");
+    QTest::newRow("a hundred named, the rest counted") << many << true << named;
+}
+
+void TestImport::skippedEntriesAreNamedWithTheirReason()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(bool, zipped);
+    QFETCH(QStringList, details);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    const QString source = dir.Path() + (zipped ? "/source.zip" : "/source");
+    std::unique_ptr<TZipWriter> zip(zipped ? new TZipWriter(source) : nullptr);
+    for (const QByteArray& file : files) {
+        const qsizetype text = file.indexOf('|');
+        const QByteArray path = text < 0 ? file : file.left(text);
+        const QByteArray bytes = text < 0 ? Cht({{"Lives", "80000001 0001"}}) : file.mid(text + 1);
+        if (zip && bytes.startsWith("->")) {
+            zip->AddLink(path, bytes.mid(2));
+        } else if (zip) {
+            zip->Add(path, bytes);
+        } else {
+            dir.Write("source/" + QString::fromUtf8(path), bytes == "<65 MiB>" ? QByteArray() : bytes);
+            // Sparse: the size without the disk.
+            if (bytes == "<65 MiB>")
+                QVERIFY(QFile::resize(source + "/" + QString::fromUtf8(path), 65 << 20));
+        }
+    }
+    zip.reset();
+    const TImportSummary summary = ImportCheats(source);
+    QCOMPARE(summary.Details().split('\n'), details);
+}
+
 void TestImport::listThatCannotBeReadIsNamedInTheSummary_data()
 {
     QTest::addColumn<QString>("list"); // what N64list.txt is
@@ -1309,6 +1418,7 @@ void TestImport::listThatCannotBeReadIsNamedInTheSummary()
     const QString reason = ImportSkip::NotListed("N64list.txt", "Cannot open file N64list.txt", 1);
     QCOMPARE(summary.Skipped.value(reason), 1);
     QVERIFY2(summary.Text().contains("N64list.txt"), qPrintable(summary.Text()));
+    QCOMPARE(summary.Details(), "Skipped, by name:\n  1 " + reason + ":\n    Wave Race 64");
 }
 
 void TestImport::stoppedImportKeepsWhatItImportedListsIncluded()
@@ -1345,6 +1455,15 @@ void TestImport::commandLineImportsAndSaysHowItWent()
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);
     QVERIFY2(errors.contains("Imported 8 cheats for 6 games (4 new in the lists)."), qPrintable(errors));
     QVERIFY2(errors.contains("vantrel: 11 of 11 files"), qPrintable(errors));
+    // What was skipped, by name, after the summary.
+    QVERIFY2(errors.contains("Skipped, by name:\n"
+                             "  1 cheat holding characters the library cannot store:\n"
+                             "    Sony - PlayStation/Dragon Quest (Japan).cht\n"
+                             "  1 file of a system without a list here:\n"
+                             "    Nintendo - Super Nintendo Entertainment System/ (1 file)\n"
+                             "  1 file that is not a cheat file:\n"
+                             "    Sony - PlayStation/Noise.cht\n"),
+             qPrintable(errors));
     QVERIFY(dir.Exists("Cheats/PC/Blood.vnt"));
     // All there already: still a success.
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);

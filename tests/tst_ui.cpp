@@ -460,6 +460,8 @@ private slots:
     void foundCollectionIsOfferedOnce_data();
     void foundCollectionIsOfferedOnce();
     void enterInTheImportsProgressLetsItGoOn();
+    void importSummaryNamesWhatItSkippedInItsDetails_data();
+    void importSummaryNamesWhatItSkippedInItsDetails();
     void fileGivenAtTheStartIsImportedOnceConfirmed_data();
     void fileGivenAtTheStartIsImportedOnceConfirmed();
     void searchWordsAnswerAsPeopleType_data();
@@ -2878,6 +2880,52 @@ void TestUi::enterInTheImportsProgressLetsItGoOn()
     import.ImportFrom(p.Dir.Path() + "/collection");
     QVERIFY2(pressedAt >= 0 && pressedAt < total, "the import ended before its progress showed");
     QCOMPARE(summary, QString("Imported %1 cheats for %1 games (%1 new in the lists).").arg(kGames));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::importSummaryNamesWhatItSkippedInItsDetails_data()
+{
+    QTest::addColumn<QStringList>("files"); // beside a cheat that is imported
+    QTest::addColumn<QString>("text");      // the box's
+    QTest::addColumn<QString>("details");   // behind Show Details
+    QTest::newRow("nothing skipped") << QStringList{} << "Imported 1 cheat for 1 game (1 new in the lists)."
+                                     << "";
+    QTest::newRow("files skipped") << QStringList{"readme.txt", "Atari - 2600/Pitfall! (USA).cht",
+                                                  "Atari - 2600/Combat (USA).cht", "DOS/Quake (USA)\u202E.png"}
+                                   << "Imported 1 cheat for 1 game (1 new in the lists).\nSkipped:\n"
+                                      "  2 files of a system without a list here\n"
+                                      "  2 files that are not cheat files"
+                                   << "Skipped, by name:\n"
+                                      "  2 files of a system without a list here:\n"
+                                      "    Atari - 2600/ (2 files)\n"
+                                      "  2 files that are not cheat files:\n"
+                                      "    DOS/Quake (USA)\\u202E.png\n"
+                                      "    readme.txt";
+}
+
+void TestUi::importSummaryNamesWhatItSkippedInItsDetails()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+    TProgram p;
+    p.Dir.Write("collection/DOS/Quake (USA).cht", "cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"god\"\n");
+    for (const QString& file : files)
+        p.Dir.Write("collection/" + file, "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = \"1\"\n");
+    QString shownText;
+    QString shownDetails = "<no box>";
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->objectName() == "ImportSummaryBox") {
+            shownText = box->text();
+            shownDetails = box->detailedText();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    TCollectionImport import(&p.Form(), p.Form().findChild<TStatusLine*>(), [] {});
+    import.ImportFrom(p.Dir.Path() + "/collection");
+    QCOMPARE(shownText, text);
+    QCOMPARE(shownDetails, details);
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
 

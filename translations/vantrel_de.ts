@@ -998,6 +998,26 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>Cannot import %1: the zip reader (libarchive) cannot be loaded</source>
         <translation>%1 kann nicht importiert werden: Das Programm zum Lesen von Zip-Archiven (libarchive) kann nicht geladen werden</translation>
     </message>
+    <message>
+        <source>%1 (1 file)</source>
+        <translation>%1 (1 Datei)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 files)</source>
+        <translation>%1 (%2 Dateien)</translation>
+    </message>
+    <message>
+        <source>and 1 more</source>
+        <translation>und 1 weitere</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Skipped, by name:</source>
+        <translation>Übersprungen, mit Namen:</translation>
+    </message>
 </context>
 <context>
     <name>TInternetTexts</name>

@@ -183,6 +183,8 @@ TImportSummary TCollectionImport::ImportFrom(const QString& source, const QStrin
     QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok,
                      FWindow);
     done.setObjectName(QStringLiteral("ImportSummaryBox"));
+    // Which files were skipped, behind Show Details: the box stays short.
+    done.setDetailedText(summary.Details());
     done.exec();
     return summary;
 }

@@ -59,18 +59,18 @@ public:
     void Add(TPrepared prepared)
     {
         if (!prepared.Skip.isEmpty()) {
-            Skip(prepared.Skip);
+            Skip(prepared.Skip, prepared.Path);
             return;
         }
         if (!prepared.Game)
             return;
         if (prepared.UnstorableCheats > 0)
-            Skip(ImportSkip::Unstorable, prepared.Unstorable, prepared.UnstorableCheats);
+            Skip(ImportSkip::Unstorable, prepared.Path, prepared.Unstorable, prepared.UnstorableCheats);
         const TImportedGame& game = *prepared.Game;
         TListState& list = FLists[game.Platform];
         const QString key = GameMatchKey(game.Title);
         if (key.isEmpty()) {
-            Skip(ImportSkip::NotACheatFile);
+            Skip(ImportSkip::NotACheatFile, prepared.Path);
             return;
         }
         const QString written = game.Platform->Caption + QLatin1Char('/') + key;
@@ -78,18 +78,18 @@ public:
         // Every variant takes the name its game's first one was given.
         const QString name = at >= 0 ? FGames[at].Name : LibraryGameName(list.Listed.value(key), game.Title);
         if (!IsSafeGameName(name)) {
-            Skip(ImportSkip::UnsafeName);
+            Skip(ImportSkip::UnsafeName, prepared.Path);
             return;
         }
         // The entry's fault, not the import's: the file system would refuse
         // the file and end the import with a message as long as the name.
         if (QFile::encodeName(name + QLatin1String(".vnt")).size() > NAME_MAX) {
-            Skip(ImportSkip::NameTooLong);
+            Skip(ImportSkip::NameTooLong, prepared.Path);
             return;
         }
         const QStringList nameUnstorable = UnstorableCharacters(name);
         if (!nameUnstorable.isEmpty()) {
-            Skip(ImportSkip::Unstorable, nameUnstorable, qMax(1, prepared.CheatCount));
+            Skip(ImportSkip::Unstorable, prepared.Path, nameUnstorable, qMax(1, prepared.CheatCount));
             return;
         }
         if (prepared.CheatCount == 0)
@@ -166,13 +166,16 @@ public:
         WriteLists();
     }
 
-    void Skip(const QString& reason, const QStringList& characters = {}, qsizetype count = 1)
+    void Skip(const QString& reason, const QString& name, const QStringList& characters = {}, qsizetype count = 1)
     {
-        FSummary.Skipped[reason] += int(count);
-        for (const QString& c : characters) {
-            if (!FSummary.UnstorableCharacters.contains(c))
-                FSummary.UnstorableCharacters.append(c);
-        }
+        FSummary.Skip(reason, name, int(count), characters);
+    }
+
+    // Games the list could not take, by name.
+    void SkipUnlisted(const QString& reason, const QStringList& names)
+    {
+        for (const QString& name : names)
+            Skip(reason, name);
     }
 
     // Each list once, with every new entry: all of them or none.
@@ -190,7 +193,7 @@ public:
             if (!list.Readable) {
                 // Said, not left to a count of none: a list gone, made a
                 // folder or a link to nothing is the user's to mend.
-                Skip(ImportSkip::NotListed(platform.ListFile, list.Unreadable, list.New.size()), {}, list.New.size());
+                SkipUnlisted(ImportSkip::NotListed(platform.ListFile, list.Unreadable, list.New.size()), list.New);
                 list.New.clear();
                 continue;
             }
@@ -209,8 +212,8 @@ public:
             if (appended.Refused) {
                 // The cheats are there; once the list is mended, importing
                 // again lists them.
-                Skip(ImportSkip::NotListed(platform.ListFile, *appended.Refused, appended.Missing.size()), {},
-                     appended.Missing.size());
+                SkipUnlisted(ImportSkip::NotListed(platform.ListFile, *appended.Refused, appended.Missing.size()),
+                             appended.Missing);
                 continue;
             }
             FSummary.GamesAdded += int(appended.Missing.size());
