@@ -235,6 +235,8 @@ private slots:
     void collectionIsImportedAndASecondImportChangesNothing();
     void retroArchCollectionReadsAsItsPlayersMeantIt();
     void gameListedUnderASpellingNoFileCanHoldIsImportedUnderOneItCan();
+    void gameIsNamedByItsBestSpellingWhicheverFileComesFirst_data();
+    void gameIsNamedByItsBestSpellingWhicheverFileComesFirst();
     void faultOfTheWholeArchiveChangesNothing_data();
     void faultOfTheWholeArchiveChangesNothing();
     void faultyEntriesAreSkippedAndCounted();
@@ -1087,6 +1089,79 @@ void TestImport::gameListedUnderASpellingNoFileCanHoldIsImportedUnderOneItCan()
     const QMap<QString, QByteArray> before = Snapshot(dir);
     ImportCheats(dir.Path() + "/source");
     QCOMPARE(Snapshot(dir), before);
+}
+
+void TestImport::gameIsNamedByItsBestSpellingWhicheverFileComesFirst_data()
+{
+    QTest::addColumn<QByteArray>("listed"); // N64list.txt
+    // In the order the archive holds them; "path\ntext", a cheat of its own where there is no text.
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QString>("file");    // the game's, in the library
+    QTest::addColumn<QByteArray>("list"); // N64list.txt afterwards
+    const QByteArray none;
+    QTest::newRow("mixed case met after capitals")
+        << none << QByteArrayList{kN64 + "AEROGAUGE (Japan).cht", kN64 + "AeroGauge (USA).cht"}
+        << "Cheats/N64/AeroGauge.vnt" << QByteArray("AeroGauge\r\n");
+    QTest::newRow("the apostrophe met after the spelling without it")
+        << none
+        << QByteArrayList{kN64 + "Legend of Zelda, The - Majoras Mask (USA).cht",
+                          kN64 + "Legend of Zelda, The - Majora's Mask (Europe).cht",
+                          kN64 + "Legend of Zelda, The - Majoras Mask (Japan).cht"}
+        << "Cheats/N64/The Legend of Zelda: Majora's Mask.vnt" << QByteArray("The Legend of Zelda: Majora's Mask\r\n");
+    QTest::newRow("the best spelling met first")
+        << none << QByteArrayList{kN64 + "AeroGauge (USA).cht", kN64 + "AEROGAUGE (Japan).cht"}
+        << "Cheats/N64/AeroGauge.vnt" << QByteArray("AeroGauge\r\n");
+    QTest::newRow("capitals only: the case of its words")
+        << none << QByteArrayList{kN64 + "DARK RIFT (USA).cht", kN64 + "DARK RIFT (Europe).cht"}
+        << "Cheats/N64/Dark Rift.vnt" << QByteArray("Dark Rift\r\n");
+    QTest::newRow("the list's spelling over a better one met")
+        << QByteArray("AEROGAUGE\r\n") << QByteArrayList{kN64 + "AeroGauge (USA).cht", kN64 + "AEROGAUGE (Japan).cht"}
+        << "Cheats/N64/AEROGAUGE.vnt" << QByteArray("AEROGAUGE\r\n");
+    // A title that cannot name a file, met first, is not the game's end: it
+    // goes under the spelling that can.
+    QTest::newRow("a spelling no file can hold, then one it can")
+        << none
+        << QByteArrayList{"pcsx2/0A1B2C3D.pnach\ngametitle=Rock/Roll Racing [SLUS-00000]\n[Cash]\n"
+                          "patch=1,EE,20000000,word,1\n",
+                          "Sony - PlayStation 2/Rock_Roll Racing (USA).cht"}
+        << "Cheats/PSX2/Rock-Roll Racing.vnt" << none;
+}
+
+void TestImport::gameIsNamedByItsBestSpellingWhicheverFileComesFirst()
+{
+    QFETCH(QByteArray, listed);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, list);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.Write("N64list.txt", listed);
+    dir.MakeDir("source");
+    QList<QByteArray> cheats;
+    {
+        TZipWriter zip(dir.Path() + "/source/cheats.zip");
+        for (const QByteArray& entry : files) {
+            const qsizetype text = entry.indexOf('\n');
+            const QByteArray path = text < 0 ? entry : entry.left(text);
+            cheats.append(text < 0 ? "Cheat of " + path : QByteArray("Cash"));
+            zip.Add(path, text < 0 ? Cht({{cheats.last(), "80000000 0001"}}) : entry.mid(text + 1));
+        }
+    }
+    const TImportSummary summary = ImportCheats(dir.Path() + "/source/cheats.zip");
+    QVERIFY2(summary.Skipped.isEmpty(), qPrintable(summary.Text()));
+    QCOMPARE(summary.GamesWritten, 1);
+    const QString folder = QFileInfo(file).path();
+    QCOMPARE(dir.Entries(folder), QStringList{QFileInfo(file).fileName()});
+    // One file with every variant in it.
+    const QByteArray written = dir.Read(file);
+    for (const QByteArray& cheat : std::as_const(cheats))
+        QVERIFY2(written.contains(cheat), written.constData());
+    if (!list.isNull())
+        QCOMPARE(dir.Read("N64list.txt"), list);
+    // A second import finds the game under the same name.
+    const TImportSummary again = ImportCheats(dir.Path() + "/source/cheats.zip");
+    QCOMPARE(again.GamesWritten, 0);
+    QCOMPARE(dir.Entries(folder), QStringList{QFileInfo(file).fileName()});
 }
 
 void TestImport::retroArchCollectionReadsAsItsPlayersMeantIt()
