@@ -235,10 +235,14 @@ private slots:
     void collectionIsImportedAndASecondImportChangesNothing();
     void retroArchCollectionReadsAsItsPlayersMeantIt();
     void gameListedUnderASpellingNoFileCanHoldIsImportedUnderOneItCan();
+    void gameIsNamedByItsBestSpellingWhicheverFileComesFirst_data();
+    void gameIsNamedByItsBestSpellingWhicheverFileComesFirst();
     void faultOfTheWholeArchiveChangesNothing_data();
     void faultOfTheWholeArchiveChangesNothing();
     void faultyEntriesAreSkippedAndCounted();
     void hostileFilesInAFolderAreSkippedAndCounted();
+    void skippedEntriesAreNamedWithTheirReason_data();
+    void skippedEntriesAreNamedWithTheirReason();
     void listThatCannotBeReadIsNamedInTheSummary_data();
     void listThatCannotBeReadIsNamedInTheSummary();
     void stoppedImportKeepsWhatItImportedListsIncluded();
@@ -1125,6 +1129,79 @@ void TestImport::gameListedUnderASpellingNoFileCanHoldIsImportedUnderOneItCan()
     QCOMPARE(Snapshot(dir), before);
 }
 
+void TestImport::gameIsNamedByItsBestSpellingWhicheverFileComesFirst_data()
+{
+    QTest::addColumn<QByteArray>("listed"); // N64list.txt
+    // In the order the archive holds them; "path\ntext", a cheat of its own where there is no text.
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QString>("file");    // the game's, in the library
+    QTest::addColumn<QByteArray>("list"); // N64list.txt afterwards
+    const QByteArray none;
+    QTest::newRow("mixed case met after capitals")
+        << none << QByteArrayList{kN64 + "AEROGAUGE (Japan).cht", kN64 + "AeroGauge (USA).cht"}
+        << "Cheats/N64/AeroGauge.vnt" << QByteArray("AeroGauge\r\n");
+    QTest::newRow("the apostrophe met after the spelling without it")
+        << none
+        << QByteArrayList{kN64 + "Legend of Zelda, The - Majoras Mask (USA).cht",
+                          kN64 + "Legend of Zelda, The - Majora's Mask (Europe).cht",
+                          kN64 + "Legend of Zelda, The - Majoras Mask (Japan).cht"}
+        << "Cheats/N64/The Legend of Zelda: Majora's Mask.vnt" << QByteArray("The Legend of Zelda: Majora's Mask\r\n");
+    QTest::newRow("the best spelling met first")
+        << none << QByteArrayList{kN64 + "AeroGauge (USA).cht", kN64 + "AEROGAUGE (Japan).cht"}
+        << "Cheats/N64/AeroGauge.vnt" << QByteArray("AeroGauge\r\n");
+    QTest::newRow("capitals only: the case of its words")
+        << none << QByteArrayList{kN64 + "DARK RIFT (USA).cht", kN64 + "DARK RIFT (Europe).cht"}
+        << "Cheats/N64/Dark Rift.vnt" << QByteArray("Dark Rift\r\n");
+    QTest::newRow("the list's spelling over a better one met")
+        << QByteArray("AEROGAUGE\r\n") << QByteArrayList{kN64 + "AeroGauge (USA).cht", kN64 + "AEROGAUGE (Japan).cht"}
+        << "Cheats/N64/AEROGAUGE.vnt" << QByteArray("AEROGAUGE\r\n");
+    // A title that cannot name a file, met first, is not the game's end: it
+    // goes under the spelling that can.
+    QTest::newRow("a spelling no file can hold, then one it can")
+        << none
+        << QByteArrayList{"pcsx2/0A1B2C3D.pnach\ngametitle=Rock/Roll Racing [SLUS-00000]\n[Cash]\n"
+                          "patch=1,EE,20000000,word,1\n",
+                          "Sony - PlayStation 2/Rock_Roll Racing (USA).cht"}
+        << "Cheats/PSX2/Rock-Roll Racing.vnt" << none;
+}
+
+void TestImport::gameIsNamedByItsBestSpellingWhicheverFileComesFirst()
+{
+    QFETCH(QByteArray, listed);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, list);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.Write("N64list.txt", listed);
+    dir.MakeDir("source");
+    QList<QByteArray> cheats;
+    {
+        TZipWriter zip(dir.Path() + "/source/cheats.zip");
+        for (const QByteArray& entry : files) {
+            const qsizetype text = entry.indexOf('\n');
+            const QByteArray path = text < 0 ? entry : entry.left(text);
+            cheats.append(text < 0 ? "Cheat of " + path : QByteArray("Cash"));
+            zip.Add(path, text < 0 ? Cht({{cheats.last(), "80000000 0001"}}) : entry.mid(text + 1));
+        }
+    }
+    const TImportSummary summary = ImportCheats(dir.Path() + "/source/cheats.zip");
+    QVERIFY2(summary.Skipped.isEmpty(), qPrintable(summary.Text()));
+    QCOMPARE(summary.GamesWritten, 1);
+    const QString folder = QFileInfo(file).path();
+    QCOMPARE(dir.Entries(folder), QStringList{QFileInfo(file).fileName()});
+    // One file with every variant in it.
+    const QByteArray written = dir.Read(file);
+    for (const QByteArray& cheat : std::as_const(cheats))
+        QVERIFY2(written.contains(cheat), written.constData());
+    if (!list.isNull())
+        QCOMPARE(dir.Read("N64list.txt"), list);
+    // A second import finds the game under the same name.
+    const TImportSummary again = ImportCheats(dir.Path() + "/source/cheats.zip");
+    QCOMPARE(again.GamesWritten, 0);
+    QCOMPARE(dir.Entries(folder), QStringList{QFileInfo(file).fileName()});
+}
+
 void TestImport::retroArchCollectionReadsAsItsPlayersMeantIt()
 {
     TWorkDir dir;
@@ -1322,6 +1399,113 @@ void TestImport::hostileFilesInAFolderAreSkippedAndCounted()
     QVERIFY2(summary.Text().size() < 1000, qPrintable(summary.Text()));
 }
 
+void TestImport::skippedEntriesAreNamedWithTheirReason_data()
+{
+    // "path|text" (a cheat of its own where there is no text; "->target"
+    // a symbolic link, "<65 MiB>" a file over every cheat's size).
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<bool>("zipped");
+    QTest::addColumn<QStringList>("details"); // what Details() says
+    const QByteArray noise("\x89\xff\x13garbage\xfe=\x01");
+    QTest::newRow("8 files that are not cheat files") << QByteArrayList{"README.md|Read me",
+                                                                        "covers/Crash.png|" + noise,
+                                                                        "Sony - PlayStation/Notes.doc|notes",
+                                                                        "Sony - PlayStation/Noise.cht|" + noise,
+                                                                        "Nintendo - Nintendo 64/Empty.cht|",
+                                                                        "PC/Binary.txt|" + QByteArray("a\0b", 3),
+                                                                        ".DS_Store|" + noise,
+                                                                        "pcsx2/broken.pnach|no title here"}
+                                                      << false
+                                                      << QStringList{"Skipped, by name:",
+                                                                     "  8 files that are not cheat files:",
+                                                                     "    .DS_Store",
+                                                                     "    Nintendo - Nintendo 64/Empty.cht",
+                                                                     "    PC/Binary.txt",
+                                                                     "    README.md",
+                                                                     "    Sony - PlayStation/Noise.cht",
+                                                                     "    Sony - PlayStation/Notes.doc",
+                                                                     "    covers/Crash.png",
+                                                                     "    pcsx2/broken.pnach"};
+    QTest::newRow("1 file") << QByteArrayList{"README.md|Read me"} << false
+                            << QStringList{"Skipped, by name:", "  1 file that is not a cheat file:", "    README.md"};
+    QTest::newRow("files of other systems, by folder")
+        << QByteArrayList{"Atari - 2600/Pong (USA).cht", "Atari - 2600/Adventure (USA).cht",
+                          "Nintendo - Game Boy Advance/Golden Sun (USA).cht", "Atari - 2600/Combat (USA).cht",
+                          "Loose (USA).cht"}
+        << true
+        << QStringList{"Skipped, by name:", "  5 files of a system without a list here:", "    Atari - 2600/ (3 files)",
+                       "    Nintendo - Game Boy Advance/ (1 file)", "    Loose (USA).cht"};
+    QTest::newRow("a path outside the archive")
+        << QByteArrayList{"../" + kN64 + "Climbs Out (USA).cht"} << true
+        << QStringList{"Skipped, by name:", "  1 archive entry with a path outside the archive:",
+                       "    ../Nintendo - Nintendo 64/Climbs Out (USA).cht"};
+    QTest::newRow("a symbolic link") << QByteArrayList{kN64 + "Linked (USA).cht|->/etc/passwd"} << true
+                                     << QStringList{"Skipped, by name:", "  1 symbolic link in the archive:",
+                                                    "    Nintendo - Nintendo 64/Linked (USA).cht"};
+    QTest::newRow("too large") << QByteArrayList{kN64 + "Huge (USA).cht|<65 MiB>"} << false
+                               << QStringList{"Skipped, by name:", "  1 file larger than any cheat (64 MiB):",
+                                              "    Nintendo - Nintendo 64/Huge (USA).cht"};
+    QTest::newRow("a name that cannot be a file name")
+        << QByteArrayList{"pcsx2/0A1B2C3D.pnach|gametitle=Rock/Roll Racing\npatch=1,EE,20000000,word,1\n"} << true
+        << QStringList{"Skipped, by name:", "  1 game whose name cannot be a file name:", "    pcsx2/0A1B2C3D.pnach"};
+    QTest::newRow("a name too long")
+        << QByteArrayList{"pcsx2/0A1B2C3E.pnach|gametitle=" + QString(130, QChar(0xE9)).toUtf8()
+                          + "\npatch=1,EE,20000000,word,1\n"}
+        << true
+        << QStringList{
+               "Skipped, by name:", "  1 game whose name is too long for a file name:", "    pcsx2/0A1B2C3E.pnach"};
+    QTest::newRow("cheats the code page cannot hold")
+        << QByteArrayList{"Sony - PlayStation/Dragon Quest (Japan).cht|"
+                          + Cht({{"\xe7\x84\xa1\xe9\x99\x90 HP", "80012345 FFFF"},
+                                 {"\xe7\x84\xa1 MP", "80012347 FFFF"},
+                                 {"Max Gold", "80012346 FFFF"}})}
+        << true
+        << QStringList{"Skipped, by name:", "  2 cheats holding characters the library cannot store:",
+                       "    Sony - PlayStation/Dragon Quest (Japan).cht"};
+    // Names from outside cannot break the lines or turn what follows round.
+    QTest::newRow("names escaped") << QByteArrayList{"notes\nsecond line.doc|x", "evil\xe2\x80\xaegnp.exe|x"} << true
+                                   << QStringList{"Skipped, by name:", "  2 files that are not cheat files:",
+                                                  "    notes\\nsecond line.doc", "    evil\\u202Egnp.exe"};
+    QByteArrayList many;
+    QStringList named{"Skipped, by name:", "  103 files that are not cheat files:"};
+    for (int i = 0; i < 103; ++i) {
+        many.append(QString("file %1.bin|x").arg(i, 3, 10, QChar('0')).toUtf8());
+        if (i < 100)
+            named.append(QString("    file %1.bin").arg(i, 3, 10, QChar('0')));
+    }
+    named.append("    and 3 more");
+    QTest::newRow("a hundred named, the rest counted") << many << true << named;
+}
+
+void TestImport::skippedEntriesAreNamedWithTheirReason()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(bool, zipped);
+    QFETCH(QStringList, details);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    const QString source = dir.Path() + (zipped ? "/source.zip" : "/source");
+    std::unique_ptr<TZipWriter> zip(zipped ? new TZipWriter(source) : nullptr);
+    for (const QByteArray& file : files) {
+        const qsizetype text = file.indexOf('|');
+        const QByteArray path = text < 0 ? file : file.left(text);
+        const QByteArray bytes = text < 0 ? Cht({{"Lives", "80000001 0001"}}) : file.mid(text + 1);
+        if (zip && bytes.startsWith("->")) {
+            zip->AddLink(path, bytes.mid(2));
+        } else if (zip) {
+            zip->Add(path, bytes);
+        } else {
+            dir.Write("source/" + QString::fromUtf8(path), bytes == "<65 MiB>" ? QByteArray() : bytes);
+            // Sparse: the size without the disk.
+            if (bytes == "<65 MiB>")
+                QVERIFY(QFile::resize(source + "/" + QString::fromUtf8(path), 65 << 20));
+        }
+    }
+    zip.reset();
+    const TImportSummary summary = ImportCheats(source);
+    QCOMPARE(summary.Details().split('\n'), details);
+}
+
 void TestImport::listThatCannotBeReadIsNamedInTheSummary_data()
 {
     QTest::addColumn<QString>("list"); // what N64list.txt is
@@ -1347,6 +1531,7 @@ void TestImport::listThatCannotBeReadIsNamedInTheSummary()
     const QString reason = ImportSkip::NotListed("N64list.txt", "Cannot open file N64list.txt", 1);
     QCOMPARE(summary.Skipped.value(reason), 1);
     QVERIFY2(summary.Text().contains("N64list.txt"), qPrintable(summary.Text()));
+    QCOMPARE(summary.Details(), "Skipped, by name:\n  1 " + reason + ":\n    Wave Race 64");
 }
 
 void TestImport::stoppedImportKeepsWhatItImportedListsIncluded()
@@ -1383,6 +1568,15 @@ void TestImport::commandLineImportsAndSaysHowItWent()
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);
     QVERIFY2(errors.contains("Imported 8 cheats for 6 games (4 new in the lists)."), qPrintable(errors));
     QVERIFY2(errors.contains("vantrel: 11 of 11 files"), qPrintable(errors));
+    // What was skipped, by name, after the summary.
+    QVERIFY2(errors.contains("Skipped, by name:\n"
+                             "  1 cheat holding characters the library cannot store:\n"
+                             "    Sony - PlayStation/Dragon Quest (Japan).cht\n"
+                             "  1 file of a system without a list here:\n"
+                             "    Nintendo - Super Nintendo Entertainment System/ (1 file)\n"
+                             "  1 file that is not a cheat file:\n"
+                             "    Sony - PlayStation/Noise.cht\n"),
+             qPrintable(errors));
     QVERIFY(dir.Exists("Cheats/PC/Blood.vnt"));
     // All there already: still a success.
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);

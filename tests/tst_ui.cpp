@@ -460,6 +460,8 @@ private slots:
     void foundCollectionIsOfferedOnce_data();
     void foundCollectionIsOfferedOnce();
     void enterInTheImportsProgressLetsItGoOn();
+    void importSummaryNamesWhatItSkippedInItsDetails_data();
+    void importSummaryNamesWhatItSkippedInItsDetails();
     void fileGivenAtTheStartIsImportedOnceConfirmed_data();
     void fileGivenAtTheStartIsImportedOnceConfirmed();
     void searchWordsAnswerAsPeopleType_data();
@@ -2881,6 +2883,52 @@ void TestUi::enterInTheImportsProgressLetsItGoOn()
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
+void TestUi::importSummaryNamesWhatItSkippedInItsDetails_data()
+{
+    QTest::addColumn<QStringList>("files"); // beside a cheat that is imported
+    QTest::addColumn<QString>("text");      // the box's
+    QTest::addColumn<QString>("details");   // behind Show Details
+    QTest::newRow("nothing skipped") << QStringList{} << "Imported 1 cheat for 1 game (1 new in the lists)."
+                                     << "";
+    QTest::newRow("files skipped") << QStringList{"readme.txt", "Atari - 2600/Pitfall! (USA).cht",
+                                                  "Atari - 2600/Combat (USA).cht", "DOS/Quake (USA)\u202E.png"}
+                                   << "Imported 1 cheat for 1 game (1 new in the lists).\nSkipped:\n"
+                                      "  2 files of a system without a list here\n"
+                                      "  2 files that are not cheat files"
+                                   << "Skipped, by name:\n"
+                                      "  2 files of a system without a list here:\n"
+                                      "    Atari - 2600/ (2 files)\n"
+                                      "  2 files that are not cheat files:\n"
+                                      "    DOS/Quake (USA)\\u202E.png\n"
+                                      "    readme.txt";
+}
+
+void TestUi::importSummaryNamesWhatItSkippedInItsDetails()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+    TProgram p;
+    p.Dir.Write("collection/DOS/Quake (USA).cht", "cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"god\"\n");
+    for (const QString& file : files)
+        p.Dir.Write("collection/" + file, "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = \"1\"\n");
+    QString shownText;
+    QString shownDetails = "<no box>";
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->objectName() == "ImportSummaryBox") {
+            shownText = box->text();
+            shownDetails = box->detailedText();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    TCollectionImport import(&p.Form(), p.Form().findChild<TStatusLine*>(), [] {});
+    import.ImportFrom(p.Dir.Path() + "/collection");
+    QCOMPARE(shownText, text);
+    QCOMPARE(shownDetails, details);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
 void TestUi::cheatServerIsTheUsersToChoose()
 {
     TProgram p;
@@ -3582,15 +3630,28 @@ void TestUi::onlyCancelStopsTheCollectionsDownload()
 void TestUi::emptyLibraryIsOfferedTheCollectionOnce_data()
 {
     QTest::addColumn<QString>("answer");
-    QTest::newRow("Download") << "Download";
-    QTest::newRow("Not Now") << "Not Now";
+    QTest::addColumn<QString>("address"); // empty: the default
+    QTest::addColumn<QString>("offer");
+    const QString another = "Your library holds no cheats yet. Download RetroArch's public cheat collection "
+                            "(cheats for thousands of games) from collection.test and import it?";
+    QTest::newRow("Download") << "Download" << kCollectionAddress << another;
+    QTest::newRow("Not Now") << "Not Now" << kCollectionAddress << another;
+    // Its size is known without asking the server, which nothing may do
+    // before the user agrees; another address's is not.
+    QTest::newRow("the default address, Not Now")
+        << "Not Now" << QString()
+        << "Your library holds no cheats yet. Download RetroArch's public cheat collection "
+           "(cheats for thousands of games, about 30 MB) from buildbot.libretro.com and import it?";
 }
 
 void TestUi::emptyLibraryIsOfferedTheCollectionOnce()
 {
     QFETCH(QString, answer);
+    QFETCH(QString, address);
+    QFETCH(QString, offer);
     TProgram p;
-    SaveCollectionAddress(kCollectionAddress);
+    if (!address.isEmpty())
+        SaveCollectionAddress(address);
     const QByteArray zip = CollectionZip();
     p.Server.Script = [&](const QByteArray&) { return CollectionAnswer(zip); };
     // As the program's start in the user's library does.
@@ -3622,9 +3683,7 @@ void TestUi::emptyLibraryIsOfferedTheCollectionOnce()
         QVERIFY(THTTPGet::WaitForWorkers(5000));
         p.Form().close();
     }
-    QCOMPARE(offers,
-             QStringList{"Your library holds no cheats yet. Download RetroArch's public cheat collection "
-                         "(cheats for thousands of games) from collection.test and import it?"});
+    QCOMPARE(offers, QStringList{offer});
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
     QCOMPARE(summaries, answer == "Download" ? QStringList{kCollectionSummary} : QStringList());
     QCOMPARE(p.Server.Requests.size(), answer == "Download" ? 1 : 0);

@@ -646,6 +646,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>Clear &amp;Recent Games</source>
         <translation>&amp;Zuletzt geholte Spiele vergessen</translation>
     </message>
+    <message>
+        <source>Your library holds no cheats yet. Download RetroArch&apos;s public cheat collection (cheats for thousands of games, about %1 MB) from %2 and import it?</source>
+        <translation>Ihre Bibliothek enthält noch keine Cheats. Die öffentliche Cheat-Sammlung von RetroArch (Cheats für Tausende Spiele, etwa %1 MB) von %2 herunterladen und importieren?</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -1001,6 +1005,26 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>%1 files could not be written: %2</source>
         <translation>%1 Dateien konnten nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 (1 file)</source>
+        <translation>%1 (1 Datei)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 files)</source>
+        <translation>%1 (%2 Dateien)</translation>
+    </message>
+    <message>
+        <source>and 1 more</source>
+        <translation>und 1 weitere</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Skipped, by name:</source>
+        <translation>Übersprungen, mit Namen:</translation>
     </message>
 </context>
 <context>

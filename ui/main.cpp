@@ -94,6 +94,9 @@ int ImportShowingProgress(const QString& source)
         return true;
     });
     std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
+    // What was skipped, by name, for whoever wants to know which files.
+    if (const QString details = summary.Details(); !details.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(details));
     return summary.Failed.isEmpty() && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0) ? 0 : 1;
 }
 

@@ -3,8 +3,10 @@
 
 #include "import/CollectionRecord.h"
 #include "import/FileIdentity.h"
+#include "import/GameFileFate.h"
 #include "import/GameNames.h"
 #include "import/GatheredGames.h"
+#include "import/SpellingsMet.h"
 #include "lists/AppendNames.h"
 
 #include "library/Cheats.h"
@@ -30,7 +32,6 @@
 #include <vector>
 
 #include <cerrno>
-#include <climits>
 #include <optional>
 
 class TImporter::TLibrary {
@@ -59,56 +60,55 @@ public:
     void Add(TPrepared prepared)
     {
         if (!prepared.Skip.isEmpty()) {
-            Skip(prepared.Skip);
+            FSummary.Skip(prepared.Skip, prepared.Path);
             return;
         }
         if (!prepared.Game)
             return;
         if (prepared.UnstorableCheats > 0)
-            Skip(ImportSkip::Unstorable, prepared.Unstorable, prepared.UnstorableCheats);
+            FSummary.Skip(ImportSkip::Unstorable, prepared.Path, prepared.UnstorableCheats, prepared.Unstorable);
         const TImportedGame& game = *prepared.Game;
         TListState& list = FLists[game.Platform];
         const QString key = GameMatchKey(game.Title);
         if (key.isEmpty()) {
-            Skip(ImportSkip::NotACheatFile);
-            return;
-        }
-        const QString written = game.Platform->Caption + QLatin1Char('/') + key;
-        qsizetype at = FGameAt.value(written, -1);
-        // Every variant takes the name its game's first one was given.
-        const QString name = at >= 0 ? FGames[at].Name : LibraryGameName(list.Listed.value(key), game.Title);
-        if (!IsSafeGameName(name)) {
-            Skip(ImportSkip::UnsafeName);
-            return;
-        }
-        // The entry's fault, not the import's: the file system would refuse
-        // the file and end the import with a message as long as the name.
-        if (QFile::encodeName(name + QLatin1String(".vnt")).size() > NAME_MAX) {
-            Skip(ImportSkip::NameTooLong);
-            return;
-        }
-        const QStringList nameUnstorable = UnstorableCharacters(name);
-        if (!nameUnstorable.isEmpty()) {
-            Skip(ImportSkip::Unstorable, nameUnstorable, qMax(1, prepared.CheatCount));
+            FSummary.Skip(ImportSkip::NotACheatFile, prepared.Path);
             return;
         }
         if (prepared.CheatCount == 0)
-            return;
+            return; // every cheat of it was counted as unstorable
+        const QString written = game.Platform->Caption + QLatin1Char('/') + key;
+        qsizetype at = FGameAt.value(written, -1);
         if (at < 0) {
-            OpenFolder(list, *game.Platform);
             at = qsizetype(FGames.size());
             FGameAt.insert(written, at);
-            FGames.push_back(FirstSight(list, *game.Platform, key, name));
+            FGames.push_back({});
+            FGames.back().Platform = game.Platform;
+            FGames.back().Key = key;
         }
         TGame& gathered = FGames[at];
-        if (gathered.Fate != TFate::New && gathered.Fate != TFate::Replace)
+        const QString listed = list.Listed.value(key);
+        if (gathered.Spellings.Meet(listed, game.Title, prepared.Path, prepared.CheatCount)) {
+            // The folder is listed, and the game's file looked at, as soon
+            // as the game has a name: a file that another Vantrel makes
+            // after this is kept, not replaced.
+            gathered.Name = gathered.Spellings.Name(listed);
+            OpenFolder(list, *game.Platform);
+            Sight(gathered, list);
+        }
+        // A listed game's name, and so what becomes of its file, is known
+        // from its first sight; an unlisted one's may follow a better
+        // spelling met later, and NameGames looks again.
+        if (!listed.isEmpty() && !gathered.Name.isEmpty() && gathered.Fate != TFate::New
+            && gathered.Fate != TFate::Replace)
             return;
-        FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes, LocalCheatPath(*game.Platform, name));
+        FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes,
+                    LocalCheatPath(*game.Platform, LibraryGameName(listed, game.Title)));
         gathered.CheatCount += prepared.CheatCount;
     }
 
     void WriteGames()
     {
+        NameGames();
         std::vector<TOutcome> outcomes(FGames.size());
         std::vector<size_t> games(FGames.size());
         std::iota(games.begin(), games.end(), size_t(0));
@@ -118,6 +118,8 @@ public:
             const TGame& game = FGames[k];
             const TOutcome& outcome = outcomes[k];
             TListState& list = FLists[game.Platform];
+            if (game.Fate == TFate::Unnamed)
+                continue;
             if (outcome.Fault) {
                 if (!fault)
                     fault = outcome.Fault;
@@ -173,15 +175,6 @@ public:
         WriteLists();
     }
 
-    void Skip(const QString& reason, const QStringList& characters = {}, qsizetype count = 1)
-    {
-        FSummary.Skipped[reason] += int(count);
-        for (const QString& c : characters) {
-            if (!FSummary.UnstorableCharacters.contains(c))
-                FSummary.UnstorableCharacters.append(c);
-        }
-    }
-
     // Each list once, with every new entry: all of them or none.
     void WriteLists()
     {
@@ -197,7 +190,7 @@ public:
             if (!list.Readable) {
                 // Said, not left to a count of none: a list gone, made a
                 // folder or a link to nothing is the user's to mend.
-                Skip(ImportSkip::NotListed(platform.ListFile, list.Unreadable, list.New.size()), {}, list.New.size());
+                SkipUnlisted(ImportSkip::NotListed(platform.ListFile, list.Unreadable, list.New.size()), list.New);
                 list.New.clear();
                 continue;
             }
@@ -225,8 +218,8 @@ public:
             if (appended.Refused) {
                 // The cheats are there; once the list is mended, importing
                 // again lists them.
-                Skip(ImportSkip::NotListed(platform.ListFile, *appended.Refused, appended.Missing.size()), {},
-                     appended.Missing.size());
+                SkipUnlisted(ImportSkip::NotListed(platform.ListFile, *appended.Refused, appended.Missing.size()),
+                             appended.Missing);
                 continue;
             }
             FSummary.GamesAdded += int(appended.Missing.size());
@@ -243,52 +236,49 @@ private:
         QStringList New;
     };
 
-    // What becomes of a game's file, decided when its first variant comes.
-    enum class TFate {
-        New,         // there is none: written
-        Replace,     // an import wrote it, nobody changed it: the collection's version goes in
-        Kept,        // the user's own, or from the cheat server: kept as it is
-        KeptChanged, // an import wrote it and the user changed it since: kept as it is
-    };
-
-    struct TGame {
+    // A game's file, as the import last looked at it by the game's name.
+    struct TGame : TGameFileFate {
         const TPlatform* Platform = nullptr;
         QString Key;
-        QString Name;
-        TFate Fate = TFate::New;
-        QString File;      // on disk
-        TSeenFile Seen;    // Replace: the file, as the import looked at it,
-        QByteArray Digest; // and its digest
+        TSpellingsMet Spellings;
+        QString Name; // as last looked at; empty while no spelling met can name the game
         int CheatCount = 0;
         TGatheredGame Blocks;
     };
 
-    TGame FirstSight(const TListState& list, const TPlatform& platform, const QString& key, const QString& name) const
+    // Once every variant is in: each game under the best spelling met
+    // (the listed one wherever the list has it), whatever order its files
+    // came in, and looked at anew where that is not the one it was first
+    // seen by.
+    void NameGames()
     {
-        TGame game;
-        game.Platform = &platform;
-        game.Key = key;
-        game.Name = name;
-        const QString fileName = name + QLatin1String(".vnt");
-        if (!list.Files.contains(fileName.toCaseFolded())) {
-            game.File = list.Folder + QLatin1Char('/') + fileName;
-            return game;
+        for (TGame& game : FGames) {
+            const TListState& list = FLists[game.Platform];
+            const QString name = game.Spellings.Name(list.Listed.value(game.Key));
+            if (name.isEmpty()) {
+                for (const TSpellingsMet::TRefused& refused : game.Spellings.Refused())
+                    FSummary.Skip(refused.Reason, refused.Path, refused.CheatCount, refused.Characters);
+                game.Fate = TFate::Unnamed;
+                continue;
+            }
+            if (name == game.Name)
+                continue;
+            game.Name = name;
+            Sight(game, list);
         }
-        const TCollectionRecord::TFile* recorded = FRecord.Find(platform, fileName);
-        if (!recorded) {
-            game.Fate = TFate::Kept;
-            return game;
-        }
-        game.File = NativePath(LocalCheatPath(platform, name));
-        const auto looked = LookAt(game.File);
-        if (!looked || looked->second != recorded->Digest) {
-            game.Fate = TFate::KeptChanged;
-            return game;
-        }
-        game.Fate = TFate::Replace;
-        game.Seen = looked->first;
-        game.Digest = looked->second;
-        return game;
+    }
+
+    // What becomes of the game's file, by its name as it is now.
+    void Sight(TGame& game, const TListState& list) const
+    {
+        static_cast<TGameFileFate&>(game) = SeeGameFile(*game.Platform, game.Name, list.Folder, list.Files, FRecord);
+    }
+
+    // Games the list could not take, by name.
+    void SkipUnlisted(const QString& reason, const QStringList& names)
+    {
+        for (const QString& name : names)
+            FSummary.Skip(reason, name);
     }
 
     // What a worker made of a game's file.

@@ -170,6 +170,7 @@ void LeaveOutUnstorable(TImportedGame& game, TPrepared& prepared)
 TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& skip)
 {
     TPrepared prepared;
+    prepared.Path = entry.Path;
     prepared.InputSize = bytes.size();
     prepared.Skip = skip;
     if (!skip.isEmpty())
