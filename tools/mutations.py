@@ -52,14 +52,14 @@ MUTATIONS = [
     ("ui/Unit3.cpp", "    if (name.isEmpty()) {", "    if (false) {", "high"),
     # The import and its sources.
     ("library/import/GatheredGames.cpp", "    variants.insert(at, variant);\n    game.FBlocks.insert(at, stored);", "    variants.append(variant);\n    game.FBlocks.append(stored);", "normal"),
-    ("library/import/LibraryWriter.cpp", "        if (!recorded) {\n            game.Fate = TFate::Kept;", "        if (false) {\n            game.Fate = TFate::Kept;", "high"),
+    ("library/import/GameFileFate.cpp", "    if (!recorded) {\n        seen.Fate = TFate::Kept;", "    if (false) {\n        seen.Fate = TFate::Kept;", "high"),
     ("library/import/ZipSource.cpp", " || entry.Path.split(QLatin1Char('/')).contains(QLatin1String(\"..\"))", "", "high"),
     ("library/import/ZipSource.cpp", "            if (bytes.size() + got > kImportMaxEntryBytes) {", "            if (false) {", "high"),
     ("library/import/ZipSource.cpp", "        if (Archives().archive_entry_filetype(header) == AE_IFLNK) {", "        if (false) {", "high"),
     # The import's list append reads the list again under the lock, so an
     # entry another Vantrel added meanwhile is kept.
     ("library/lists/AppendNames.cpp", "    const TListLock lock(listPath);\n    const QByteArray current = ReadFileBytes(listPath);", "    const QByteArray current = ReadFileBytes(listPath);\n    const TListLock lock(listPath);", "high"),
-    ("library/import/LibraryWriter.cpp", "LibraryGameName(list.Listed.value(key), game.Title)", "game.Title", "normal"),
+    ("library/import/SpellingsMet.cpp", "    return FBest.isEmpty() ? QString() : LibraryGameName(listed, FBest);", "    return FBest;", "normal"),
     # The server tree and the server address.
     ("library/server/ServerExport.cpp", "            const QByteArray path = out + '/' + StringToAnsi(game) + \".vnt\";", "            const QByteArray path = out + '/' + game.toUtf8() + \".vnt\";", "high"),
     ("library/lists/ServerList.cpp", "    append.Key = [](const QString& name) { return name.toCaseFolded(); };\n", "", "normal"),
@@ -82,7 +82,7 @@ MUTATIONS = [
     ("library/import/LibraryWriter.cpp", "            done = file.CommitNew();", "            done = file.Commit();", "high"),
     ("library/import/LibraryWriter.cpp", "            if (SeeFile(game.File) != game.Seen)\n                return false;", "", "high"),
     ("library/import/LibraryWriter.cpp", "never the other way round.\n        if (FUnsynced) {\n            SyncFileSystem(NativePath(QStringLiteral(\"Cheats\")));\n", "never the other way round.\n        if (FUnsynced) {\n", "high"),
-    ("library/import/LibraryWriter.cpp", "        if (!IsSafeGameName(name)) {", "        if (name.isEmpty()) {", "high"),
+    ("library/import/SpellingsMet.cpp", "    if (!IsSafeGameName(name))\n        return ImportSkip::UnsafeName;", "    if (name.isEmpty())\n        return ImportSkip::UnsafeName;", "high"),
     # The list append.
     ("library/lists/AppendNames.cpp", "            present.insert(append.Key(entry));", "            present.insert(entry);", "normal"),
     ("library/lists/AppendNames.cpp", "result.Missing.join(QStringLiteral(\"\\r\\n\"))", "result.Missing.join(QLatin1Char('\\n'))", "normal"),
