@@ -19,6 +19,7 @@
 
 #include "ui/Appearance.h"
 #include "ui/CheatBlock.h"
+#include "ui/CheatView.h"
 #include "ui/TextFolding.h"
 #include "ui/TextSearch.h"
 
@@ -395,6 +396,8 @@ private slots:
     void cheatAddedDuringItsDownloadIsKept();
     void downloadsAreBoundedButLargeFilesOnDiskAreShown();
     void hugeCheatIsShownInPiecesAndWhole();
+    void longCheatShowsItsStartAtOnceAndComesWhole_data();
+    void longCheatShowsItsStartAtOnceAndComesWhole();
     void closingTheWindowDuringADownloadEndsCleanly();
 
     void addCheatDialogWritesTheCheatAndListsTheGame();
@@ -814,6 +817,49 @@ void TestUi::hugeCheatIsShownInPiecesAndWhole()
     p.GetCheat("Small");
     QTest::qWait(200);
     QCOMPARE(p.Shown(), QString("small\n"));
+}
+
+void TestUi::longCheatShowsItsStartAtOnceAndComesWhole_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "Infinite Health " + QByteArray::number(i) + "\r\n8009C6E4 0064\r\n\r\n";
+    QTest::newRow("short lines") << lines;
+    QTest::newRow("lone CRs") << QByteArray(lines).replace("\r\n", "\r");
+    QTest::newRow("lone LFs, a NUL later") << QByteArray(lines).replace("\r\n", "\n").insert(60000, '\0');
+    // The first piece ends between the CR and the LF of a break.
+    QTest::newRow("CR LF across the first piece's end") << QByteArray(32767, 'a') + "\r\n" + lines;
+    QTest::newRow("a first line longer than a piece") << QByteArray(40000, 'b') + "\r\n" + lines;
+}
+
+void TestUi::longCheatShowsItsStartAtOnceAndComesWhole()
+{
+    QFETCH(QByteArray, file);
+    TProgram p;
+    p.Dir.Write("Cheats/PC/Long.vnt", file);
+    QByteArray text = file.contains('\0') ? file.first(file.indexOf('\0')) : file;
+    const QString whole = QString::fromLatin1(text.replace("\r\n", "\n").replace('\r', '\n'));
+    p.GetCheat("Long");
+    const QString start = p.Shown();
+    QVERIFY(!start.isEmpty() && start.size() < whole.size());
+    QVERIFY(whole.startsWith(start));
+    QVERIFY(QTest::qWaitFor([&] { return p.Shown().size() >= whole.size(); }, 20000));
+    QVERIFY(p.Shown() == whole);
+    // What reads the text has all of it at once, before it is all in view.
+    p.GetCheat("Long");
+    QVERIFY(p.Shown().size() < whole.size());
+    QVERIFY(p.Form().findChild<TCheatView*>()->Text() == whole);
+    QVERIFY(p.Form().findChild<TCheatView*>()->Finished().toPlainText() == whole);
+    // A short one while a long one comes in: the user's edits of it can be
+    // undone again.
+    p.GetCheat("Long");
+    p.Dir.Write("Cheats/PC/Short.vnt", "short\r\n");
+    p.GetCheat("Short");
+    QTest::qWait(50);
+    QCOMPARE(p.Shown(), QString("short\n"));
+    QVERIFY(p.Form().Memo1()->document()->isUndoRedoEnabled());
+    QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
 void TestUi::closingTheWindowDuringADownloadEndsCleanly()
@@ -3384,6 +3430,8 @@ void TestUi::findBarCountsABigCheatFromTheCursor()
     QVERIFY(file.size() > 2 * 256 * 1024);
     p.Dir.Write("Cheats/PC/Doom.vnt", file);
     p.GetCheat("Doom");
+    // The rest of a long cheat comes in between events.
+    QVERIFY(QTest::qWaitFor([&] { return p.Shown().endsWith("line 29999: health\n"); }, 20000));
     QTextCursor cursor = form.Memo1()->textCursor();
     cursor.setPosition(int(p.Shown().indexOf("line 25000:")));
     form.Memo1()->setTextCursor(cursor);
