@@ -351,7 +351,7 @@ int TypeNames(int argc, char** argv, const QString& dir, int cores)
     press(Qt::Key_Backspace, QString());
     QCoreApplication::processEvents();
     TFigures keys;
-    for (const QString name : {QStringLiteral("final fantasy ii"), QStringLiteral("crash bandicoot"),
+    for (const QString& name : {QStringLiteral("final fantasy ii"), QStringLiteral("crash bandicoot"),
                                QStringLiteral("munchen star"), QStringLiteral("tony hawks pro skater 2000"),
                                QStringLiteral("legend of zelda"), QStringLiteral("age of the dark forces")}) {
         for (const QChar c : name)

@@ -37,7 +37,7 @@ MUTATIONS = [
     ("net/Internet.cpp", "        VANTREL_SET(CURLOPT_SSL_VERIFYHOST, 2L);", "        VANTREL_SET(CURLOPT_SSL_VERIFYHOST, 0L);", "high"),
     ("net/Internet.cpp", "            VANTREL_SET(CURLOPT_CAINFO, authorities.constData());", "            (void)authorities;", "normal"),
     # The windows.
-    ("ui/Unit1.cpp", "    ui->Memo1->setVisible(true);\n    FCheatView->Show(viewText);", "    FCheatView->Show(viewText);", "normal"),
+    ("ui/Unit1.cpp", "    ui->Memo1->setVisible(true);\n    FCheatView->Show(file);", "    FCheatView->Show(file);", "normal"),
     ("ui/Unit1.cpp", "!(FList && FList->Loading()) && !ui->ListBox1->Entering() &&", "!(FList && FList->Loading()) &&", "high"),
     ("ui/ShownList.cpp", "    return row >= 0 ? FList->Text(row) : name;", "    return name;", "normal"),
     ("ui/Unit1.cpp", "    if (ui->Edit1->text().isEmpty())\n        throw", "    if (false)\n        throw", "normal"),
