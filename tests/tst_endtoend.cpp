@@ -26,6 +26,7 @@
 #include "ZipWriter.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,7 +244,14 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
     QCOMPARE(client.Read("Cheats/PC/Pok\u00e9mon.vnt"), pokemon);
     QCOMPARE(client.Read("Cheats/PC/Doom.vnt"), QByteArray("IDDQD\r\n"));
 
-    // The server's lists bring the games the user's lack.
+    // The server's lists bring the games the user's lack, in a new file: a
+    // reader of the old one, open or under another name, keeps its bytes.
+    const QByteArray oldList = client.Read("pclist.txt");
+    QFile openList(client.Path() + "/pclist.txt");
+    QVERIFY(openList.open(QIODevice::ReadOnly));
+    QCOMPARE(::link(QFile::encodeName(openList.fileName()).constData(),
+                    QFile::encodeName(client.Path() + "/held list").constData()),
+             0);
     QString said;
     TModalAnswerer answerer([&](QWidget* modal) {
         if (modal->objectName() != "ListUpdateBox")
@@ -257,6 +265,8 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
              QString("PC: 1 new game\nN64: the server has no list\nPSX2: the server has no list\n"
                      "PSX: the server has no list\nDC: the server has no list\nGB: the server has no list"));
     QCOMPARE(client.Read("pclist.txt"), QByteArray("Doom\r\nPok\xe9mon\r\nBlood\r\n"));
+    QCOMPARE(client.Read("held list"), oldList);
+    QCOMPARE(openList.readAll(), oldList);
     QCOMPARE(form.ListBox1()->Count(), 3);
     QVERIFY(THTTPGet::WaitForWorkers(5000));
     nginx.kill();

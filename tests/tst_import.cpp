@@ -252,6 +252,7 @@ private slots:
     void collectionUpdateReplacesOnlyWhatItWrote_data();
     void collectionUpdateReplacesOnlyWhatItWrote();
     void recordKeepsWhatEachImportWroteAndIsReplacedWhole();
+    void listsAndReplacedCheatsAreNewFilesNeverRewritten();
     void cheatWrittenByAnotherWindowDuringTheImportIsKept_data();
     void cheatWrittenByAnotherWindowDuringTheImportIsKept();
     void twoImportsAtOnceLoseNothing();
@@ -1825,6 +1826,36 @@ void TestImport::recordKeepsWhatEachImportWroteAndIsReplacedWhole()
     QCOMPARE(CollectionValues().value("ETag"), "\"2\"");
     ImportCheats(dir.Path() + "/source/cheats-2.zip", {}, {QString(), {{"ETag", QString()}}});
     QCOMPARE(CollectionValues(), (QMap<QString, QString>{{"Last-Modified", "Tue, 01 Dec 2026"}}));
+}
+
+// A reader holding the old file (an open descriptor, or the same file under
+// another name) keeps its bytes: the import puts new files in place by name.
+void TestImport::listsAndReplacedCheatsAreNewFilesNeverRewritten()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    WriteZip(dir.Path() + "/source/cheats-1.zip", Edition(1));
+    ImportCheats(dir.Path() + "/source/cheats-1.zip");
+    const QStringList held{"N64list.txt", "Cheats/N64/Alpha.vnt"};
+    QMap<QString, QByteArray> before;
+    std::vector<std::unique_ptr<QFile>> open;
+    for (const QString& file : held) {
+        before.insert(file, dir.Read(file));
+        QCOMPARE(::link(QFile::encodeName(dir.Path() + "/" + file).constData(),
+                        QFile::encodeName(dir.Path() + "/held " + QFileInfo(file).fileName()).constData()),
+                 0);
+        open.push_back(std::make_unique<QFile>(dir.Path() + "/" + file));
+        QVERIFY(open.back()->open(QIODevice::ReadOnly));
+    }
+    WriteZip(dir.Path() + "/source/cheats-2.zip", Edition(2));
+    ImportCheats(dir.Path() + "/source/cheats-2.zip");
+    for (size_t i = 0; i < size_t(held.size()); ++i) {
+        const QString& file = held[qsizetype(i)];
+        QVERIFY2(dir.Read(file) != before[file], qPrintable(file)); // Delta and Epsilon listed, Alpha's code changed
+        QCOMPARE(dir.Read("held " + QFileInfo(file).fileName()), before[file]);
+        QCOMPARE(open[i]->readAll(), before[file]);
+    }
 }
 
 void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept_data()
