@@ -145,6 +145,15 @@ bool THTTPGetThread::Execute()
     qint64 written = 0; // as stored, decoded
     const auto shortBody
         = [&] { return THTTPGet::tr("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize); };
+    qint64 reported = 0; // in the last progress report
+    const auto report = [&] {
+        reported = total;
+        if (!FOnProgress)
+            return;
+        const int declared = FDeclaredSize;
+        const int received = int(qMin<qint64>(total, INT_MAX));
+        RunOnUiThread([this, declared, received](THTTPGet&) { FOnProgress(this, declared, received); });
+    };
     for (;;) {
         if (const auto reason = EndReason())
             return Fail(*reason);
@@ -177,12 +186,11 @@ bool THTTPGetThread::Execute()
         });
         if (!ok)
             return Fail(failure.value_or(THTTPGet::tr("the server's compressed file is damaged")));
-        if (FOnProgress) {
-            const int declared = FDeclaredSize;
-            const int received = int(qMin<qint64>(total, INT_MAX));
-            RunOnUiThread([this, declared, received](THTTPGet&) { FOnProgress(this, declared, received); });
-        }
+        if (total - reported >= FProgressStep)
+            report();
     }
+    if (reported != total)
+        report();
     if (hasLength && total != FDeclaredSize)
         return Fail(shortBody());
     if (!decoder.Complete())
