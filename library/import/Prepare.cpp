@@ -14,31 +14,47 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kNoCode = QStringLiteral("(no code)");
 
-// One variant's part of a cheat file: its heading and its cheats, or the
-// plain text of a .txt cheat, without a line break at its end.
-QString VariantText(const TImportedGame& variant)
+void AppendLine(QByteArray& bytes, QStringView line)
 {
-    QString text;
+    AppendAnsi(bytes, line);
+    bytes += "\r\n";
+}
+
+// One variant's part of a cheat file in the code page: its heading and its
+// cheats, or the plain text of a .txt cheat, without a line break at its
+// end. Made in one piece, as a big file's text would otherwise be copied
+// again and again as it grows.
+QByteArray VariantBytes(const TImportedGame& variant)
+{
+    QByteArray bytes;
     if (!variant.PlainText.isNull()) {
-        text = variant.PlainText;
+        AppendAnsi(bytes, variant.PlainText);
     } else {
-        // A heading names the variant: its region, its device.
-        text = variant.Variant + kCrLf + QString(variant.Variant.size(), QLatin1Char('=')) + kCrLf;
+        qsizetype size = 2 * variant.Variant.size() + 4;
         for (const TImportedCheat& cheat : variant.Cheats) {
-            text += kCrLf + cheat.Description + kCrLf;
+            size += cheat.Description.size() + 4 + (cheat.Codes.isEmpty() ? kNoCode.size() + 2 : 0);
+            for (const QString& code : cheat.Codes)
+                size += code.size() + 2;
+        }
+        bytes.reserve(size);
+        // A heading names the variant: its region, its device.
+        AppendLine(bytes, variant.Variant);
+        AppendLine(bytes, QString(variant.Variant.size(), QLatin1Char('=')));
+        for (const TImportedCheat& cheat : variant.Cheats) {
+            bytes += "\r\n";
+            AppendLine(bytes, cheat.Description);
             // A description alone would read as a heading of what follows.
             if (cheat.Codes.isEmpty())
-                text += kNoCode + kCrLf;
+                AppendLine(bytes, kNoCode);
             for (const QString& code : cheat.Codes)
-                text += code + kCrLf;
+                AppendLine(bytes, code);
         }
     }
-    if (text.endsWith(kCrLf))
-        text.chop(2); // the cheat file adds the last one
-    return text;
+    if (bytes.endsWith("\r\n"))
+        bytes.chop(2); // the cheat file adds the last one
+    return bytes;
 }
 
 QString BaseName(const QString& path)
@@ -183,7 +199,7 @@ TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& s
     if (game.Cheats.isEmpty() && game.PlainText.isNull())
         prepared.CheatCount = 0;
     if (prepared.CheatCount > 0)
-        prepared.BlockBytes = StringToAnsi(VariantText(game));
+        prepared.BlockBytes = VariantBytes(game);
     game.Cheats.clear();
     game.PlainText = QString();
     return prepared;
