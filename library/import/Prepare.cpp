@@ -108,18 +108,15 @@ std::optional<TImportedGame> ReadEntry(const TEntry& entry, const QByteArray& by
         skip = ImportSkip::NotACheatFile;
         return std::nullopt;
     }
-    const TPlatform* platform = nullptr;
-    for (const QString& folder : Folders(entry.Path)) {
-        if ((platform = PlatformOfSystemFolder(folder)))
-            break;
+    // The sources pass a file of any other system on unread.
+    const TPlatform* platform = PlatformOfSystemPath(entry.Path);
+    if (!platform) {
+        skip = ImportSkip::UnknownSystem;
+        return std::nullopt;
     }
     std::optional<QList<TImportedCheat>> cheats = ParseCht(DecodeCollectionText(bytes));
     if (!cheats || cheats->isEmpty()) {
         skip = ImportSkip::NotACheatFile;
-        return std::nullopt;
-    }
-    if (!platform) {
-        skip = ImportSkip::UnknownSystem;
         return std::nullopt;
     }
     TImportedGame game;
@@ -183,10 +180,14 @@ void LeaveOutUnstorable(TImportedGame& game, TPrepared& prepared)
 
 } // namespace
 
-TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& skip)
+TPrepared Prepare(const TEntry& entry, const QByteArray& given, const QString& givenSkip)
 {
+    QByteArray read;
+    QString skip = givenSkip;
+    if (!entry.File.isEmpty() && skip.isEmpty())
+        ReadEntryFile(entry.File, read, skip);
+    const QByteArray& bytes = entry.File.isEmpty() ? given : read;
     TPrepared prepared;
-    prepared.InputSize = bytes.size();
     prepared.Skip = skip;
     if (!skip.isEmpty())
         return prepared;
