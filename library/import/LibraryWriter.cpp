@@ -101,7 +101,7 @@ public:
             FGames.push_back(FirstSight(list, *game.Platform, key, name));
         }
         TGame& gathered = FGames[at];
-        if (gathered.Fate != TFate::New && gathered.Fate != TFate::Replace)
+        if (gathered.Fate == TFate::Kept)
             return;
         FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes, LocalCheatPath(*game.Platform, name));
         gathered.CheatCount += prepared.CheatCount;
@@ -130,14 +130,14 @@ public:
                 FRecord.SetFile(*game.Platform, fileName, outcome.Digest, FOrigin);
                 ++FSummary.GamesWritten;
                 FSummary.CheatsImported += game.CheatCount;
-                if (game.Fate == TFate::Replace)
+                if (game.Fate == TFate::Recorded)
                     ++FSummary.Replaced;
             } else {
                 ++FSummary.AlreadyInLibrary;
                 if (outcome.Current)
                     ++FSummary.Current;
-                else if (game.Fate == TFate::Replace || game.Fate == TFate::KeptChanged)
-                    ++FSummary.KeptChanged; // by another window since the import looked, for a Replace
+                else if (game.Fate == TFate::Recorded)
+                    ++FSummary.KeptChanged; // or by another window since the import looked
             }
             ListLater(list, game.Key, game.Name);
         }
@@ -227,12 +227,12 @@ private:
         QStringList New;
     };
 
-    // What becomes of a game's file, decided when its first variant comes.
+    // What becomes of a game's file, as far as its name tells when its
+    // first variant comes.
     enum class TFate {
-        New,         // there is none: written
-        Replace,     // an import wrote it, nobody changed it: the collection's version goes in
-        Kept,        // the user's own, or from the cheat server: kept as it is
-        KeptChanged, // an import wrote it and the user changed it since: kept as it is
+        New,      // there is none: written
+        Recorded, // an import wrote it: replaced with the collection's version if nobody changed it since
+        Kept,     // the user's own, or from the cheat server: kept as it is
     };
 
     struct TGame {
@@ -241,8 +241,7 @@ private:
         QString Name;
         TFate Fate = TFate::New;
         QString File;      // on disk
-        TSeenFile Seen;    // Replace: the file, as the import looked at it,
-        QByteArray Digest; // and its digest
+        QByteArray Digest; // Recorded: the digest the record has for it
         int CheatCount = 0;
         TGatheredGame Blocks;
     };
@@ -263,15 +262,11 @@ private:
             game.Fate = TFate::Kept;
             return game;
         }
+        // Whether anybody changed it is seen on a worker, where reading
+        // thousands of files does not hold up the reading of the source.
         game.File = NativePath(LocalCheatPath(platform, name));
-        const auto looked = LookAt(game.File);
-        if (!looked || looked->second != recorded->Digest) {
-            game.Fate = TFate::KeptChanged;
-            return game;
-        }
-        game.Fate = TFate::Replace;
-        game.Seen = looked->first;
-        game.Digest = looked->second;
+        game.Fate = TFate::Recorded;
+        game.Digest = recorded->Digest;
         return game;
     }
 
@@ -288,10 +283,17 @@ private:
     {
         TOutcome outcome;
         try {
-            if (game.Fate == TFate::Replace && ComposedDigest(game) == game.Digest)
-                outcome.Current = true;
-            else if (game.Fate == TFate::New || game.Fate == TFate::Replace)
-                outcome.Written = Write(game, outcome.Digest);
+            if (game.Fate == TFate::New) {
+                outcome.Written = Write(game, nullptr, outcome.Digest);
+            } else if (game.Fate == TFate::Recorded) {
+                // A file the user changed since, or made unreadable, is kept.
+                const auto looked = LookAt(game.File);
+                if (looked && looked->second == game.Digest) {
+                    outcome.Current = ComposedDigest(game) == game.Digest;
+                    if (!outcome.Current)
+                        outcome.Written = Write(game, &looked->first, outcome.Digest);
+                }
+            }
         } catch (...) {
             outcome.Failure = std::current_exception();
         }
@@ -316,9 +318,9 @@ private:
     // file the import looked at (false, and nothing written, otherwise). The
     // check and the rename are made under the list's lock, which Add Cheat
     // takes too.
-    bool Write(const TGame& game, QByteArray& digest) const
+    bool Write(const TGame& game, const TSeenFile* seen, QByteArray& digest) const
     {
-        const bool replace = game.Fate == TFate::Replace;
+        const bool replace = seen != nullptr;
         const QString path = LocalCheatPath(*game.Platform, game.Name);
         TAtomicFile file(game.File);
         file.SetDurable(false);
@@ -333,7 +335,7 @@ private:
                 path);
         if (done && replace) {
             const TListLock lock(game.Platform->ListFile);
-            if (SeeFile(game.File) != game.Seen)
+            if (SeeFile(game.File) != *seen)
                 return false;
             done = file.Commit();
         } else if (done) {
