@@ -148,7 +148,7 @@ QStringView* Field(TChtFields& cheat, QStringView field)
 
 } // namespace
 
-std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
+bool ReadChtCheats(const QString& text, const std::function<void(const TImportedCheat&)>& take)
 {
     // One pass over the lines; nothing is copied until a cheat is made.
     std::optional<qsizetype> count;
@@ -191,12 +191,10 @@ std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
             *kept = value;
     }
     if (!count || *count > lines)
-        return std::nullopt;
-    QList<TImportedCheat> cheats;
-    cheats.reserve(qMin<qsizetype>(*count, qsizetype(fields.size())));
+        return false;
+    TImportedCheat cheat;
     for (qsizetype k = 0; k < *count && k < qsizetype(fields.size()); ++k) {
         const TChtFields& raw = fields[size_t(k)];
-        TImportedCheat cheat;
         cheat.Description = DescriptionText(raw.Desc);
         cheat.Codes = SplitCodes(raw.Code);
         if (cheat.Codes.isEmpty() && !raw.Address.isEmpty()) {
@@ -212,7 +210,15 @@ std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
             continue;
         if (cheat.Description.isEmpty())
             cheat.Description = QStringLiteral("Cheat %1").arg(k + 1);
-        cheats.append(std::move(cheat));
+        take(cheat);
     }
+    return true;
+}
+
+std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
+{
+    QList<TImportedCheat> cheats;
+    if (!ReadChtCheats(text, [&cheats](const TImportedCheat& cheat) { cheats.append(cheat); }))
+        return std::nullopt;
     return cheats;
 }
