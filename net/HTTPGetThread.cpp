@@ -9,6 +9,7 @@
 #include "runtime/CaselessPaths.h"
 #include "runtime/FileLock.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -146,8 +147,11 @@ bool THTTPGetThread::Execute()
     const auto shortBody
         = [&] { return THTTPGet::tr("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize); };
     qint64 reported = 0; // in the last progress report
+    QElapsedTimer sinceReport;
+    sinceReport.start();
     const auto report = [&] {
         reported = total;
+        sinceReport.restart();
         if (!FOnProgress)
             return;
         const int declared = FDeclaredSize;
@@ -186,7 +190,7 @@ bool THTTPGetThread::Execute()
         });
         if (!ok)
             return Fail(failure.value_or(THTTPGet::tr("the server's compressed file is damaged")));
-        if (total - reported >= FProgressStep)
+        if (FProgressInterval <= 0 || sinceReport.hasExpired(FProgressInterval))
             report();
     }
     if (reported != total)

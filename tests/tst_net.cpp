@@ -424,21 +424,18 @@ void TestNet::transferEndsAsTheServerAnswers()
 
 void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes_data()
 {
-    QTest::addColumn<qint64>("progressStep");
+    QTest::addColumn<int>("progressInterval");
     QTest::addColumn<QList<int>>("reports");
-    QTest::newRow("after each chunk") << qint64(0) << QList<int>{1025, 2050, 3075, 4100, 5000};
-    QTest::newRow("a step of one byte") << qint64(1) << QList<int>{1025, 2050, 3075, 4100, 5000};
-    QTest::newRow("a step of two chunks") << qint64(2048) << QList<int>{2050, 4100, 5000};
-    QTest::newRow("a step of exactly two chunks") << qint64(2050) << QList<int>{2050, 4100, 5000};
-    QTest::newRow("a step beyond the body") << qint64(100000) << QList<int>{5000};
+    QTest::newRow("after each chunk") << 0 << QList<int>{1025, 2050, 3075, 4100, 5000};
+    QTest::newRow("an interval longer than the transfer") << 3600 * 1000 << QList<int>{5000};
 }
 
 void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes()
 {
-    QFETCH(qint64, progressStep);
+    QFETCH(int, progressInterval);
     QFETCH(QList<int>, reports);
     TFixture f;
-    f.Get.ProgressStep = progressStep;
+    f.Get.ProgressInterval = progressInterval;
     const QByteArray body = Bytes(5000);
     // Pieces larger than a chunk arrive as several chunks.
     f.Server.Script = [&](const QByteArray&) { return Drip(Ok(body), 1700, 5); };
@@ -457,7 +454,7 @@ void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes()
     QCOMPARE(f.Outcome.FileSize, 5000);
     QCOMPARE(f.Dir.Read(kTarget), body);
     // Every read but the last fills a whole chunk, however the body
-    // arrives; a step leaves out the reports within it, never the last.
+    // arrives; an interval leaves out the reports within it, never the last.
     QCOMPARE(readed, reports);
     QCOMPARE(totals, QList<int>(readed.size(), 5000));
     QVERIFY(progressSender && progressSender != &f.Get);

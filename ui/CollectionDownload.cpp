@@ -93,7 +93,7 @@ TCollectionFetch::TCollectionFetch(const QString& address, QObject* parent)
     FFetcher->AcceptEmpty = false;
     // Tens of megabytes: a report for each kilobyte would take longer than
     // the download itself, and no one reads them that fast.
-    FFetcher->ProgressStep = 64 * 1024;
+    FFetcher->ProgressInterval = 50;
     FFetcher->OnProgress = [this](QObject*, int total, int received) {
         if (OnProgress)
             OnProgress(received, total);
