@@ -82,8 +82,8 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
         }
     };
     const auto wait = [&inFlight] {
-        for (TInFlight& batch : inFlight)
-            batch.Prepared.waitForFinished();
+        for (TInFlight& sent : inFlight)
+            sent.Prepared.waitForFinished();
         inFlight.clear();
     };
     try {
