@@ -48,8 +48,11 @@ results="$work/results"
 {
 ./build-bench/bench/bench_vantrel "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
 ./build-bench/bench/bench_vantrel find "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
-# Typing in the name field with 100,000 and 1,000,000 titles in six lists.
+# Typing in the name field with 100,000 and 1,000,000 titles in six lists,
+# on every core and on two.
 ./build-bench/bench/bench_vantrel keystrokes "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR >&2)
+# Get Cheat of a long cheat of an imported collection's shape, on the display.
+./build-bench/bench/bench_vantrel longcheat "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
 
 # The download: 100 MiB from nginx on loopback, reached as the proxy.
 mkdir -p "$work/root"

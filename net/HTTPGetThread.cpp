@@ -23,6 +23,12 @@ const QByteArray kFormContentType = "Content-Type: application/x-www-form-urlenc
 
 std::atomic<int> gLiveWorkers{0};
 
+std::function<void()>& BeforeCommitHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Addresses, names and the post query travel as Windows-1252 bytes, made
 // by the same code page as the program's files.
 QByteArray Ansi(const QString& text)
@@ -60,6 +66,11 @@ QString Duration(int seconds)
 int LiveWorkers()
 {
     return gLiveWorkers;
+}
+
+void SetBeforeCommitHook(std::function<void()> hook)
+{
+    BeforeCommitHook() = std::move(hook);
 }
 
 void THTTPGetThread::Born()
@@ -205,6 +216,9 @@ bool THTTPGetThread::Execute()
     // not what the server declared.
     FDeclaredSize = int(qMin<qint64>(written, INT_MAX));
 
+    if (const std::function<void()>& hook = BeforeCommitHook())
+        hook();
+    // A stop asked until now is honoured: the file is not put in place.
     std::lock_guard lock(FDecision);
     if (const auto reason = EndReason())
         return Fail(*reason);

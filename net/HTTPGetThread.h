@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -21,6 +22,11 @@ struct THTTPGet::TLink {
 
 // The workers alive, each counted from its start until it has freed itself.
 int LiveWorkers();
+
+// For a test that must act at the last moment of a transfer: run by each
+// worker once the whole body is stored, before it decides whether to put
+// the file in place. Set only while no transfer runs; the program sets none.
+void SetBeforeCommitHook(std::function<void()> hook);
 
 // One transfer. It works on its own copies of the component's properties,
 // hands progress and its end to the UI thread and waits there, and frees

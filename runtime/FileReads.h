@@ -9,5 +9,3 @@ QByteArray ReadFileBytes(const QString& path);
 
 // The file's text for a text view: up to the first NUL, breaks made CR LF.
 QString ReadTextFile(const QString& path);
-// The same text as a text view holds it: every break a lone LF.
-QString ReadViewText(const QString& path);

@@ -646,6 +646,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>Clear &amp;Recent Games</source>
         <translation>&amp;Zuletzt geholte Spiele vergessen</translation>
     </message>
+    <message>
+        <source>Your library holds no cheats yet. Download RetroArch&apos;s public cheat collection (cheats for thousands of games, about %1 MB) from %2 and import it?</source>
+        <translation>Ihre Bibliothek enthält noch keine Cheats. Die öffentliche Cheat-Sammlung von RetroArch (Cheats für Tausende Spiele, etwa %1 MB) von %2 herunterladen und importieren?</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -994,6 +998,34 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>Cannot import %1: the zip reader (libarchive) cannot be loaded</source>
         <translation>%1 kann nicht importiert werden: Das Programm zum Lesen von Zip-Archiven (libarchive) kann nicht geladen werden</translation>
     </message>
+    <message>
+        <source>1 file could not be written: %1</source>
+        <translation>1 Datei konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 files could not be written: %2</source>
+        <translation>%1 Dateien konnten nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 (1 file)</source>
+        <translation>%1 (1 Datei)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 files)</source>
+        <translation>%1 (%2 Dateien)</translation>
+    </message>
+    <message>
+        <source>and 1 more</source>
+        <translation>und 1 weitere</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Skipped, by name:</source>
+        <translation>Übersprungen, mit Namen:</translation>
+    </message>
 </context>
 <context>
     <name>TInternetTexts</name>
@@ -1111,6 +1143,13 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     </message>
 </context>
 <context>
+    <name>TPrintableTexts</name>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+</context>
+<context>
     <name>TServerTreeTexts</name>
     <message>
         <source>Cannot export to %1 (%2)</source>
@@ -1207,6 +1246,14 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>Left %1 files as they are, which the export did not write: %2</source>
         <translation>%1 Dateien unverändert gelassen, die nicht der Export geschrieben hat: %2</translation>
+    </message>
+    <message>
+        <source>Failed to write %1 file: %2</source>
+        <translation>%1 Datei konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Failed to write %1 files: %2</source>
+        <translation>%1 Dateien konnten nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>

@@ -305,9 +305,10 @@ void TCollectionDownload::Ended(TCollectionFetch::TEnd end)
         FStatus->Say(fetch->ImportFailure(e.Message()));
         throw Exception(fetch->ImportFailure(e.Message()));
     }
-    // A stopped import, or one that found nothing for this library, is not
-    // the collection: the next update brings it whole.
-    if (!summary.Stopped && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0)) {
+    // A stopped import, one that could not write all it found, or one that
+    // found nothing for this library, is not the collection: the next
+    // update brings it whole.
+    if (!summary.Stopped && summary.Failed.isEmpty() && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0)) {
         fetch->Imported();
         ShowMenuText();
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/Importer.h"
+#include "import/Source.h"
 #include "library/Library.h"
 #include "library/UserLibrary.h"
 #include "net/HTTPGet.h"
@@ -79,7 +80,7 @@ void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 // An import with its progress and its summary on stderr: 0 when the library
-// has the collection's cheats now, 1 when it could not get them. Throws
+// has the collection's cheats now, 1 when it could not get them all. Throws
 // Exception when the source as a whole is refused.
 int ImportShowingProgress(const QString& source)
 {
@@ -93,7 +94,10 @@ int ImportShowingProgress(const QString& source)
         return true;
     });
     std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
-    return summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0 ? 0 : 1;
+    // What was skipped, by name, for whoever wants to know which files.
+    if (const QString details = summary.Details(); !details.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(details));
+    return summary.Failed.isEmpty() && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0) ? 0 : 1;
 }
 
 // `vantrel --import PATH`.
@@ -138,8 +142,14 @@ int UpdateCollectionWithoutWindow(const QString& given)
     case TCollectionFetch::Fetched:
         break;
     }
-    // Only a whole archive makes a library, so a failed download leaves
-    // the folder as it was.
+    // Only a whole archive makes a library, so a failed download, or an
+    // answer that is no zip, leaves the folder as it was.
+    try {
+        OpenSource(fetch.FileName());
+    } catch (const Exception& e) {
+        Complain(fetch.ImportFailure(e.Message()));
+        return 1;
+    }
     try {
         PrepareLibrary();
     } catch (const Exception& e) {

@@ -107,13 +107,14 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
         wait(); // what came before a stop is written
         importer.WriteGames();
     } catch (...) {
-        // A cheat file that cannot be written ends the import; the games
-        // written are recorded and listed all the same.
+        // What was written before the fault is recorded and listed all the
+        // same.
         wait();
         importer.Finish({});
         throw;
     }
-    importer.Finish(summary.Stopped ? QMap<QString, QString>() : options.Values);
+    // Only a collection imported whole is the one these values describe.
+    importer.Finish(summary.Stopped || !summary.Failed.isEmpty() ? QMap<QString, QString>() : options.Values);
     return summary;
 }
 

@@ -3,8 +3,10 @@
 
 #include "import/CollectionRecord.h"
 #include "import/FileIdentity.h"
+#include "import/GameFileFate.h"
 #include "import/GameNames.h"
 #include "import/GatheredGames.h"
+#include "import/SpellingsMet.h"
 #include "lists/AppendNames.h"
 
 #include "library/Cheats.h"
@@ -30,7 +32,6 @@
 #include <vector>
 
 #include <cerrno>
-#include <climits>
 #include <optional>
 
 class TImporter::TLibrary {
@@ -59,68 +60,76 @@ public:
     void Add(TPrepared prepared)
     {
         if (!prepared.Skip.isEmpty()) {
-            Skip(prepared.Skip);
+            FSummary.Skip(prepared.Skip, prepared.Path);
             return;
         }
         if (!prepared.Game)
             return;
         if (prepared.UnstorableCheats > 0)
-            Skip(ImportSkip::Unstorable, prepared.Unstorable, prepared.UnstorableCheats);
+            FSummary.Skip(ImportSkip::Unstorable, prepared.Path, prepared.UnstorableCheats, prepared.Unstorable);
         const TImportedGame& game = *prepared.Game;
         TListState& list = FLists[game.Platform];
         const QString key = GameMatchKey(game.Title);
         if (key.isEmpty()) {
-            Skip(ImportSkip::NotACheatFile);
-            return;
-        }
-        const QString written = game.Platform->Caption + QLatin1Char('/') + key;
-        qsizetype at = FGameAt.value(written, -1);
-        // Every variant takes the name its game's first one was given.
-        const QString name = at >= 0 ? FGames[at].Name : LibraryGameName(list.Listed.value(key), game.Title);
-        if (!IsSafeGameName(name)) {
-            Skip(ImportSkip::UnsafeName);
-            return;
-        }
-        // The entry's fault, not the import's: the file system would refuse
-        // the file and end the import with a message as long as the name.
-        if (QFile::encodeName(name + QLatin1String(".vnt")).size() > NAME_MAX) {
-            Skip(ImportSkip::NameTooLong);
-            return;
-        }
-        const QStringList nameUnstorable = UnstorableCharacters(name);
-        if (!nameUnstorable.isEmpty()) {
-            Skip(ImportSkip::Unstorable, nameUnstorable, qMax(1, prepared.CheatCount));
+            FSummary.Skip(ImportSkip::NotACheatFile, prepared.Path);
             return;
         }
         if (prepared.CheatCount == 0)
-            return;
+            return; // every cheat of it was counted as unstorable
+        const QString written = game.Platform->Caption + QLatin1Char('/') + key;
+        qsizetype at = FGameAt.value(written, -1);
         if (at < 0) {
-            OpenFolder(list, *game.Platform);
             at = qsizetype(FGames.size());
             FGameAt.insert(written, at);
-            FGames.push_back(FirstSight(list, *game.Platform, key, name));
+            FGames.push_back({});
+            FGames.back().Platform = game.Platform;
+            FGames.back().Key = key;
         }
         TGame& gathered = FGames[at];
-        if (gathered.Fate == TFate::Kept)
+        const QString listed = list.Listed.value(key);
+        if (gathered.Spellings.Meet(listed, game.Title, prepared.Path, prepared.CheatCount)) {
+            // The folder is listed, and the game's file looked at, as soon
+            // as the game has a name: a file that another Vantrel makes
+            // after this is kept, not replaced.
+            gathered.Name = gathered.Spellings.Name(listed);
+            OpenFolder(list, *game.Platform);
+            Sight(gathered, list);
+        }
+        // A listed game's name, and so what becomes of its file, is known
+        // from its first sight; an unlisted one's may follow a better
+        // spelling met later, and NameGames looks again.
+        if (!listed.isEmpty() && !gathered.Name.isEmpty() && gathered.Fate != TFate::New
+            && gathered.Fate != TFate::Recorded)
             return;
-        FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes, LocalCheatPath(*game.Platform, name));
+        FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes,
+                    LocalCheatPath(*game.Platform, LibraryGameName(listed, game.Title)));
         gathered.CheatCount += prepared.CheatCount;
     }
 
     void WriteGames()
     {
+        NameGames();
         std::vector<TOutcome> outcomes(FGames.size());
         std::vector<size_t> games(FGames.size());
         std::iota(games.begin(), games.end(), size_t(0));
         QtConcurrent::blockingMap(games, [this, &outcomes](size_t k) { outcomes[k] = Settle(FGames[k]); });
-        std::exception_ptr failure;
+        std::exception_ptr fault;
         for (size_t k = 0; k < FGames.size(); ++k) {
             const TGame& game = FGames[k];
             const TOutcome& outcome = outcomes[k];
             TListState& list = FLists[game.Platform];
-            if (outcome.Failure) {
-                if (!failure)
-                    failure = outcome.Failure;
+            if (game.Fate == TFate::Unnamed)
+                continue;
+            if (outcome.Fault) {
+                if (!fault)
+                    fault = outcome.Fault;
+                continue;
+            }
+            // The file's fault, not the import's (a full disk, a folder that
+            // takes no more): the game keeps what it had and is not listed
+            // for it, and the others go on.
+            if (!outcome.Failure.isEmpty()) {
+                FSummary.Failed.append(outcome.Failure);
                 continue;
             }
             if (outcome.Written) {
@@ -130,19 +139,19 @@ public:
                 FRecord.SetFile(*game.Platform, fileName, outcome.Digest, FOrigin);
                 ++FSummary.GamesWritten;
                 FSummary.CheatsImported += game.CheatCount;
-                if (game.Fate == TFate::Recorded)
+                if (outcome.Fate == TFate::Replace)
                     ++FSummary.Replaced;
             } else {
                 ++FSummary.AlreadyInLibrary;
                 if (outcome.Current)
                     ++FSummary.Current;
-                else if (game.Fate == TFate::Recorded)
-                    ++FSummary.KeptChanged; // or by another window since the import looked
+                else if (outcome.Fate == TFate::Replace || outcome.Fate == TFate::KeptChanged)
+                    ++FSummary.KeptChanged; // by another window since the import looked, for a Replace
             }
             ListLater(list, game.Key, game.Name);
         }
-        if (failure)
-            std::rethrow_exception(failure);
+        if (fault)
+            std::rethrow_exception(fault);
     }
 
     void Finish(const QMap<QString, QString>& values)
@@ -158,21 +167,12 @@ public:
         }
         try {
             FRecord.Save();
-        } catch (...) {
-            // The cheats are there all the same: they are listed.
-            WriteLists();
-            throw;
+        } catch (const Exception& e) {
+            // The cheats are there all the same: they are listed, and the
+            // next import takes them for the user's.
+            FSummary.Failed.append(e.Message());
         }
         WriteLists();
-    }
-
-    void Skip(const QString& reason, const QStringList& characters = {}, qsizetype count = 1)
-    {
-        FSummary.Skipped[reason] += int(count);
-        for (const QString& c : characters) {
-            if (!FSummary.UnstorableCharacters.contains(c))
-                FSummary.UnstorableCharacters.append(c);
-        }
     }
 
     // Each list once, with every new entry: all of them or none.
@@ -190,7 +190,7 @@ public:
             if (!list.Readable) {
                 // Said, not left to a count of none: a list gone, made a
                 // folder or a link to nothing is the user's to mend.
-                Skip(ImportSkip::NotListed(platform.ListFile, list.Unreadable, list.New.size()), {}, list.New.size());
+                SkipUnlisted(ImportSkip::NotListed(platform.ListFile, list.Unreadable, list.New.size()), list.New);
                 list.New.clear();
                 continue;
             }
@@ -202,15 +202,24 @@ public:
             append.Key = [](const QString& entry) {
                 return IsSafeGameName(entry) ? GameMatchKey(entry) : QLatin1Char('/') + entry;
             };
-            const TListAppended appended = AppendMissingNames(platform.ListFile, append);
+            TListAppended appended;
+            try {
+                appended = AppendMissingNames(platform.ListFile, append);
+            } catch (const Exception& e) {
+                // As below: the cheats are there, and importing again lists
+                // them once the list can be written.
+                FSummary.Failed.append(e.Message());
+                list.New.clear();
+                continue;
+            }
             list.New.clear();
             if (appended.Missing.isEmpty())
                 continue;
             if (appended.Refused) {
                 // The cheats are there; once the list is mended, importing
                 // again lists them.
-                Skip(ImportSkip::NotListed(platform.ListFile, *appended.Refused, appended.Missing.size()), {},
-                     appended.Missing.size());
+                SkipUnlisted(ImportSkip::NotListed(platform.ListFile, *appended.Refused, appended.Missing.size()),
+                             appended.Missing);
                 continue;
             }
             FSummary.GamesAdded += int(appended.Missing.size());
@@ -227,55 +236,59 @@ private:
         QStringList New;
     };
 
-    // What becomes of a game's file, as far as its name tells when its
-    // first variant comes.
-    enum class TFate {
-        New,      // there is none: written
-        Recorded, // an import wrote it: replaced with the collection's version if nobody changed it since
-        Kept,     // the user's own, or from the cheat server: kept as it is
-    };
-
-    struct TGame {
+    // A game's file, as the import last looked at it by the game's name.
+    struct TGame : TGameFileFate {
         const TPlatform* Platform = nullptr;
         QString Key;
-        QString Name;
-        TFate Fate = TFate::New;
-        QString File;      // on disk
-        QByteArray Digest; // Recorded: the digest the record has for it
+        TSpellingsMet Spellings;
+        QString Name; // as last looked at; empty while no spelling met can name the game
         int CheatCount = 0;
         TGatheredGame Blocks;
     };
 
-    TGame FirstSight(const TListState& list, const TPlatform& platform, const QString& key, const QString& name) const
+    // Once every variant is in: each game under the best spelling met
+    // (the listed one wherever the list has it), whatever order its files
+    // came in, and looked at anew where that is not the one it was first
+    // seen by.
+    void NameGames()
     {
-        TGame game;
-        game.Platform = &platform;
-        game.Key = key;
-        game.Name = name;
-        const QString fileName = name + QLatin1String(".vnt");
-        if (!list.Files.contains(fileName.toCaseFolded())) {
-            game.File = list.Folder + QLatin1Char('/') + fileName;
-            return game;
+        for (TGame& game : FGames) {
+            const TListState& list = FLists[game.Platform];
+            const QString name = game.Spellings.Name(list.Listed.value(game.Key));
+            if (name.isEmpty()) {
+                for (const TSpellingsMet::TRefused& refused : game.Spellings.Refused())
+                    FSummary.Skip(refused.Reason, refused.Path, refused.CheatCount, refused.Characters);
+                game.Fate = TFate::Unnamed;
+                continue;
+            }
+            if (name == game.Name)
+                continue;
+            game.Name = name;
+            Sight(game, list);
         }
-        const TCollectionRecord::TFile* recorded = FRecord.Find(platform, fileName);
-        if (!recorded) {
-            game.Fate = TFate::Kept;
-            return game;
-        }
-        // Whether anybody changed it is seen on a worker, where reading
-        // thousands of files does not hold up the reading of the source.
-        game.File = NativePath(LocalCheatPath(platform, name));
-        game.Fate = TFate::Recorded;
-        game.Digest = recorded->Digest;
-        return game;
+    }
+
+    // What becomes of the game's file, by its name as it is now.
+    void Sight(TGame& game, const TListState& list) const
+    {
+        static_cast<TGameFileFate&>(game) = SeeGameFile(*game.Platform, game.Name, list.Folder, list.Files, FRecord);
+    }
+
+    // Games the list could not take, by name.
+    void SkipUnlisted(const QString& reason, const QStringList& names)
+    {
+        for (const QString& name : names)
+            FSummary.Skip(reason, name);
     }
 
     // What a worker made of a game's file.
     struct TOutcome {
-        bool Written = false; // else kept as it was
-        bool Current = false; // kept, as the collection's version is the same
-        QByteArray Digest;    // of what was written
-        std::exception_ptr Failure;
+        TFate Fate = TFate::New;  // the game's, once its file was looked at again
+        bool Written = false;     // else kept as it was
+        bool Current = false;     // kept, as the collection's version is the same
+        QByteArray Digest;        // of what was written
+        QString Failure;          // why it could not be written
+        std::exception_ptr Fault; // anything else that went wrong
     };
 
     // On a worker thread: reads the gathered blocks and writes one file.
@@ -283,19 +296,18 @@ private:
     {
         TOutcome outcome;
         try {
-            if (game.Fate == TFate::New) {
-                outcome.Written = Write(game, nullptr, outcome.Digest);
-            } else if (game.Fate == TFate::Recorded) {
-                // A file the user changed since, or made unreadable, is kept.
-                const auto looked = LookAt(game.File);
-                if (looked && looked->second == game.Digest) {
-                    outcome.Current = ComposedDigest(game) == game.Digest;
-                    if (!outcome.Current)
-                        outcome.Written = Write(game, &looked->first, outcome.Digest);
-                }
-            }
+            // Whether a recorded file was changed is read here, on a worker,
+            // where reading thousands of files does not hold up the source.
+            const TGameFileFate seen = LookAgain(game);
+            outcome.Fate = seen.Fate;
+            if (seen.Fate == TFate::Replace && ComposedDigest(game) == seen.Digest)
+                outcome.Current = true;
+            else if (seen.Fate == TFate::New || seen.Fate == TFate::Replace)
+                outcome.Written = Write(game, seen, outcome.Digest);
+        } catch (const Exception& e) {
+            outcome.Failure = e.Message();
         } catch (...) {
-            outcome.Failure = std::current_exception();
+            outcome.Fault = std::current_exception();
         }
         return outcome;
     }
@@ -318,9 +330,9 @@ private:
     // file the import looked at (false, and nothing written, otherwise). The
     // check and the rename are made under the list's lock, which Add Cheat
     // takes too.
-    bool Write(const TGame& game, const TSeenFile* seen, QByteArray& digest) const
+    bool Write(const TGame& game, const TGameFileFate& seen, QByteArray& digest) const
     {
-        const bool replace = seen != nullptr;
+        const bool replace = seen.Fate == TFate::Replace;
         const QString path = LocalCheatPath(*game.Platform, game.Name);
         TAtomicFile file(game.File);
         file.SetDurable(false);
@@ -335,7 +347,7 @@ private:
                 path);
         if (done && replace) {
             const TListLock lock(game.Platform->ListFile);
-            if (SeeFile(game.File) != *seen)
+            if (SeeFile(game.File) != seen.Seen)
                 return false;
             done = file.Commit();
         } else if (done) {

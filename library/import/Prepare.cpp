@@ -184,6 +184,7 @@ TPrepared Prepare(const TEntry& entry, const QByteArray& given, const QString& g
         ReadEntryFile(entry.File, read, skip);
     const QByteArray& bytes = entry.File.isEmpty() ? given : read;
     TPrepared prepared;
+    prepared.Path = entry.Path;
     prepared.Skip = skip;
     if (!skip.isEmpty())
         return prepared;

@@ -13,6 +13,7 @@
 // What a worker thread makes of one entry, away from the library: the game
 // and its cheat text in the code page, ready to be written.
 struct TPrepared {
+    QString Path; // the entry's, in its source
     QString Skip;
     std::optional<TImportedGame> Game; // its cheats dropped once in BlockBytes
     int CheatCount = 0;
