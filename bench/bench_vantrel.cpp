@@ -117,12 +117,6 @@ void ChildFiguresLine(const char* what, const double* medianMinMax)
                 medianMinMax[2] * 1e3);
 }
 
-void Ratio(const char* measure, double value, const char* target)
-{
-    std::printf("ratio %s: %.2f (target %s)\n", measure, value, target);
-    std::fflush(stdout);
-}
-
 // ---------------------------------------------------------------- processes
 
 struct TProcessRun {

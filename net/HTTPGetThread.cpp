@@ -9,6 +9,7 @@
 #include "runtime/CaselessPaths.h"
 #include "runtime/FileLock.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -156,6 +157,18 @@ bool THTTPGetThread::Execute()
     qint64 written = 0; // as stored, decoded
     const auto shortBody
         = [&] { return THTTPGet::tr("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize); };
+    qint64 reported = 0; // in the last progress report
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    const auto report = [&] {
+        reported = total;
+        sinceReport.restart();
+        if (!FOnProgress)
+            return;
+        const int declared = FDeclaredSize;
+        const int received = int(qMin<qint64>(total, INT_MAX));
+        RunOnUiThread([this, declared, received](THTTPGet&) { FOnProgress(this, declared, received); });
+    };
     for (;;) {
         if (const auto reason = EndReason())
             return Fail(*reason);
@@ -188,12 +201,11 @@ bool THTTPGetThread::Execute()
         });
         if (!ok)
             return Fail(failure.value_or(THTTPGet::tr("the server's compressed file is damaged")));
-        if (FOnProgress) {
-            const int declared = FDeclaredSize;
-            const int received = int(qMin<qint64>(total, INT_MAX));
-            RunOnUiThread([this, declared, received](THTTPGet&) { FOnProgress(this, declared, received); });
-        }
+        if (FProgressInterval <= 0 || sinceReport.hasExpired(FProgressInterval))
+            report();
     }
+    if (reported != total)
+        report();
     if (hasLength && total != FDeclaredSize)
         return Fail(shortBody());
     if (!decoder.Complete())

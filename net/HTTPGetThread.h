@@ -38,7 +38,7 @@ public:
           FPassword(c.Password), FPostQuery(c.PostQuery), FReferer(c.Referer), FRequestHeaders(c.RequestHeaders),
           FBinaryData(c.BinaryData), FUseCache(c.UseCache), FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty),
           FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FStallLimit(c.StallLimit),
-          FOnProgress(c.OnProgress), FLink(std::move(link))
+          FProgressInterval(c.ProgressInterval), FOnProgress(c.OnProgress), FLink(std::move(link))
     {
         Born();
     }
@@ -97,6 +97,7 @@ private:
     const int FTimeLimit;
     const int FStallLimit;
     QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
+    const int FProgressInterval;
     const TOnProgressEvent FOnProgress;
     const std::shared_ptr<THTTPGet::TLink> FLink;
 

@@ -71,12 +71,33 @@ std::optional<char> CharToAnsi(char16_t c)
     return EncodeChar(c);
 }
 
+void AppendAnsi(QByteArray& bytes, QStringView text)
+{
+    const qsizetype at = bytes.size();
+    const qsizetype n = text.size();
+    bytes.resize(at + n);
+    // Latin-1 but for 32 characters: a loop the compiler makes wide, and
+    // the characters it cannot take as they are put right after, where
+    // there are any.
+    const char16_t* __restrict in = text.utf16();
+    char* __restrict out = bytes.data() + at;
+    unsigned other = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        out[i] = char(in[i]);
+        other |= in[i] > 0xFF || char16_t(in[i] - 0x80) < 0x20;
+    }
+    if (!other)
+        return;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] > 0xFF || char16_t(in[i] - 0x80) < 0x20)
+            out[i] = EncodeChar(in[i]).value_or('?');
+    }
+}
+
 QByteArray StringToAnsi(const QString& text)
 {
     QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar c : text)
-        bytes.append(EncodeChar(c.unicode()).value_or('?'));
+    AppendAnsi(bytes, text);
     return bytes;
 }
 

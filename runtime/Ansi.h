@@ -15,6 +15,8 @@ QString AnsiToString(QByteArrayView bytes);
 void AnsiToUnits(QByteArrayView bytes, char16_t* out);
 // Characters outside the code page become '?', Windows' default character.
 QByteArray StringToAnsi(const QString& text);
+// The same, added at the end of `bytes`.
+void AppendAnsi(QByteArray& bytes, QStringView text);
 // One byte's character, and one character's byte: nothing outside the
 // code page.
 char16_t AnsiToChar(unsigned char byte);

@@ -616,7 +616,7 @@ void TestImport::variantsAreOrderedMostLikelyFirst()
 void TestImport::gameFileListsItsVariantsMostLikelyFirst()
 {
     const auto prepare = [](const QByteArray& name, const QByteArray& cht) {
-        const TPrepared prepared = Prepare(TEntry{QString::fromUtf8(kN64 + name), cht.size()}, cht, QString());
+        const TPrepared prepared = Prepare(TEntry{QString::fromUtf8(kN64 + name), cht.size(), {}}, cht, QString());
         return std::pair{prepared.Game->Variant, prepared.BlockBytes};
     };
     // A game's file as the importer gathers and writes it, after its name
@@ -1330,6 +1330,9 @@ void TestImport::faultyEntriesAreSkippedAndCounted()
         // Zeros compress to almost nothing: a bomb of 65 MiB in a few
         // hundred kilobytes, larger than every buffer on the way.
         zip.Add(kN64 + "Bomb (USA).cht", Cht({{"x", QByteArray(65 << 20, '0')}}));
+        // Another system's file is left packed, whatever it holds.
+        zip.Add("Nintendo - Super Nintendo Entertainment System/Bomb (USA).cht",
+                Cht({{"x", QByteArray(65 << 20, '0')}}));
         zip.Add("pcsx2/0A1B2C3D.pnach", "gametitle=Rock/Roll Racing [SLUS-00000]\npatch=1,EE,20000000,word,1\n");
         zip.Add("pcsx2/0A1B2C3E.pnach", "gametitle=Control\x01Racing [SLUS-00000]\npatch=1,EE,20000000,word,1\n");
         zip.Add(kN64 + "Good Game (USA).cht", Cht({{"Fine", "80000000 0001"}}));
@@ -1339,6 +1342,7 @@ void TestImport::faultyEntriesAreSkippedAndCounted()
     QCOMPARE(summary.Skipped.value(ImportSkip::OutsidePath), 2);
     QCOMPARE(summary.Skipped.value(ImportSkip::SymbolicLink), 1);
     QCOMPARE(summary.Skipped.value(ImportSkip::TooLarge), 1);
+    QCOMPARE(summary.Skipped.value(ImportSkip::UnknownSystem), 1);
     QCOMPARE(summary.Skipped.value(ImportSkip::UnsafeName), 2);
     QCOMPARE(summary.GamesWritten, 1);
     QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Good Game.vnt"});

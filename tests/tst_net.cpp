@@ -129,6 +129,7 @@ private slots:
     void downloadKeepsACheatThatAppearedMeanwhile();
     void transferEndsAsTheServerAnswers_data();
     void transferEndsAsTheServerAnswers();
+    void bodyReachesTheFileInChunksOfAtMost1025Bytes_data();
     void bodyReachesTheFileInChunksOfAtMost1025Bytes();
     void requestCarriesTheComponentsSettings_data();
     void requestCarriesTheComponentsSettings();
@@ -428,9 +429,20 @@ void TestNet::transferEndsAsTheServerAnswers()
     }
 }
 
+void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes_data()
+{
+    QTest::addColumn<int>("progressInterval");
+    QTest::addColumn<QList<int>>("reports");
+    QTest::newRow("after each chunk") << 0 << QList<int>{1025, 2050, 3075, 4100, 5000};
+    QTest::newRow("an interval longer than the transfer") << 3600 * 1000 << QList<int>{5000};
+}
+
 void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes()
 {
+    QFETCH(int, progressInterval);
+    QFETCH(QList<int>, reports);
     TFixture f;
+    f.Get.ProgressInterval = progressInterval;
     const QByteArray body = Bytes(5000);
     // Pieces larger than a chunk arrive as several chunks.
     f.Server.Script = [&](const QByteArray&) { return Drip(Ok(body), 1700, 5); };
@@ -448,8 +460,9 @@ void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes()
     QCOMPARE(f.Outcome.DoneCount, 1);
     QCOMPARE(f.Outcome.FileSize, 5000);
     QCOMPARE(f.Dir.Read(kTarget), body);
-    // Every read but the last fills a whole chunk, however the body arrives.
-    QCOMPARE(readed, (QList<int>{1025, 2050, 3075, 4100, 5000}));
+    // Every read but the last fills a whole chunk, however the body
+    // arrives; an interval leaves out the reports within it, never the last.
+    QCOMPARE(readed, reports);
     QCOMPARE(totals, QList<int>(readed.size(), 5000));
     QVERIFY(progressSender && progressSender != &f.Get);
 }

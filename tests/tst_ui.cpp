@@ -2902,29 +2902,42 @@ void TestUi::fileGivenAtTheStartIsImportedOnceConfirmed()
 void TestUi::enterInTheImportsProgressLetsItGoOn()
 {
     TProgram p;
-    // Enough games that the progress shows before the end, as it only does
-    // once the import has read for a moment: the files are written after.
     constexpr int kGames = 2000;
     for (int i = 0; i < kGames; ++i)
         p.Dir.Write(QString("collection/DOS/Game %1 (USA).cht").arg(i),
                     "cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"god\"\n");
-    int pressedAt = -1;
-    int total = 0;
+    // Enter as the progress comes up with the first file, however fast the
+    // rest of the import goes.
+    struct TEnterAsItShows : QObject {
+        int PressedAt = -1;
+        int Total = 0;
+        bool CancelIsDefault = true;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            auto* progress = qobject_cast<QProgressDialog*>(object);
+            if (progress && event->type() == QEvent::Show && PressedAt < 0) {
+                PressedAt = progress->value();
+                Total = progress->maximum();
+                auto* cancel = progress->findChild<QPushButton*>();
+                CancelIsDefault = !cancel || cancel->isDefault() || cancel->autoDefault();
+                QTest::keyClick(progress->focusWidget() ? progress->focusWidget() : progress, Qt::Key_Return);
+            }
+            return false;
+        }
+    } enter;
+    qApp->installEventFilter(&enter);
     QString summary;
     TModalAnswerer answerer([&](QWidget* modal) {
-        auto* progress = qobject_cast<QProgressDialog*>(modal);
-        if (progress && pressedAt < 0 && progress->value() >= 0 && progress->value() < progress->maximum()) {
-            pressedAt = progress->value();
-            total = progress->maximum();
-            QTest::keyClick(progress->focusWidget() ? progress->focusWidget() : progress, Qt::Key_Return);
-        } else if (modal->objectName() == "ImportSummaryBox") {
+        if (modal->objectName() == "ImportSummaryBox") {
             summary = static_cast<QMessageBox*>(modal)->text();
             static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
         }
     });
     TCollectionImport import(&p.Form(), p.Form().findChild<TStatusLine*>(), [] {});
     import.ImportFrom(p.Dir.Path() + "/collection");
-    QVERIFY2(pressedAt >= 0 && pressedAt < total, "the import ended before its progress showed");
+    qApp->removeEventFilter(&enter);
+    QVERIFY2(enter.PressedAt >= 0 && enter.PressedAt < enter.Total, "the import ended before its progress showed");
+    QVERIFY(!enter.CancelIsDefault);
     QCOMPARE(summary, QString("Imported %1 cheats for %1 games (%1 new in the lists).").arg(kGames));
     QVERIFY(p.Boxes.Messages.isEmpty());
 }

@@ -80,7 +80,7 @@ MUTATIONS = [
 
     # What a reviewer slips past: the import's commit of a cheat file.
     ("library/import/LibraryWriter.cpp", "            done = file.CommitNew();", "            done = file.Commit();", "high"),
-    ("library/import/LibraryWriter.cpp", "            if (SeeFile(game.File) != game.Seen)\n                return false;", "", "high"),
+    ("library/import/LibraryWriter.cpp", "            if (SeeFile(game.File) != seen.Seen)\n                return false;", "", "high"),
     ("library/import/LibraryWriter.cpp", "never the other way round.\n        if (FUnsynced) {\n            SyncFileSystem(NativePath(QStringLiteral(\"Cheats\")));\n", "never the other way round.\n        if (FUnsynced) {\n", "high"),
     ("library/import/SpellingsMet.cpp", "    if (!IsSafeGameName(name))\n        return ImportSkip::UnsafeName;", "    if (name.isEmpty())\n        return ImportSkip::UnsafeName;", "high"),
     # The list append.

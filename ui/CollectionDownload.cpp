@@ -91,6 +91,9 @@ TCollectionFetch::TCollectionFetch(const QString& address, QObject* parent)
     FFetcher->UseCache = false;
     FFetcher->MaxFileSize = kMaxArchiveBytes;
     FFetcher->AcceptEmpty = false;
+    // Tens of megabytes: a report for each kilobyte would take longer than
+    // the download itself, and no one reads them that fast.
+    FFetcher->ProgressInterval = 50;
     FFetcher->OnProgress = [this](QObject*, int total, int received) {
         if (OnProgress)
             OnProgress(received, total);

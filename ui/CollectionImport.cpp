@@ -161,8 +161,9 @@ TImportSummary TCollectionImport::ImportFrom(const QString& source, const QStrin
     TImportSummary summary;
     try {
         summary = ImportCheats(source, [&](int done, int total) {
-            // Showing costs more than importing a file; a few times a second is plenty.
-            if (done == total || shown.elapsed() >= 50) {
+            // Showing costs more than importing a file; a few times a second
+            // is plenty, from the first file on.
+            if (done == 1 || done == total || shown.elapsed() >= 50) {
                 shown.restart();
                 progress.setMaximum(total);
                 progress.setLabelText(TForm1Texts::tr("Importing cheats... %1 of %2 files")

@@ -241,6 +241,12 @@ int WithoutWindow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The zone the system's C library reads when TZ is unset, named so
+    // that it reads it once: unnamed, every local time it makes looks at
+    // the file again, and the zip reader makes a few for each entry of an
+    // archive, some 40 ms for RetroArch's. Set before any thread starts.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     const TCommandLine line = ParseCommandLine(argc, argv);
     if (line.Action != TCommandLine::Run || !DisplayAvailable(line))
         return WithoutWindow(argc, argv);

@@ -21,13 +21,23 @@ TGameFileFate SeeGameFile(const TPlatform& platform, const QString& name, const 
         return seen;
     }
     seen.File = NativePath(LocalCheatPath(platform, name));
-    const auto looked = LookAt(seen.File);
-    if (!looked || looked->second != recorded->Digest) {
-        seen.Fate = TFate::KeptChanged;
-        return seen;
-    }
-    seen.Fate = TFate::Replace;
-    seen.Seen = looked->first;
-    seen.Digest = looked->second;
+    seen.Fate = TFate::Recorded;
+    seen.Digest = recorded->Digest;
     return seen;
+}
+
+TGameFileFate LookAgain(const TGameFileFate& seen)
+{
+    if (seen.Fate != TFate::Recorded)
+        return seen;
+    TGameFileFate looked = seen;
+    const auto file = LookAt(seen.File);
+    if (!file || file->second != seen.Digest) {
+        looked.Fate = TFate::KeptChanged;
+        return looked;
+    }
+    looked.Fate = TFate::Replace;
+    looked.Seen = file->first;
+    looked.Digest = file->second;
+    return looked;
 }

@@ -99,7 +99,7 @@ public:
         // from its first sight; an unlisted one's may follow a better
         // spelling met later, and NameGames looks again.
         if (!listed.isEmpty() && !gathered.Name.isEmpty() && gathered.Fate != TFate::New
-            && gathered.Fate != TFate::Replace)
+            && gathered.Fate != TFate::Recorded)
             return;
         FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes,
                     LocalCheatPath(*game.Platform, LibraryGameName(listed, game.Title)));
@@ -139,13 +139,13 @@ public:
                 FRecord.SetFile(*game.Platform, fileName, outcome.Digest, FOrigin);
                 ++FSummary.GamesWritten;
                 FSummary.CheatsImported += game.CheatCount;
-                if (game.Fate == TFate::Replace)
+                if (outcome.Fate == TFate::Replace)
                     ++FSummary.Replaced;
             } else {
                 ++FSummary.AlreadyInLibrary;
                 if (outcome.Current)
                     ++FSummary.Current;
-                else if (game.Fate == TFate::Replace || game.Fate == TFate::KeptChanged)
+                else if (outcome.Fate == TFate::Replace || outcome.Fate == TFate::KeptChanged)
                     ++FSummary.KeptChanged; // by another window since the import looked, for a Replace
             }
             ListLater(list, game.Key, game.Name);
@@ -283,6 +283,7 @@ private:
 
     // What a worker made of a game's file.
     struct TOutcome {
+        TFate Fate = TFate::New;  // the game's, once its file was looked at again
         bool Written = false;     // else kept as it was
         bool Current = false;     // kept, as the collection's version is the same
         QByteArray Digest;        // of what was written
@@ -295,10 +296,14 @@ private:
     {
         TOutcome outcome;
         try {
-            if (game.Fate == TFate::Replace && ComposedDigest(game) == game.Digest)
+            // Whether a recorded file was changed is read here, on a worker,
+            // where reading thousands of files does not hold up the source.
+            const TGameFileFate seen = LookAgain(game);
+            outcome.Fate = seen.Fate;
+            if (seen.Fate == TFate::Replace && ComposedDigest(game) == seen.Digest)
                 outcome.Current = true;
-            else if (game.Fate == TFate::New || game.Fate == TFate::Replace)
-                outcome.Written = Write(game, outcome.Digest);
+            else if (seen.Fate == TFate::New || seen.Fate == TFate::Replace)
+                outcome.Written = Write(game, seen, outcome.Digest);
         } catch (const Exception& e) {
             outcome.Failure = e.Message();
         } catch (...) {
@@ -325,9 +330,9 @@ private:
     // file the import looked at (false, and nothing written, otherwise). The
     // check and the rename are made under the list's lock, which Add Cheat
     // takes too.
-    bool Write(const TGame& game, QByteArray& digest) const
+    bool Write(const TGame& game, const TGameFileFate& seen, QByteArray& digest) const
     {
-        const bool replace = game.Fate == TFate::Replace;
+        const bool replace = seen.Fate == TFate::Replace;
         const QString path = LocalCheatPath(*game.Platform, game.Name);
         TAtomicFile file(game.File);
         file.SetDurable(false);
@@ -342,7 +347,7 @@ private:
                 path);
         if (done && replace) {
             const TListLock lock(game.Platform->ListFile);
-            if (SeeFile(game.File) != game.Seen)
+            if (SeeFile(game.File) != seen.Seen)
                 return false;
             done = file.Commit();
         } else if (done) {
