@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,10 +46,33 @@ inline TRun Measure(const std::function<int()>& child, const char* what = "a run
     return {seconds, usage.ru_maxrss};
 }
 
+// Keeps the calling process, and every process it starts, on the first
+// `count` cores (as `taskset -c 0,1` does for 2); 0 leaves it where it is.
+inline void KeepToCores(int count)
+{
+    if (count <= 0)
+        return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    for (int i = 0; i < count; ++i)
+        CPU_SET(i, &cores);
+    if (sched_setaffinity(0, sizeof cores, &cores) != 0) {
+        std::perror("sched_setaffinity");
+        std::exit(1);
+    }
+}
+
 inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// A measure's line, in the form bench/run.sh checks.
+inline void Ratio(const char* measure, double value, const char* target)
+{
+    std::printf("ratio %s: %.2f (target %s)\n", measure, value, target);
+    std::fflush(stdout);
 }
 
 // The values of a measure's rounds.

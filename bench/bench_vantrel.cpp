@@ -5,6 +5,7 @@
 //
 //   bench_vantrel [ROUNDS]
 //   bench_vantrel find ROUNDS   (finding in a 10 MiB cheat alone)
+//   bench_vantrel longcheat ROUNDS   (Get Cheat of a long cheat, on DISPLAY)
 //
 // prints one line per measure,
 //   ratio <measure>: <value> (target <target>)
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,18 +35,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
+#include "ImportedCheat.h"
 #include "Inputs.h"
 #include "Rounds.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,12 +76,6 @@ void ChildFiguresLine(const char* what, const double* medianMinMax)
 {
     std::printf("    %-44s median %9.3f ms  min %9.3f  max %9.3f\n", what, medianMinMax[0] * 1e3, medianMinMax[1] * 1e3,
                 medianMinMax[2] * 1e3);
-}
-
-void Ratio(const char* measure, double value, const char* target)
-{
-    std::printf("ratio %s: %.2f (target %s)\n", measure, value, target);
-    std::fflush(stdout);
 }
 
 // ---------------------------------------------------------------- processes
@@ -259,12 +258,36 @@ int SwitchLists(int argc, char** argv, const QString& dir, int rounds)
     return 0;
 }
 
-// Mode "typing DIR": names typed into the name field one letter after
-// another and deleted again, as a person does, each keystroke timed from
-// the key to the list drawn; prints the median, the worst, how many keys
-// and the peak memory in KiB.
-int TypeNames(int argc, char** argv, const QString& dir)
+// Keeps this process, and every thread it starts from now on, to the first
+// `cores` processors it may run on.
+void UseCores(int cores)
 {
+    cpu_set_t allowed, used;
+    CPU_ZERO(&used);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        std::perror("sched_getaffinity");
+        std::exit(1);
+    }
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &used);
+            ++taken;
+        }
+    }
+    if (sched_setaffinity(0, sizeof used, &used) != 0) {
+        std::perror("sched_setaffinity");
+        std::exit(1);
+    }
+}
+
+// Mode "typing DIR [CORES]": names typed into the name field one letter
+// after another and deleted again, as a person does, each keystroke timed
+// from the key to the list drawn; prints the median, the worst, how many
+// keys and the peak memory in KiB. With CORES, on that many processors only.
+int TypeNames(int argc, char** argv, const QString& dir, int cores)
+{
+    if (cores > 0)
+        UseCores(cores); // before the first thread
     QApplication app(argc, argv);
     TProgramAt p(dir);
     QLineEdit* field = p.Form().Edit1();
@@ -283,9 +306,9 @@ int TypeNames(int argc, char** argv, const QString& dir)
     press(Qt::Key_Backspace, QString());
     QCoreApplication::processEvents();
     TFigures keys;
-    for (const QString name : {QStringLiteral("final fantasy ii"), QStringLiteral("crash bandicoot"),
-                               QStringLiteral("munchen star"), QStringLiteral("tony hawks pro skater 2000"),
-                               QStringLiteral("legend of zelda"), QStringLiteral("age of the dark forces")}) {
+    for (const QString& name : {QStringLiteral("final fantasy ii"), QStringLiteral("crash bandicoot"),
+                                QStringLiteral("munchen star"), QStringLiteral("tony hawks pro skater 2000"),
+                                QStringLiteral("legend of zelda"), QStringLiteral("age of the dark forces")}) {
         for (const QChar c : name)
             keys.Add(TimeIt(
                 [&] { press(c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.unicode() - u'a'), QString(c)); }));
@@ -342,11 +365,32 @@ int GetFirst(int argc, char** argv, const QString& dir, const QString& name)
     return 0;
 }
 
-// Mode "getnew DIR NAME WAIT_MS": a fresh start in DIR that downloads
-// through the proxy of the environment. WAIT_MS after the window was first
-// drawn, the time a name takes to type at the least, NAME is entered in the
-// name field with Return; prints the seconds from Return until the
-// downloaded cheat is drawn, three times.
+// Waits until what `widget` has drawn is on the X server's screen, and
+// checks that it is not blank there: it reads a strip of it back. Nothing
+// to wait for on other platforms.
+void WaitOnScreen(QWidget* widget)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    const QImage strip
+        = widget->screen()->grabWindow(0, at.x(), at.y(), widget->width(), std::min(widget->height(), 40)).toImage();
+    for (int y = 0; y < strip.height(); ++y) {
+        for (int x = 0; x < strip.width(); ++x) {
+            if (strip.pixel(x, y) != strip.pixel(0, 0))
+                return;
+        }
+    }
+    std::fprintf(stderr, "nothing drawn on the screen\n");
+    _exit(1);
+}
+
+// Mode "getnew DIR NAME WAIT_MS": a fresh start in DIR, downloading through
+// the proxy of the environment what the library lacks. WAIT_MS after the
+// window was first drawn, the time a name takes to type at the least, NAME
+// is entered in the name field with Return; prints the seconds from Return
+// until the cheat is drawn (on an X server, until it is on the screen),
+// three times.
 int GetNew(int argc, char** argv, const QString& dir, const QString& name, int waitMilliseconds)
 {
     QApplication app(argc, argv);
@@ -367,9 +411,11 @@ int GetNew(int argc, char** argv, const QString& dir, const QString& name, int w
             clock.start();
             QCoreApplication::sendEvent(edit, &press);
             QCoreApplication::sendEvent(edit, &release);
-            while (form.Memo1()->toPlainText().isEmpty())
+            // Not the view's text: making that copy takes long for a big cheat.
+            while (form.Memo1()->document()->isEmpty())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             form.Memo1()->viewport()->repaint();
+            WaitOnScreen(form.Memo1()->viewport());
             const double seconds = clock.nsecsElapsed() / 1e9;
             std::printf("%.9f %.9f %.9f\n", seconds, seconds, seconds);
             std::fflush(stdout);
@@ -460,11 +506,13 @@ int BareCheat(int argc, char** argv, const QString& file)
 
 QString gSelf;
 
-std::vector<double> ChildFigures(const QStringList& arguments)
+std::vector<double> ChildFigures(const QStringList& arguments,
+                                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     std::fflush(nullptr);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setProcessEnvironment(environment);
     child.start(gSelf, arguments);
     if (!child.waitForFinished(600000) || child.exitCode() != 0) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(arguments.join(' ')));
@@ -686,7 +734,8 @@ void MeasureGetMissing(const QString& root, int rounds)
 }
 
 // Typing in the name field with the titles spread over the six lists,
-// against a frame of a 60 Hz display; and the memory it all takes.
+// against a frame of a 60 Hz display, on every core and on two; and the
+// memory it all takes.
 void MeasureKeystrokes(const QString& root, int rounds)
 {
     const QString empty = MakeLibrary(root, "typing-empty", QByteArray());
@@ -698,32 +747,74 @@ void MeasureKeystrokes(const QString& root, int rounds)
             = MakeLibrary(root, QStringLiteral("typing%1").arg(titles), Titles(titles / PlatformCount, 21));
         for (int i = 1; i < PlatformCount; ++i)
             WriteFile(dir + "/" + Platforms()[size_t(i)].ListFile, Titles(titles / PlatformCount, quint32(21 + i)));
-        TFigures median, worst, peak;
-        double keys = 0;
-        for (int i = 0; i < rounds; ++i) {
-            const std::vector<double> f = ChildFigures({"typing", dir});
-            median.Add(f[0]);
-            worst.Add(f[1]);
-            keys = f[2];
-            peak.Add(f[3]);
+        for (const int cores : {0, 2}) {
+            TFigures median, worst, peak;
+            double keys = 0;
+            for (int i = 0; i < rounds; ++i) {
+                const std::vector<double> f = ChildFigures({"typing", dir, QString::number(cores)});
+                median.Add(f[0]);
+                worst.Add(f[1]);
+                keys = f[2];
+                peak.Add(f[3]);
+            }
+            const QByteArray what = QStringLiteral("keystroke in the name field, %1 titles%2")
+                                        .arg(titles)
+                                        .arg(cores > 0 ? QStringLiteral(", on %1 cores").arg(cores) : QString())
+                                        .toUtf8();
+            Ratio(what + ", median ms", median.Median() * 1e3, "at most 16.7");
+            Ratio(what + QByteArray(", worst of ") + QByteArray::number(int(keys)) + " ms", worst.Median() * 1e3,
+                  "at most 50");
+            Figures("median keystroke, each run", median, "ms", 1e3);
+            Figures("worst keystroke, each run", worst, "ms", 1e3);
+            if (cores > 0)
+                continue; // the same memory on fewer cores
+            // What the program's own start costs more than an empty one is
+            // spread over few titles at the smaller size, so only the
+            // larger one has a target.
+            const double bytes = (peak.Median() - emptyPeak.Median()) * 1024 / titles;
+            if (titles >= 1000000)
+                Ratio(what + ", memory per title above an empty start, bytes", bytes, "at most 60");
+            else
+                std::printf("    memory per title above an empty start: %.1f bytes\n", bytes);
+            Figures("peak memory after typing", peak, "MiB", 1 / 1024.0);
         }
-        const QByteArray what = QStringLiteral("keystroke in the name field, %1 titles").arg(titles).toUtf8();
-        Ratio(what + ", median ms", median.Median() * 1e3, "at most 16.7");
-        Ratio(what + QByteArray(", worst of ") + QByteArray::number(int(keys)) + " ms", worst.Median() * 1e3,
-              "at most 50");
-        Figures("median keystroke, each run", median, "ms", 1e3);
-        Figures("worst keystroke, each run", worst, "ms", 1e3);
-        // What the program's own start costs more than an empty one is
-        // spread over few titles at the smaller size, so only the larger
-        // one has a target.
-        const double bytes = (peak.Median() - emptyPeak.Median()) * 1024 / titles;
-        if (titles >= 1000000)
-            Ratio(what + ", memory per title above an empty start, bytes", bytes, "at most 60");
-        else
-            std::printf("    memory per title above an empty start: %.1f bytes\n", bytes);
-        Figures("peak memory after typing", peak, "MiB", 1 / 1024.0);
     }
     Figures("peak memory of an empty start after typing", emptyPeak, "MiB", 1 / 1024.0);
+}
+
+// Get Cheat by Return in the name field of a long cheat of an imported
+// collection's shape (that of the biggest game of a real one) and of a
+// small one, each the first Get Cheat of a start of its own on the real X
+// display, in turn.
+void MeasureLongCheat(const QString& root, int rounds)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "longcheat: no X display (DISPLAY) to draw on\n");
+        std::exit(1);
+    }
+    const QString dir = MakeLibrary(root, "longcheat", "Long Game\r\nSmall Game\r\n");
+    const QByteArray longCheat = ImportedCheat("Long Game", 220000, 2400000);
+    const QByteArray smallCheat = ImportedCheat("Small Game", 360, 4000);
+    WriteFile(dir + "/Cheats/PC/Long Game.vnt", longCheat);
+    WriteFile(dir + "/Cheats/PC/Small Game.vnt", smallCheat);
+    TFigures longGet, smallGet;
+    for (int i = 0; i < rounds * 2; ++i) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        // A first start's settings each time, and not the user's.
+        environment.insert("XDG_CONFIG_HOME", QStringLiteral("%1/config%2").arg(root).arg(i));
+        const bool isLong = i % 2 == 0;
+        const double seconds
+            = ChildFigures({"getnew", dir, isLong ? "Long Game" : "Small Game", "300"}, environment)[0];
+        (isLong ? longGet : smallGet).Add(seconds);
+    }
+    Ratio("Get Cheat of a long real cheat (2.4 MB, 220,000 lines) / of a small cheat, Enter to the text drawn",
+          longGet.Median() / smallGet.Median(), "at most 2");
+    const auto what = [](const char* name, const QByteArray& text) {
+        return QStringLiteral("%1 (%2 bytes, %3 lines)").arg(name).arg(text.size()).arg(text.count('\n')).toUtf8();
+    };
+    Figures(what("the long cheat", longCheat), longGet, "ms", 1e3);
+    Figures(what("the small cheat", smallCheat), smallGet, "ms", 1e3);
 }
 
 // A library made by importing 5,000 games against one with only the cheat
@@ -948,7 +1039,7 @@ int main(int argc, char** argv)
     if (mode == "bigcheat" && argc > 3)
         return BigCheat(argc, argv, arg(2), arg(3));
     if (mode == "typing" && argc > 2)
-        return TypeNames(argc, argv, arg(2));
+        return TypeNames(argc, argv, arg(2), argc > 3 ? arg(3).toInt() : 0);
     if (mode == "barecheat" && argc > 2)
         return BareCheat(argc, argv, arg(2));
     if (mode == "find" && argc > 2)
@@ -957,11 +1048,13 @@ int main(int argc, char** argv)
     // One part of the run alone: "display ROUNDS", the starts on a real
     // display (with the environment bench/run.sh sets), "afterimport
     // ROUNDS", "firstget ROUNDS" (with the cheat server bench/run.sh starts
-    // as the proxy), or "keystrokes ROUNDS".
+    // as the proxy), "keystrokes ROUNDS", or "longcheat ROUNDS" (on the
+    // display of the environment).
     const std::pair<const char*, void (*)(const QString&, int)> parts[] = {{"display", MeasureDisplayStarts},
                                                                            {"afterimport", MeasureFirstGetAfterImport},
                                                                            {"firstget", MeasureFirstGetCheat},
-                                                                           {"keystrokes", MeasureKeystrokes}};
+                                                                           {"keystrokes", MeasureKeystrokes},
+                                                                           {"longcheat", MeasureLongCheat}};
     for (const auto& [name, measure] : parts) {
         if (mode == QLatin1String(name) && argc > 2) {
             QCoreApplication app(argc, argv);

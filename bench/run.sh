@@ -48,8 +48,11 @@ results="$work/results"
 {
 ./build-bench/bench/bench_vantrel "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
 ./build-bench/bench/bench_vantrel find "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
-# Typing in the name field with 100,000 and 1,000,000 titles in six lists.
+# Typing in the name field with 100,000 and 1,000,000 titles in six lists,
+# on every core and on two.
 ./build-bench/bench/bench_vantrel keystrokes "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR >&2)
+# Get Cheat of a long cheat of an imported collection's shape, on the display.
+./build-bench/bench/bench_vantrel longcheat "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
 
 # The download: 100 MiB from nginx on loopback, reached as the proxy.
 mkdir -p "$work/root"
@@ -70,8 +73,13 @@ http_proxy="http://127.0.0.1:$(cat "$work/state/port")" no_proxy="" \
 http_proxy="http://127.0.0.1:$(cat "$work/state/port")" no_proxy="" \
   ./build-bench/bench/bench_vantrel firstget "$rounds" 2> >(grep -v -e XDG_RUNTIME_DIR -e 'does not support raise' >&2)
 
-# Importing a collection: 5,000 .cht files from a zip, against unzip.
-./build-bench/bench/bench_import ./build-bench/ui/vantrel "$rounds"
+# Importing a collection shaped like RetroArch's, from a zip and from a
+# folder, against unzip and cp -r; and downloading it as a zip from nginx
+# (served from $work/root/collection), against curl, unzip and sync, with
+# an update from the same archive and one answered 304. On all cores and
+# on 2.
+http_proxy="http://127.0.0.1:$(cat "$work/state/port")" no_proxy="" \
+  ./build-bench/bench/bench_import ./build-bench/ui/vantrel "$rounds" "$work/root/collection" "http://cheats.bench/collection/"
 
 # The cheat server: nginx serving an exported tree, and the export itself.
 ./bench/server.sh ./build-bench/ui/vantrel "$rounds"

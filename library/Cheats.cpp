@@ -46,25 +46,28 @@ void CheckGameName(const QString& gameName)
 
 namespace {
 
-std::optional<QString> ReadCheat(const TPlatform& platform, const QString& gameName, QString (*read)(const QString&))
+// The cheat's file, when the library has it.
+std::optional<QString> ExistingCheatPath(const TPlatform& platform, const QString& gameName)
 {
     const QString path = LocalCheatPath(platform, gameName);
     CheckGameName(gameName);
     if (!FileExists(path))
         return std::nullopt;
-    return read(path);
+    return path;
 }
 
 } // namespace
 
 std::optional<QString> ReadLocalCheat(const TPlatform& platform, const QString& gameName)
 {
-    return ReadCheat(platform, gameName, ReadTextFile);
+    const std::optional<QString> path = ExistingCheatPath(platform, gameName);
+    return path ? std::optional(ReadTextFile(*path)) : std::nullopt;
 }
 
-std::optional<QString> ReadLocalCheatForView(const TPlatform& platform, const QString& gameName)
+std::optional<QByteArray> ReadLocalCheatFile(const TPlatform& platform, const QString& gameName)
 {
-    return ReadCheat(platform, gameName, ReadViewText);
+    const std::optional<QString> path = ExistingCheatPath(platform, gameName);
+    return path ? std::optional(ReadFileBytes(*path)) : std::nullopt;
 }
 
 QString ComposeCheatFile(const QString& gameName, const QString& cheatText)

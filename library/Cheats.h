@@ -3,6 +3,7 @@
 
 #include "library/Platform.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -20,8 +21,8 @@ void CheckGameName(const QString& gameName);
 // (then it is to be downloaded). Throws EFOpenError naming the local cheat
 // path when the file cannot be read, and as CheckGameName does.
 std::optional<QString> ReadLocalCheat(const TPlatform& platform, const QString& gameName);
-// The same with every line break a lone LF, as a text view holds it.
-std::optional<QString> ReadLocalCheatForView(const TPlatform& platform, const QString& gameName);
+// The same as the file's bytes, for a text view to make its text of.
+std::optional<QByteArray> ReadLocalCheatFile(const TPlatform& platform, const QString& gameName);
 
 // A cheat file of the user's own: the name, four empty lines, the text, and
 // a final CR LF.

@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/PrintableText.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QLocale>
 
 namespace {
+
+// The texts of this file that people read, for translation.
+struct TPrintableTexts {
+    Q_DECLARE_TR_FUNCTIONS(TPrintableTexts)
+};
 
 bool Hidden(char32_t c)
 {
@@ -35,4 +42,14 @@ QString PrintableText(const QString& text)
         }
     }
     return out;
+}
+
+QString PrintableItems(const QStringList& items, qsizetype shown)
+{
+    QStringList out;
+    for (const QString& item : items.mid(0, shown))
+        out.append(PrintableText(item));
+    if (items.size() > shown)
+        out.append(TPrintableTexts::tr("and %1 more").arg(QLocale::c().toString(items.size() - shown)));
+    return out.join(QStringLiteral("; "));
 }

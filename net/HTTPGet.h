@@ -61,6 +61,12 @@ public:
     int StallLimit = 60;
     int MinSpeed = 1;
 
+    // OnProgress comes after each chunk; with an interval above 0, only
+    // after a chunk that comes that many milliseconds or more after the
+    // last report, and after the last chunk. The worker waits while the UI
+    // thread runs each report, which for a large body on a fast network
+    // costs more than the transfer.
+    int ProgressInterval = 0;
     TOnProgressEvent OnProgress; // Sender is the worker, not the component
     TOnDoneFileEvent OnDoneFile;
     TNotifyEvent OnError;

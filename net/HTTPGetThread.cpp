@@ -9,6 +9,7 @@
 #include "runtime/CaselessPaths.h"
 #include "runtime/FileLock.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -21,6 +22,12 @@ constexpr qint64 kChunkSize = 1025;
 const QByteArray kFormContentType = "Content-Type: application/x-www-form-urlencoded";
 
 std::atomic<int> gLiveWorkers{0};
+
+std::function<void()>& BeforeCommitHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 // Addresses, names and the post query travel as Windows-1252 bytes, made
 // by the same code page as the program's files.
@@ -59,6 +66,11 @@ QString Duration(int seconds)
 int LiveWorkers()
 {
     return gLiveWorkers;
+}
+
+void SetBeforeCommitHook(std::function<void()> hook)
+{
+    BeforeCommitHook() = std::move(hook);
 }
 
 void THTTPGetThread::Born()
@@ -151,6 +163,18 @@ bool THTTPGetThread::Execute()
     qint64 written = 0; // as stored, decoded
     const auto shortBody
         = [&] { return THTTPGet::tr("transfer ended after %1 of %2 bytes").arg(total).arg(FDeclaredSize); };
+    qint64 reported = 0; // in the last progress report
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    const auto report = [&] {
+        reported = total;
+        sinceReport.restart();
+        if (!FOnProgress)
+            return;
+        const int declared = FDeclaredSize;
+        const int received = int(qMin<qint64>(total, INT_MAX));
+        RunOnUiThread([this, declared, received](THTTPGet&) { FOnProgress(this, declared, received); });
+    };
     for (;;) {
         if (const auto reason = EndReason())
             return Fail(*reason);
@@ -183,12 +207,11 @@ bool THTTPGetThread::Execute()
         });
         if (!ok)
             return Fail(failure.value_or(THTTPGet::tr("the server's compressed file is damaged")));
-        if (FOnProgress) {
-            const int declared = FDeclaredSize;
-            const int received = int(qMin<qint64>(total, INT_MAX));
-            RunOnUiThread([this, declared, received](THTTPGet&) { FOnProgress(this, declared, received); });
-        }
+        if (FProgressInterval <= 0 || sinceReport.hasExpired(FProgressInterval))
+            report();
     }
+    if (reported != total)
+        report();
     if (hasLength && total != FDeclaredSize)
         return Fail(shortBody());
     if (!decoder.Complete())
@@ -199,6 +222,9 @@ bool THTTPGetThread::Execute()
     // not what the server declared.
     FDeclaredSize = int(qMin<qint64>(written, INT_MAX));
 
+    if (const std::function<void()>& hook = BeforeCommitHook())
+        hook();
+    // A stop asked until now is honoured: the file is not put in place.
     std::lock_guard lock(FDecision);
     if (const auto reason = EndReason())
         return Fail(*reason);

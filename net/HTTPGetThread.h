@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -22,6 +23,11 @@ struct THTTPGet::TLink {
 // The workers alive, each counted from its start until it has freed itself.
 int LiveWorkers();
 
+// For a test that must act at the last moment of a transfer: run by each
+// worker once the whole body is stored, before it decides whether to put
+// the file in place. Set only while no transfer runs; the program sets none.
+void SetBeforeCommitHook(std::function<void()> hook);
+
 // One transfer. It works on its own copies of the component's properties,
 // hands progress and its end to the UI thread and waits there, and frees
 // itself once it has ended.
@@ -32,7 +38,8 @@ public:
           FPassword(c.Password), FPostQuery(c.PostQuery), FReferer(c.Referer), FRequestHeaders(c.RequestHeaders),
           FBinaryData(c.BinaryData), FUseCache(c.UseCache), FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty),
           FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FStallLimit(c.StallLimit),
-          FMinSpeed(c.MinSpeed), FOnProgress(c.OnProgress), FLink(std::move(link))
+          FMinSpeed(c.MinSpeed), FProgressInterval(c.ProgressInterval), FOnProgress(c.OnProgress),
+          FLink(std::move(link))
     {
         Born();
     }
@@ -92,6 +99,7 @@ private:
     const int FStallLimit;
     const int FMinSpeed;
     QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
+    const int FProgressInterval;
     const TOnProgressEvent FOnProgress;
     const std::shared_ptr<THTTPGet::TLink> FLink;
 

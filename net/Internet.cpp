@@ -191,6 +191,17 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
         // libcurl's defaults, stated so that a build without them refuses.
         VANTREL_SET(CURLOPT_SSL_VERIFYPEER, 1L);
         VANTREL_SET(CURLOPT_SSL_VERIFYHOST, 2L);
+        // The trust store that OpenSSL's programs take from the environment.
+        // A libcurl built with a bundle path of its own never looks there, so
+        // without this a user (or a test) could not trust a private authority.
+        // Each variable replaces its own half, the file or the hashed folder,
+        // and the other stays the system's.
+        const QByteArray authorities = qgetenv("SSL_CERT_FILE");
+        if (!authorities.isEmpty())
+            VANTREL_SET(CURLOPT_CAINFO, authorities.constData());
+        const QByteArray authorityFolder = qgetenv("SSL_CERT_DIR");
+        if (!authorityFolder.isEmpty())
+            VANTREL_SET(CURLOPT_CAPATH, authorityFolder.constData());
     }
     VANTREL_SET(CURLOPT_CONNECTTIMEOUT, 30L);
     VANTREL_SET(CURLOPT_LOW_SPEED_LIMIT, long(qMax(1, options.MinSpeed)));

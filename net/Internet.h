@@ -24,7 +24,8 @@ struct TInternetConnection {
     QByteArray Password;
     int Port = 0; // 0: 80, or 443 for https
     // "http" or "https" (the certificate then checked against the system's
-    // store); the request and every redirect keep to it.
+    // store, or the one SSL_CERT_FILE or SSL_CERT_DIR names); the request and
+    // every redirect keep to it.
     QByteArray Scheme = "http";
 };
 

@@ -30,12 +30,6 @@ std::optional<char> EncodeChar(char16_t c)
     return std::nullopt;
 }
 
-qsizetype TextEnd(const QByteArray& bytes)
-{
-    const qsizetype nul = bytes.indexOf('\0');
-    return nul < 0 ? bytes.size() : nul;
-}
-
 } // namespace
 
 void AnsiToUnits(QByteArrayView bytes, char16_t* __restrict out)
@@ -77,12 +71,33 @@ std::optional<char> CharToAnsi(char16_t c)
     return EncodeChar(c);
 }
 
+void AppendAnsi(QByteArray& bytes, QStringView text)
+{
+    const qsizetype at = bytes.size();
+    const qsizetype n = text.size();
+    bytes.resize(at + n);
+    // Latin-1 but for 32 characters: a loop the compiler makes wide, and
+    // the characters it cannot take as they are put right after, where
+    // there are any.
+    const char16_t* __restrict in = text.utf16();
+    char* __restrict out = bytes.data() + at;
+    unsigned other = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        out[i] = char(in[i]);
+        other |= in[i] > 0xFF || char16_t(in[i] - 0x80) < 0x20;
+    }
+    if (!other)
+        return;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] > 0xFF || char16_t(in[i] - 0x80) < 0x20)
+            out[i] = EncodeChar(in[i]).value_or('?');
+    }
+}
+
 QByteArray StringToAnsi(const QString& text)
 {
     QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar c : text)
-        bytes.append(EncodeChar(c.unicode()).value_or('?'));
+    AppendAnsi(bytes, text);
     return bytes;
 }
 
@@ -106,7 +121,7 @@ QStringList UnstorableCharacters(const QString& text)
 
 QByteArray ToCrLf(const QByteArray& bytes)
 {
-    const qsizetype end = TextEnd(bytes);
+    const qsizetype end = CutAtNul(bytes).size();
     QByteArray out;
     out.reserve(end + end / 16);
     const char* text = bytes.constData();
@@ -121,14 +136,26 @@ QByteArray ToCrLf(const QByteArray& bytes)
     return out;
 }
 
-QString ToViewText(const QByteArray& bytes)
+QString ToViewText(QByteArrayView bytes)
+{
+    const QByteArrayView text = CutAtNul(bytes);
+    QString view(text.size(), Qt::Uninitialized);
+    view.truncate(ToViewUnits(text, reinterpret_cast<char16_t*>(view.data())));
+    return view;
+}
+
+QByteArrayView CutAtNul(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return nul < 0 ? bytes : bytes.first(nul);
+}
+
+qsizetype ToViewUnits(QByteArrayView bytes, char16_t* out)
 {
     // From one CR to the next: a lone LF is already the view's break, so a
     // cheat of megabytes is widened in as many pieces as it has CRs.
-    const qsizetype size = TextEnd(bytes);
+    const qsizetype size = bytes.size();
     const char* in = bytes.constData();
-    QString text(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     qsizetype kept = 0;
     TLineBreaks breaks(in, size);
     for (qsizetype at = 0; at < size;) {
@@ -139,8 +166,7 @@ QString ToViewText(const QByteArray& bytes)
             out[kept++] = u'\n';
         at = next.End();
     }
-    text.truncate(kept);
-    return text;
+    return kept;
 }
 
 QString ViewTextToCrLf(const QString& viewText)

@@ -15,6 +15,8 @@ QString AnsiToString(QByteArrayView bytes);
 void AnsiToUnits(QByteArrayView bytes, char16_t* out);
 // Characters outside the code page become '?', Windows' default character.
 QByteArray StringToAnsi(const QString& text);
+// The same, added at the end of `bytes`.
+void AppendAnsi(QByteArray& bytes, QStringView text);
 // One byte's character, and one character's byte: nothing outside the
 // code page.
 char16_t AnsiToChar(unsigned char byte);
@@ -29,7 +31,13 @@ QByteArray ToCrLf(const QByteArray& bytes);
 
 // The ANSI text up to the first NUL with every line break a lone LF: the
 // form a text view holds, made in one pass for cheats of any size.
-QString ToViewText(const QByteArray& bytes);
+QString ToViewText(QByteArrayView bytes);
+// The bytes a text view shows of a text: those before its first NUL.
+QByteArrayView CutAtNul(QByteArrayView bytes);
+// ToViewText of bytes that hold no NUL, into `out`, which has room for as
+// many units as there are bytes; returns how many it wrote. A text cut
+// after a line break is made in parts this way as it is made whole.
+qsizetype ToViewUnits(QByteArrayView bytes, char16_t* out);
 
 // Text views keep lone LF breaks; files and the system's text use CR LF.
 QString ViewTextToCrLf(const QString& viewText);

@@ -44,8 +44,3 @@ QString ReadTextFile(const QString& path)
 {
     return AnsiToString(ToCrLf(ReadFileBytes(path)));
 }
-
-QString ReadViewText(const QString& path)
-{
-    return ToViewText(ReadFileBytes(path));
-}

@@ -13,5 +13,3 @@ bool FileHoldsBytes(const QString& path, const QByteArray& bytes);
 
 // The file's text for a text view: up to the first NUL, breaks made CR LF.
 QString ReadTextFile(const QString& path);
-// The same text as a text view holds it: every break a lone LF.
-QString ReadViewText(const QString& path);

@@ -11,6 +11,7 @@
 
 #include "ui/ListBox.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -20,10 +21,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Certificates.h"
 #include "TestMain.h"
 #include "ZipWriter.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,22 +45,44 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Starts nginx serving `root` on a loopback port and says which.
-QByteArray Serve(QProcess& nginx, const QString& root, const QString& state)
+// Starts nginx serving `root` on a loopback port and says which. Over
+// https, with the certificate in `state` (cert.pem, key.pem) or, when there
+// is none, a self-signed one.
+QByteArray Serve(QProcess& nginx, const QString& root, const QString& state, bool secure = false)
 {
     nginx.setProcessChannelMode(QProcess::ForwardedChannels);
-    nginx.start("bash", {kSource + "/tools/nginx.sh", "serve", root, state});
+    nginx.start("bash",
+                QStringList{kSource + "/tools/nginx.sh", "serve", root, state}
+                    + (secure ? QStringList{"tls"} : QStringList()));
     if (!nginx.waitForStarted(10000) || !RunScript({"wait", state}))
         return {};
     return ReadAll(state + "/port").trimmed();
 }
 
-// `file` as a zip archive of RetroArch's layout, written by libarchive.
-void WriteCollection(const QString& file, const QList<QPair<QByteArray, QByteArray>>& games)
+// A zip archive of RetroArch's layout, written by libarchive: two games of
+// machine types the library knows, one of a type it does not.
+void WriteCollection(const QString& file)
 {
     TZipWriter zip(file);
-    for (const auto& [path, cheats] : games)
-        zip.Add(path, cheats);
+    zip.Add("cheats/Sony - PlayStation/Crash Bandicoot (USA).cht",
+            "cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"8009C6E4 0063\"\n");
+    zip.Add("cheats/Sega - Dreamcast/Crazy Taxi (USA).cht",
+            "cheats = 1\ncheat0_desc = \"Time\"\ncheat0_code = \"0C2E5C1A 0000003C\"\n");
+    zip.Add("cheats/Atari - Lynx/Chip's Challenge (USA).cht", "cheats = 1\ncheat0_desc = \"L\"\ncheat0_code = \"1\"\n");
+}
+
+// Every file and folder below `folder`, hidden ones too, with its bytes.
+QMap<QString, QByteArray> Snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        found.insert(QDir(folder).relativeFilePath(entry.filePath()),
+                     entry.isDir() ? QByteArray("<folder>") : ReadAll(entry.filePath()));
+    }
+    return found;
 }
 
 } // namespace
@@ -73,6 +98,8 @@ private slots:
     void secureServerWithAnUntrustedCertificateIsRefused();
     void exportedLibraryServesAnotherThroughTheServerSetting();
     void updateCollectionImportsItThenFindsItCurrent();
+    void updateCollectionOverHttpsTrustsWhatTheEnvironmentNames_data();
+    void updateCollectionOverHttpsTrustsWhatTheEnvironmentNames();
 
 private:
     QTemporaryDir FState;
@@ -156,11 +183,8 @@ void TestEndToEnd::secureServerWithAnUntrustedCertificateIsRefused()
 {
     QTemporaryDir state;
     QProcess nginx;
-    nginx.setProcessChannelMode(QProcess::ForwardedChannels);
-    nginx.start("bash", {kSource + "/tools/nginx.sh", "serve", kSource + "/server", state.path(), "tls"});
-    QVERIFY(nginx.waitForStarted(10000));
-    QVERIFY(RunScript({"wait", state.path()}));
-    const QByteArray port = ReadAll(state.filePath("port")).trimmed();
+    const QByteArray port = Serve(nginx, kSource + "/server", state.path(), true);
+    QVERIFY(!port.isEmpty());
     const QString address = "https://127.0.0.1:" + QString::fromLatin1(port);
     UseServerForThisRun(address);
     TWorkDir dir;
@@ -220,7 +244,14 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
     QCOMPARE(client.Read("Cheats/PC/Pok\u00e9mon.vnt"), pokemon);
     QCOMPARE(client.Read("Cheats/PC/Doom.vnt"), QByteArray("IDDQD\r\n"));
 
-    // The server's lists bring the games the user's lack.
+    // The server's lists bring the games the user's lack, in a new file: a
+    // reader of the old one, open or under another name, keeps its bytes.
+    const QByteArray oldList = client.Read("pclist.txt");
+    QFile openList(client.Path() + "/pclist.txt");
+    QVERIFY(openList.open(QIODevice::ReadOnly));
+    QCOMPARE(::link(QFile::encodeName(openList.fileName()).constData(),
+                    QFile::encodeName(client.Path() + "/held list").constData()),
+             0);
     QString said;
     TModalAnswerer answerer([&](QWidget* modal) {
         if (modal->objectName() != "ListUpdateBox")
@@ -234,6 +265,8 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
              QString("PC: 1 new game\nN64: the server has no list\nPSX2: the server has no list\n"
                      "PSX: the server has no list\nDC: the server has no list\nGB: the server has no list"));
     QCOMPARE(client.Read("pclist.txt"), QByteArray("Doom\r\nPok\xe9mon\r\nBlood\r\n"));
+    QCOMPARE(client.Read("held list"), oldList);
+    QCOMPARE(openList.readAll(), oldList);
     QCOMPARE(form.ListBox1()->Count(), 3);
     QVERIFY(THTTPGet::WaitForWorkers(5000));
     nginx.kill();
@@ -245,13 +278,7 @@ void TestEndToEnd::exportedLibraryServesAnotherThroughTheServerSetting()
 void TestEndToEnd::updateCollectionImportsItThenFindsItCurrent()
 {
     QTemporaryDir site;
-    WriteCollection(
-        site.filePath("cheats.zip"),
-        {{"cheats/Sony - PlayStation/Crash Bandicoot (USA).cht",
-          "cheats = 1\ncheat0_desc = \"Max Lives\"\ncheat0_code = \"8009C6E4 0063\"\n"},
-         {"cheats/Sega - Dreamcast/Crazy Taxi (USA).cht",
-          "cheats = 1\ncheat0_desc = \"Time\"\ncheat0_code = \"0C2E5C1A 0000003C\"\n"},
-         {"cheats/Atari - Lynx/Chip's Challenge (USA).cht", "cheats = 1\ncheat0_desc = \"L\"\ncheat0_code = \"1\"\n"}});
+    WriteCollection(site.filePath("cheats.zip"));
     QTemporaryDir state;
     QProcess nginx;
     const QByteArray port = Serve(nginx, site.path(), state.path());
@@ -286,6 +313,105 @@ void TestEndToEnd::updateCollectionImportsItThenFindsItCurrent()
     QVERIFY2(missing.Err.endsWith(
                  "vantrel: Cannot download the cheat collection from 127.0.0.1: server answered 404 Not Found\n"),
              missing.Err.constData());
+
+    // A web page where the archive should be leaves a fresh folder as empty as it was.
+    QFile page(site.filePath("page.zip"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body>Maintenance</body></html>\n");
+    page.close();
+    TWorkDir fresh;
+    const TRun notZip
+        = Run(VANTREL_BINARY, {"--update-collection", "http://127.0.0.1:" + QString::fromLatin1(port) + "/page.zip"},
+              {"-http_proxy", "LC_ALL=C.UTF-8"}, fresh.Path(), 60000);
+    QCOMPARE(notZip.ExitCode, 1);
+    QVERIFY2(notZip.Err.contains("it is not a zip archive, or a damaged or incomplete one"), notZip.Err.constData());
+    QCOMPARE(fresh.Entries(), QStringList());
+    nginx.kill();
+    nginx.waitForFinished(10000);
+}
+
+void TestEndToEnd::updateCollectionOverHttpsTrustsWhatTheEnvironmentNames_data()
+{
+    // The certificate the server shows (signed by the test's authority), the
+    // trust store the command is given besides the system's defaults, the
+    // host it asks for, and whether the collection arrives.
+    QTest::addColumn<QString>("served");
+    QTest::addColumn<QString>("trust");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("authority in SSL_CERT_FILE") << "loopback"
+                                                << "SSL_CERT_FILE=authority.pem"
+                                                << "127.0.0.1" << true;
+    QTest::newRow("authority in SSL_CERT_DIR") << "loopback"
+                                               << "SSL_CERT_DIR=hashed"
+                                               << "localhost" << true;
+    QTest::newRow("the system's store alone") << "loopback" << QString() << "127.0.0.1" << false;
+    QTest::newRow("another authority in SSL_CERT_FILE") << "loopback"
+                                                        << "SSL_CERT_FILE=other.pem"
+                                                        << "127.0.0.1" << false;
+    QTest::newRow("certificate of another host") << "elsewhere"
+                                                 << "SSL_CERT_FILE=authority.pem"
+                                                 << "127.0.0.1" << false;
+}
+
+void TestEndToEnd::updateCollectionOverHttpsTrustsWhatTheEnvironmentNames()
+{
+    QFETCH(QString, served);
+    QFETCH(QString, trust);
+    QFETCH(QString, host);
+    QFETCH(bool, imported);
+    QTemporaryDir made;
+    QStringList problems{MakeAuthority(made.path(), "authority"), MakeAuthority(made.path(), "other"),
+                         MakeAuthorityFolder(made.path(), "authority", "hashed"),
+                         MakeServerCertificate(made.path(), "loopback", "authority", {"IP:127.0.0.1", "DNS:localhost"}),
+                         MakeServerCertificate(made.path(), "elsewhere", "authority", {"DNS:elsewhere.test"})};
+    problems.removeAll(QString());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+
+    QTemporaryDir site;
+    WriteCollection(site.filePath("cheats.zip"));
+    QTemporaryDir state;
+    QVERIFY(QFile::copy(made.filePath(served + ".pem"), state.filePath("cert.pem")));
+    QVERIFY(QFile::copy(made.filePath(served + ".key"), state.filePath("key.pem")));
+    QProcess nginx;
+    const QByteArray port = Serve(nginx, site.path(), state.path(), true);
+    QVERIFY(!port.isEmpty());
+
+    TWorkDir library;
+    library.Write("psxlist.txt", "Crash Bandicoot\r\n");
+    const QMap<QString, QByteArray> before = Snapshot(library.Path());
+    // Straight to the server, whatever proxy the suite was given...
+    QStringList environment{"no_proxy=*", "-https_proxy", "-HTTPS_PROXY", "LC_ALL=C.UTF-8"};
+    // ...and with no trust store but the system's defaults and the row's.
+    environment << "-SSL_CERT_FILE"
+                << "-SSL_CERT_DIR";
+    if (!trust.isEmpty())
+        environment << trust.section('=', 0, 0) + '=' + made.filePath(trust.section('=', 1));
+    const TRun run = Run(VANTREL_BINARY,
+                         {"--update-collection", "https://" + host + ":" + QString::fromLatin1(port) + "/cheats.zip"},
+                         environment, library.Path(), 60000);
+    if (imported) {
+        QVERIFY2(run.ExitCode == 0, run.Err.constData());
+        QVERIFY2(run.Err.contains("Imported 2 cheats for 2 games"), run.Err.constData());
+        QCOMPARE(library.Read("Cheats/PSX/Crash Bandicoot.vnt").left(17), QByteArray("Crash Bandicoot\r\n"));
+        QVERIFY(library.Exists("Cheats/DC/Crazy Taxi.vnt"));
+        QCOMPARE(library.Entries().filter(".vantrel-collection-"), QStringList());
+    } else {
+        QVERIFY2(run.ExitCode == 1, run.Err.constData());
+        // One line that names the host and the certificate, after the line
+        // that announced the download.
+        const QList<QByteArray> lines = run.Err.trimmed().split('\n');
+        QVERIFY2(
+            lines.size() == 2
+                && lines[1].startsWith("vantrel: Cannot download the cheat collection from " + host.toUtf8() + ": ")
+                && lines[1].contains("certificate"),
+            run.Err.constData());
+        // Refused in the handshake, before a request was sent; nothing in
+        // the library changed, and no temporary file was left.
+        QVERIFY2(!ReadAll(state.filePath("access.log")).contains("cheats.zip"),
+                 ReadAll(state.filePath("access.log")).constData());
+        QCOMPARE(Snapshot(library.Path()), before);
+    }
     nginx.kill();
     nginx.waitForFinished(10000);
 }

@@ -244,10 +244,14 @@ private slots:
     void collectionIsImportedAndASecondImportChangesNothing();
     void retroArchCollectionReadsAsItsPlayersMeantIt();
     void gameListedUnderASpellingNoFileCanHoldIsImportedUnderOneItCan();
+    void gameIsNamedByItsBestSpellingWhicheverFileComesFirst_data();
+    void gameIsNamedByItsBestSpellingWhicheverFileComesFirst();
     void faultOfTheWholeArchiveChangesNothing_data();
     void faultOfTheWholeArchiveChangesNothing();
     void faultyEntriesAreSkippedAndCounted();
     void hostileFilesInAFolderAreSkippedAndCounted();
+    void skippedEntriesAreNamedWithTheirReason_data();
+    void skippedEntriesAreNamedWithTheirReason();
     void listThatCannotBeReadIsNamedInTheSummary_data();
     void listThatCannotBeReadIsNamedInTheSummary();
     void stoppedImportKeepsWhatItImportedListsIncluded();
@@ -258,6 +262,7 @@ private slots:
     void collectionUpdateReplacesOnlyWhatItWrote_data();
     void collectionUpdateReplacesOnlyWhatItWrote();
     void recordKeepsWhatEachImportWroteAndIsReplacedWhole();
+    void listsAndReplacedCheatsAreNewFilesNeverRewritten();
     void cheatWrittenByAnotherWindowDuringTheImportIsKept_data();
     void cheatWrittenByAnotherWindowDuringTheImportIsKept();
     void twoImportsAtOnceLoseNothing();
@@ -267,6 +272,8 @@ private slots:
     void serverListAddsOnlyWhatIsMissing();
     void cheatFileThatAppearsDuringTheImportIsKept();
     void importedCheatsAreOnTheDiskBeforeAListNamesThem();
+    void fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed_data();
+    void fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed();
     void pnachPatchesAreReadAsPeopleSpaceThem_data();
     void pnachPatchesAreReadAsPeopleSpaceThem();
     void zipNamesAreUtf8ElseCp437_data();
@@ -621,7 +628,7 @@ void TestImport::variantsAreOrderedMostLikelyFirst()
 void TestImport::gameFileListsItsVariantsMostLikelyFirst()
 {
     const auto prepare = [](const QByteArray& name, const QByteArray& cht) {
-        const TPrepared prepared = Prepare(TEntry{QString::fromUtf8(kN64 + name), cht.size()}, cht, QString());
+        const TPrepared prepared = Prepare(TEntry{QString::fromUtf8(kN64 + name), cht.size(), {}}, cht, QString());
         return std::pair{prepared.Game->Variant, prepared.BlockBytes};
     };
     // A game's file as the importer gathers and writes it, after its name
@@ -784,6 +791,21 @@ void TestImport::pnachFilesGiveTheirGameAndCheats_data()
         << QByteArray("gametitle=Ratchet &amp; Clank [SCUS-97199] (U)\n[Max Bolts]\ndescription=Bolts &amp; more\n"
                       "patch=1,EE,2071A4C8,extended,05F5E0FF\n")
         << "Ratchet & Clank" << QStringList{"Max Bolts Bolts & more|2071A4C8 05F5E0FF"};
+    QTest::newRow("codes before the first heading come first")
+        << QByteArray("gametitle=Okami [SLUS-21115] (U)\npatch=1,EE,20000000,extended,00000001\n[Max Yen]\n"
+                      "patch=1,EE,20B4A0B8,extended,05F5E0FF\n")
+        << "Okami" << QStringList{"Codes|20000000 00000001", "Max Yen|20B4A0B8 05F5E0FF"};
+    QTest::newRow("older: codes before the first comment come first, each comment names its own")
+        << QByteArray("gametitle=Grand Theft Auto III [SLUS-20062] (U)\npatch=1,EE,20000000,word,00000001\n"
+                      "comment=Infinite health\npatch=1,EE,2043F5B4,word,43C80000\n"
+                      "comment=Max money\npatch=1,EE,2043F5B8,word,000F423F\ncomment=by Codemasters\n")
+        << "Grand Theft Auto III"
+        << QStringList{"Codes|20000000 00000001", "Infinite health|2043F5B4 43C80000",
+                       "Max money by Codemasters|2043F5B8 000F423F"};
+    QTest::newRow("the file's comment before headings names no cheat")
+        << QByteArray("gametitle=Okami [SLUS-21115] (U)\ncomment=Cheats for Okami\n[Max Yen]\n"
+                      "patch=1,EE,20B4A0B8,extended,05F5E0FF\n")
+        << "Okami" << QStringList{"Max Yen|20B4A0B8 05F5E0FF"};
     QTest::newRow("no game title") << QByteArray("patch=1,EE,2043F5B4,word,43C80000\n") << "" << QStringList{};
 }
 
@@ -813,6 +835,15 @@ void TestImport::collectionTextIsDecoded_data()
     QTest::newRow("UTF-8") << QByteArray("Pok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
     QTest::newRow("UTF-8 with a byte order mark")
         << QByteArray("\xef\xbb\xbfPok\xc3\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
+    // An editor added the mark to a file it did not encode: the mark is
+    // dropped and the rest read as Windows-1252, its UTF-8 letters mended.
+    QTest::newRow("a byte order mark before Windows-1252")
+        << QByteArray("\xef\xbb\xbfPok\xe9mon \x93quoted\x94")
+        << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x80\x9cquoted\xe2\x80\x9d");
+    QTest::newRow("a byte order mark before UTF-8 with a Windows-1252 letter")
+        << QByteArray("\xef\xbb\xbf"
+                      "Caf\xc3\xa9 and Pok\xe9mon")
+        << QString::fromUtf8("Caf\xc3\xa9 and Pok\xc3\xa9mon");
     QTest::newRow("UTF-8 encoded twice") << QByteArray("Pok\xc3\x83\xc2\xa9mon") << QString::fromUtf8("Pok\xc3\xa9mon");
     QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon \x80 \x93quoted\x94")
                                   << QString::fromUtf8("Pok\xc3\xa9mon \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d");
@@ -861,6 +892,8 @@ void TestImport::txtFilesAreTakenAsTheyAre_data()
                               << "Type on the console:\r\nMPKFA for god mode\r\n";
     QTest::newRow("CR LF kept, no final break") << QByteArray("IDDQD\r\nIDKFA") << "IDDQD\r\nIDKFA";
     QTest::newRow("Windows-1252") << QByteArray("Pok\xe9mon\n") << QString::fromUtf8("Pok\xc3\xa9mon\r\n");
+    QTest::newRow("Windows-1252 after a byte order mark")
+        << QByteArray("\xef\xbb\xbfPok\xe9mon\n") << QString::fromUtf8("Pok\xc3\xa9mon\r\n");
     QTest::newRow("a NUL byte: not text") << QByteArray("MZ\x90\x00\x03", 5) << "<none>";
 }
 
@@ -961,6 +994,13 @@ void TestImport::summarySaysEachCountInItsNumber_data()
                                 << "1 game you changed was kept as it is.";
     QTest::newRow("changed, 2") << "changed" << 2 << "en"
                                 << "2 games you changed were kept as they are.";
+    // A full disk fails every file after the first: a few are named.
+    QTest::newRow("failed, 1") << "failed" << 1 << "en"
+                               << "1 file could not be written: f1";
+    QTest::newRow("failed, 2") << "failed" << 2 << "en"
+                               << "2 files could not be written: f1; f2";
+    QTest::newRow("failed, 7") << "failed" << 7 << "en"
+                               << "7 files could not be written: f1; f2; f3; f4; f5; and 2 more";
     QTest::newRow("German, updated") << "updated" << 2 << "de"
                                      << "2 früher importierte Spiele wurden aktualisiert.";
     QTest::newRow("German, 1") << ImportSkip::Unreadable << 1 << "de"
@@ -993,6 +1033,9 @@ void TestImport::summarySaysEachCountInItsNumber()
         summary.Current = summary.AlreadyInLibrary = n, summary.GamesWritten = count == "current";
     else if (count == "changed")
         summary.KeptChanged = summary.AlreadyInLibrary = n;
+    else if (count == "failed")
+        for (int i = 1; i <= n; ++i)
+            summary.Failed.append(QString("f%1").arg(i));
     else
         summary.Skipped[count] = n;
     const QStringList lines = summary.Text().split('\n');
@@ -1097,6 +1140,79 @@ void TestImport::gameListedUnderASpellingNoFileCanHoldIsImportedUnderOneItCan()
     const QMap<QString, QByteArray> before = Snapshot(dir);
     ImportCheats(dir.Path() + "/source");
     QCOMPARE(Snapshot(dir), before);
+}
+
+void TestImport::gameIsNamedByItsBestSpellingWhicheverFileComesFirst_data()
+{
+    QTest::addColumn<QByteArray>("listed"); // N64list.txt
+    // In the order the archive holds them; "path\ntext", a cheat of its own where there is no text.
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QString>("file");    // the game's, in the library
+    QTest::addColumn<QByteArray>("list"); // N64list.txt afterwards
+    const QByteArray none;
+    QTest::newRow("mixed case met after capitals")
+        << none << QByteArrayList{kN64 + "AEROGAUGE (Japan).cht", kN64 + "AeroGauge (USA).cht"}
+        << "Cheats/N64/AeroGauge.vnt" << QByteArray("AeroGauge\r\n");
+    QTest::newRow("the apostrophe met after the spelling without it")
+        << none
+        << QByteArrayList{kN64 + "Legend of Zelda, The - Majoras Mask (USA).cht",
+                          kN64 + "Legend of Zelda, The - Majora's Mask (Europe).cht",
+                          kN64 + "Legend of Zelda, The - Majoras Mask (Japan).cht"}
+        << "Cheats/N64/The Legend of Zelda: Majora's Mask.vnt" << QByteArray("The Legend of Zelda: Majora's Mask\r\n");
+    QTest::newRow("the best spelling met first")
+        << none << QByteArrayList{kN64 + "AeroGauge (USA).cht", kN64 + "AEROGAUGE (Japan).cht"}
+        << "Cheats/N64/AeroGauge.vnt" << QByteArray("AeroGauge\r\n");
+    QTest::newRow("capitals only: the case of its words")
+        << none << QByteArrayList{kN64 + "DARK RIFT (USA).cht", kN64 + "DARK RIFT (Europe).cht"}
+        << "Cheats/N64/Dark Rift.vnt" << QByteArray("Dark Rift\r\n");
+    QTest::newRow("the list's spelling over a better one met")
+        << QByteArray("AEROGAUGE\r\n") << QByteArrayList{kN64 + "AeroGauge (USA).cht", kN64 + "AEROGAUGE (Japan).cht"}
+        << "Cheats/N64/AEROGAUGE.vnt" << QByteArray("AEROGAUGE\r\n");
+    // A title that cannot name a file, met first, is not the game's end: it
+    // goes under the spelling that can.
+    QTest::newRow("a spelling no file can hold, then one it can")
+        << none
+        << QByteArrayList{"pcsx2/0A1B2C3D.pnach\ngametitle=Rock/Roll Racing [SLUS-00000]\n[Cash]\n"
+                          "patch=1,EE,20000000,word,1\n",
+                          "Sony - PlayStation 2/Rock_Roll Racing (USA).cht"}
+        << "Cheats/PSX2/Rock-Roll Racing.vnt" << none;
+}
+
+void TestImport::gameIsNamedByItsBestSpellingWhicheverFileComesFirst()
+{
+    QFETCH(QByteArray, listed);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, list);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.Write("N64list.txt", listed);
+    dir.MakeDir("source");
+    QList<QByteArray> cheats;
+    {
+        TZipWriter zip(dir.Path() + "/source/cheats.zip");
+        for (const QByteArray& entry : files) {
+            const qsizetype text = entry.indexOf('\n');
+            const QByteArray path = text < 0 ? entry : entry.left(text);
+            cheats.append(text < 0 ? "Cheat of " + path : QByteArray("Cash"));
+            zip.Add(path, text < 0 ? Cht({{cheats.last(), "80000000 0001"}}) : entry.mid(text + 1));
+        }
+    }
+    const TImportSummary summary = ImportCheats(dir.Path() + "/source/cheats.zip");
+    QVERIFY2(summary.Skipped.isEmpty(), qPrintable(summary.Text()));
+    QCOMPARE(summary.GamesWritten, 1);
+    const QString folder = QFileInfo(file).path();
+    QCOMPARE(dir.Entries(folder), QStringList{QFileInfo(file).fileName()});
+    // One file with every variant in it.
+    const QByteArray written = dir.Read(file);
+    for (const QByteArray& cheat : std::as_const(cheats))
+        QVERIFY2(written.contains(cheat), written.constData());
+    if (!list.isNull())
+        QCOMPARE(dir.Read("N64list.txt"), list);
+    // A second import finds the game under the same name.
+    const TImportSummary again = ImportCheats(dir.Path() + "/source/cheats.zip");
+    QCOMPARE(again.GamesWritten, 0);
+    QCOMPARE(dir.Entries(folder), QStringList{QFileInfo(file).fileName()});
 }
 
 void TestImport::retroArchCollectionReadsAsItsPlayersMeantIt()
@@ -1226,6 +1342,9 @@ void TestImport::faultyEntriesAreSkippedAndCounted()
         // Zeros compress to almost nothing: a bomb of 65 MiB in a few
         // hundred kilobytes, larger than every buffer on the way.
         zip.Add(kN64 + "Bomb (USA).cht", Cht({{"x", QByteArray(65 << 20, '0')}}));
+        // Another system's file is left packed, whatever it holds.
+        zip.Add("Nintendo - Super Nintendo Entertainment System/Bomb (USA).cht",
+                Cht({{"x", QByteArray(65 << 20, '0')}}));
         zip.Add("pcsx2/0A1B2C3D.pnach", "gametitle=Rock/Roll Racing [SLUS-00000]\npatch=1,EE,20000000,word,1\n");
         zip.Add("pcsx2/0A1B2C3E.pnach", "gametitle=Control\x01Racing [SLUS-00000]\npatch=1,EE,20000000,word,1\n");
         zip.Add(kN64 + "Good Game (USA).cht", Cht({{"Fine", "80000000 0001"}}));
@@ -1235,6 +1354,7 @@ void TestImport::faultyEntriesAreSkippedAndCounted()
     QCOMPARE(summary.Skipped.value(ImportSkip::OutsidePath), 2);
     QCOMPARE(summary.Skipped.value(ImportSkip::SymbolicLink), 1);
     QCOMPARE(summary.Skipped.value(ImportSkip::TooLarge), 1);
+    QCOMPARE(summary.Skipped.value(ImportSkip::UnknownSystem), 1);
     QCOMPARE(summary.Skipped.value(ImportSkip::UnsafeName), 2);
     QCOMPARE(summary.GamesWritten, 1);
     QCOMPARE(dir.Entries("Cheats/N64"), QStringList{"Good Game.vnt"});
@@ -1296,6 +1416,113 @@ void TestImport::hostileFilesInAFolderAreSkippedAndCounted()
     QVERIFY2(summary.Text().size() < 1000, qPrintable(summary.Text()));
 }
 
+void TestImport::skippedEntriesAreNamedWithTheirReason_data()
+{
+    // "path|text" (a cheat of its own where there is no text; "->target"
+    // a symbolic link, "<65 MiB>" a file over every cheat's size).
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<bool>("zipped");
+    QTest::addColumn<QStringList>("details"); // what Details() says
+    const QByteArray noise("\x89\xff\x13garbage\xfe=\x01");
+    QTest::newRow("8 files that are not cheat files") << QByteArrayList{"README.md|Read me",
+                                                                        "covers/Crash.png|" + noise,
+                                                                        "Sony - PlayStation/Notes.doc|notes",
+                                                                        "Sony - PlayStation/Noise.cht|" + noise,
+                                                                        "Nintendo - Nintendo 64/Empty.cht|",
+                                                                        "PC/Binary.txt|" + QByteArray("a\0b", 3),
+                                                                        ".DS_Store|" + noise,
+                                                                        "pcsx2/broken.pnach|no title here"}
+                                                      << false
+                                                      << QStringList{"Skipped, by name:",
+                                                                     "  8 files that are not cheat files:",
+                                                                     "    .DS_Store",
+                                                                     "    Nintendo - Nintendo 64/Empty.cht",
+                                                                     "    PC/Binary.txt",
+                                                                     "    README.md",
+                                                                     "    Sony - PlayStation/Noise.cht",
+                                                                     "    Sony - PlayStation/Notes.doc",
+                                                                     "    covers/Crash.png",
+                                                                     "    pcsx2/broken.pnach"};
+    QTest::newRow("1 file") << QByteArrayList{"README.md|Read me"} << false
+                            << QStringList{"Skipped, by name:", "  1 file that is not a cheat file:", "    README.md"};
+    QTest::newRow("files of other systems, by folder")
+        << QByteArrayList{"Atari - 2600/Pong (USA).cht", "Atari - 2600/Adventure (USA).cht",
+                          "Nintendo - Game Boy Advance/Golden Sun (USA).cht", "Atari - 2600/Combat (USA).cht",
+                          "Loose (USA).cht"}
+        << true
+        << QStringList{"Skipped, by name:", "  5 files of a system without a list here:", "    Atari - 2600/ (3 files)",
+                       "    Nintendo - Game Boy Advance/ (1 file)", "    Loose (USA).cht"};
+    QTest::newRow("a path outside the archive")
+        << QByteArrayList{"../" + kN64 + "Climbs Out (USA).cht"} << true
+        << QStringList{"Skipped, by name:", "  1 archive entry with a path outside the archive:",
+                       "    ../Nintendo - Nintendo 64/Climbs Out (USA).cht"};
+    QTest::newRow("a symbolic link") << QByteArrayList{kN64 + "Linked (USA).cht|->/etc/passwd"} << true
+                                     << QStringList{"Skipped, by name:", "  1 symbolic link in the archive:",
+                                                    "    Nintendo - Nintendo 64/Linked (USA).cht"};
+    QTest::newRow("too large") << QByteArrayList{kN64 + "Huge (USA).cht|<65 MiB>"} << false
+                               << QStringList{"Skipped, by name:", "  1 file larger than any cheat (64 MiB):",
+                                              "    Nintendo - Nintendo 64/Huge (USA).cht"};
+    QTest::newRow("a name that cannot be a file name")
+        << QByteArrayList{"pcsx2/0A1B2C3D.pnach|gametitle=Rock/Roll Racing\npatch=1,EE,20000000,word,1\n"} << true
+        << QStringList{"Skipped, by name:", "  1 game whose name cannot be a file name:", "    pcsx2/0A1B2C3D.pnach"};
+    QTest::newRow("a name too long")
+        << QByteArrayList{"pcsx2/0A1B2C3E.pnach|gametitle=" + QString(130, QChar(0xE9)).toUtf8()
+                          + "\npatch=1,EE,20000000,word,1\n"}
+        << true
+        << QStringList{
+               "Skipped, by name:", "  1 game whose name is too long for a file name:", "    pcsx2/0A1B2C3E.pnach"};
+    QTest::newRow("cheats the code page cannot hold")
+        << QByteArrayList{"Sony - PlayStation/Dragon Quest (Japan).cht|"
+                          + Cht({{"\xe7\x84\xa1\xe9\x99\x90 HP", "80012345 FFFF"},
+                                 {"\xe7\x84\xa1 MP", "80012347 FFFF"},
+                                 {"Max Gold", "80012346 FFFF"}})}
+        << true
+        << QStringList{"Skipped, by name:", "  2 cheats holding characters the library cannot store:",
+                       "    Sony - PlayStation/Dragon Quest (Japan).cht"};
+    // Names from outside cannot break the lines or turn what follows round.
+    QTest::newRow("names escaped") << QByteArrayList{"notes\nsecond line.doc|x", "evil\xe2\x80\xaegnp.exe|x"} << true
+                                   << QStringList{"Skipped, by name:", "  2 files that are not cheat files:",
+                                                  "    notes\\nsecond line.doc", "    evil\\u202Egnp.exe"};
+    QByteArrayList many;
+    QStringList named{"Skipped, by name:", "  103 files that are not cheat files:"};
+    for (int i = 0; i < 103; ++i) {
+        many.append(QString("file %1.bin|x").arg(i, 3, 10, QChar('0')).toUtf8());
+        if (i < 100)
+            named.append(QString("    file %1.bin").arg(i, 3, 10, QChar('0')));
+    }
+    named.append("    and 3 more");
+    QTest::newRow("a hundred named, the rest counted") << many << true << named;
+}
+
+void TestImport::skippedEntriesAreNamedWithTheirReason()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(bool, zipped);
+    QFETCH(QStringList, details);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    const QString source = dir.Path() + (zipped ? "/source.zip" : "/source");
+    std::unique_ptr<TZipWriter> zip(zipped ? new TZipWriter(source) : nullptr);
+    for (const QByteArray& file : files) {
+        const qsizetype text = file.indexOf('|');
+        const QByteArray path = text < 0 ? file : file.left(text);
+        const QByteArray bytes = text < 0 ? Cht({{"Lives", "80000001 0001"}}) : file.mid(text + 1);
+        if (zip && bytes.startsWith("->")) {
+            zip->AddLink(path, bytes.mid(2));
+        } else if (zip) {
+            zip->Add(path, bytes);
+        } else {
+            dir.Write("source/" + QString::fromUtf8(path), bytes == "<65 MiB>" ? QByteArray() : bytes);
+            // Sparse: the size without the disk.
+            if (bytes == "<65 MiB>")
+                QVERIFY(QFile::resize(source + "/" + QString::fromUtf8(path), 65 << 20));
+        }
+    }
+    zip.reset();
+    const TImportSummary summary = ImportCheats(source);
+    QCOMPARE(summary.Details().split('\n'), details);
+}
+
 void TestImport::listThatCannotBeReadIsNamedInTheSummary_data()
 {
     QTest::addColumn<QString>("list"); // what N64list.txt is
@@ -1321,6 +1548,7 @@ void TestImport::listThatCannotBeReadIsNamedInTheSummary()
     const QString reason = ImportSkip::NotListed("N64list.txt", "Cannot open file N64list.txt", 1);
     QCOMPARE(summary.Skipped.value(reason), 1);
     QVERIFY2(summary.Text().contains("N64list.txt"), qPrintable(summary.Text()));
+    QCOMPARE(summary.Details(), "Skipped, by name:\n  1 " + reason + ":\n    Wave Race 64");
 }
 
 void TestImport::stoppedImportKeepsWhatItImportedListsIncluded()
@@ -1357,6 +1585,15 @@ void TestImport::commandLineImportsAndSaysHowItWent()
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);
     QVERIFY2(errors.contains("Imported 8 cheats for 6 games (4 new in the lists)."), qPrintable(errors));
     QVERIFY2(errors.contains("vantrel: 11 of 11 files"), qPrintable(errors));
+    // What was skipped, by name, after the summary.
+    QVERIFY2(errors.contains("Skipped, by name:\n"
+                             "  1 cheat holding characters the library cannot store:\n"
+                             "    Sony - PlayStation/Dragon Quest (Japan).cht\n"
+                             "  1 file of a system without a list here:\n"
+                             "    Nintendo - Super Nintendo Entertainment System/ (1 file)\n"
+                             "  1 file that is not a cheat file:\n"
+                             "    Sony - PlayStation/Noise.cht\n"),
+             qPrintable(errors));
     QVERIFY(dir.Exists("Cheats/PC/Blood.vnt"));
     // All there already: still a success.
     QCOMPARE(run({"--import", dir.Path() + "/source"}, errors), 0);
@@ -1687,6 +1924,36 @@ void TestImport::recordKeepsWhatEachImportWroteAndIsReplacedWhole()
     QCOMPARE(CollectionValues(), (QMap<QString, QString>{{"Last-Modified", "Tue, 01 Dec 2026"}}));
 }
 
+// A reader holding the old file (an open descriptor, or the same file under
+// another name) keeps its bytes: the import puts new files in place by name.
+void TestImport::listsAndReplacedCheatsAreNewFilesNeverRewritten()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    WriteZip(dir.Path() + "/source/cheats-1.zip", Edition(1));
+    ImportCheats(dir.Path() + "/source/cheats-1.zip");
+    const QStringList held{"N64list.txt", "Cheats/N64/Alpha.vnt"};
+    QMap<QString, QByteArray> before;
+    std::vector<std::unique_ptr<QFile>> open;
+    for (const QString& file : held) {
+        before.insert(file, dir.Read(file));
+        QCOMPARE(::link(QFile::encodeName(dir.Path() + "/" + file).constData(),
+                        QFile::encodeName(dir.Path() + "/held " + QFileInfo(file).fileName()).constData()),
+                 0);
+        open.push_back(std::make_unique<QFile>(dir.Path() + "/" + file));
+        QVERIFY(open.back()->open(QIODevice::ReadOnly));
+    }
+    WriteZip(dir.Path() + "/source/cheats-2.zip", Edition(2));
+    ImportCheats(dir.Path() + "/source/cheats-2.zip");
+    for (size_t i = 0; i < size_t(held.size()); ++i) {
+        const QString& file = held[qsizetype(i)];
+        QVERIFY2(dir.Read(file) != before[file], qPrintable(file)); // Delta and Epsilon listed, Alpha's code changed
+        QCOMPARE(dir.Read("held " + QFileInfo(file).fileName()), before[file]);
+        QCOMPARE(open[i]->readAll(), before[file]);
+    }
+}
+
 void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept_data()
 {
     QTest::addColumn<bool>("update");
@@ -1953,6 +2220,67 @@ void TestImport::importedCheatsAreOnTheDiskBeforeAListNamesThem()
     QVERIFY2(lastCheat >= 0 && firstList > lastCheat, qPrintable(log));
     QVERIFY2(flush > lastCheat && flush < firstList, qPrintable("no flush of the library before its lists:\n" + log));
     QCOMPARE(dir.Read("psxlist.txt"), QByteArray("Tekken\r\nSpyro the Dragon\r\nBeta Game\r\n"));
+#endif
+}
+
+void TestImport::fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed_data()
+{
+    QTest::addColumn<QString>("full"); // the folder whose disk is full
+    QTest::addColumn<QStringList>("n64");
+    QTest::addColumn<QStringList>("psx");
+    QTest::addColumn<QByteArray>("n64List");
+    QTest::addColumn<QString>("summary");
+    const QByteArray zelda = "The Legend of Zelda: Ocarina of Time\r\nWave Race 64";
+    // The Nintendo 64's cheats are written and listed, the PlayStation's
+    // neither.
+    QTest::newRow("the PlayStation's cheats") << "Cheats/PSX" << QStringList{"Alpha Game.vnt", "Gamma Game.vnt"}
+                                              << QStringList{} << zelda + "\r\nAlpha Game\r\nGamma Game"
+                                              << "Imported 2 cheats for 2 games (2 new in the lists).\n"
+                                                 "1 file could not be written: Cannot create file "
+                                                 "Cheats\\PSX\\Beta Game.vnt (No space left on device)";
+    // Every cheat is written, and no list can name them.
+    QTest::newRow("the lists") << "." << QStringList{"Alpha Game.vnt", "Gamma Game.vnt"} << QStringList{"Beta Game.vnt"}
+                               << zelda
+                               << "Imported 3 cheats for 3 games (0 new in the lists).\n"
+                                  "2 files could not be written: Cannot create file N64list.txt (No space left on "
+                                  "device); Cannot create file psxlist.txt (No space left on device)";
+}
+
+void TestImport::fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed()
+{
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
+    // Nothing is listed without its file, what was written is listed where
+    // the list can take it, and the summary says what could not be written.
+    QFETCH(QString, full);
+    QFETCH(QStringList, n64);
+    QFETCH(QStringList, psx);
+    QFETCH(QByteArray, n64List);
+    QFETCH(QString, summary);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    WriteFolder(dir, "source",
+                {
+                    {kN64 + "Alpha Game (USA).cht", Cht({{"Alpha", "80000000 0001"}})},
+                    {"Sony - PlayStation/Beta Game (USA).cht", Cht({{"Beta", "80000000 0002"}})},
+                    {kN64 + "Gamma Game (USA).cht", Cht({{"Gamma", "80000000 0003"}})},
+                });
+    const QByteArray psxList = dir.Read("psxlist.txt");
+    const TRun vantrel = Run(VANTREL_BINARY, {"--import", dir.Path() + "/source"},
+                             {"LD_PRELOAD=" + QStringLiteral(SYNC_PROBE) + ':' + EXPORT_PROBE,
+                              "WRITE_PROBE_FULL=" + QFileInfo(dir.Path() + "/" + full).canonicalFilePath()},
+                             dir.Path(), 60000);
+    const QString errors = QString::fromUtf8(vantrel.Err);
+    QCOMPARE(vantrel.ExitCode, 1);
+    QVERIFY2(errors.contains(summary), qPrintable(errors));
+    QCOMPARE(dir.Entries("Cheats/N64"), n64);
+    QCOMPARE(dir.Entries("Cheats/PSX"), psx);
+    QCOMPARE(dir.Read("N64list.txt"), n64List);
+    QCOMPARE(dir.Read("psxlist.txt"), psxList);
+    QStringList recorded = n64 + psx;
+    recorded.sort();
+    QCOMPARE(RecordedFiles(dir).keys(), recorded);
 #endif
 }
 

@@ -2,12 +2,17 @@
 #include "HttpTestServer.h"
 #include "WorkDir.h"
 #include "net/HTTPGet.h"
+#include "net/HTTPGetThread.h"
 #include "net/Internet.h"
 #include "net/Url.h"
 #include "runtime/FileLock.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <chrono>
+#include <semaphore>
 
 #include <zlib.h>
 
@@ -124,6 +129,7 @@ private slots:
     void downloadKeepsACheatThatAppearedMeanwhile();
     void transferEndsAsTheServerAnswers_data();
     void transferEndsAsTheServerAnswers();
+    void bodyReachesTheFileInChunksOfAtMost1025Bytes_data();
     void bodyReachesTheFileInChunksOfAtMost1025Bytes();
     void requestCarriesTheComponentsSettings_data();
     void requestCarriesTheComponentsSettings();
@@ -140,6 +146,8 @@ private slots:
     void unreachableServerFailsWithoutAFile();
     void abortStopsATransferWaitingOnTheNetwork_data();
     void abortStopsATransferWaitingOnTheNetwork();
+    void stopAskedAfterTheLastByteIsHonoured_data();
+    void stopAskedAfterTheLastByteIsHonoured();
     void limitsEndTheTransferWithAReason_data();
     void limitsEndTheTransferWithAReason();
     void failuresSayWhatHappened_data();
@@ -421,9 +429,20 @@ void TestNet::transferEndsAsTheServerAnswers()
     }
 }
 
+void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes_data()
+{
+    QTest::addColumn<int>("progressInterval");
+    QTest::addColumn<QList<int>>("reports");
+    QTest::newRow("after each chunk") << 0 << QList<int>{1025, 2050, 3075, 4100, 5000};
+    QTest::newRow("an interval longer than the transfer") << 3600 * 1000 << QList<int>{5000};
+}
+
 void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes()
 {
+    QFETCH(int, progressInterval);
+    QFETCH(QList<int>, reports);
     TFixture f;
+    f.Get.ProgressInterval = progressInterval;
     const QByteArray body = Bytes(5000);
     // Pieces larger than a chunk arrive as several chunks.
     f.Server.Script = [&](const QByteArray&) { return Drip(Ok(body), 1700, 5); };
@@ -441,8 +460,9 @@ void TestNet::bodyReachesTheFileInChunksOfAtMost1025Bytes()
     QCOMPARE(f.Outcome.DoneCount, 1);
     QCOMPARE(f.Outcome.FileSize, 5000);
     QCOMPARE(f.Dir.Read(kTarget), body);
-    // Every read but the last fills a whole chunk, however the body arrives.
-    QCOMPARE(readed, (QList<int>{1025, 2050, 3075, 4100, 5000}));
+    // Every read but the last fills a whole chunk, however the body
+    // arrives; an interval leaves out the reports within it, never the last.
+    QCOMPARE(readed, reports);
     QCOMPARE(totals, QList<int>(readed.size(), 5000));
     QVERIFY(progressSender && progressSender != &f.Get);
 }
@@ -661,6 +681,11 @@ void TestNet::transferIsNotStartedWithASettingLibcurlRefuses_data()
                              << "CURLOPT_REFERER";
     QTest::newRow("user name") << "UserName"
                                << "CURLOPT_USERNAME";
+    // The trust store an https request takes from the environment.
+    QTest::newRow("trusted authorities") << "SSL_CERT_FILE"
+                                         << "CURLOPT_CAINFO";
+    QTest::newRow("folder of trusted authorities") << "SSL_CERT_DIR"
+                                                   << "CURLOPT_CAPATH";
 }
 
 void TestNet::transferIsNotStartedWithASettingLibcurlRefuses()
@@ -671,8 +696,21 @@ void TestNet::transferIsNotStartedWithASettingLibcurlRefuses()
     f.Dir.Write(kTarget, kOld);
     // libcurl takes no text longer than 8,000,000 bytes.
     const QString tooLong(8000001, QLatin1Char('r'));
-    (setting == "Referer" ? f.Get.Referer : f.Get.UserName) = tooLong;
-    QVERIFY(f.Fetch("http://cheats.test/Cheats/PC/Doom.vnt"));
+    const bool inEnvironment = setting.startsWith("SSL_");
+    const QByteArray variable = setting.toLatin1();
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    const QByteArray previous = qgetenv(variable);
+    const auto restore = qScopeGuard([&] {
+        if (inEnvironment && wasSet)
+            qputenv(variable, previous);
+        else if (inEnvironment)
+            qunsetenv(variable);
+    });
+    if (inEnvironment)
+        qputenv(variable, tooLong.toLatin1());
+    else
+        (setting == "Referer" ? f.Get.Referer : f.Get.UserName) = tooLong;
+    QVERIFY(f.Fetch(QString(inEnvironment ? "https" : "http") + "://cheats.test/Cheats/PC/Doom.vnt"));
     QCOMPARE(f.Outcome.ErrorCount, 1);
     QCOMPARE(f.Get.ErrorMessage(),
              "the installed libcurl refused " + option + " (A libcurl function was given a bad argument)");
@@ -750,6 +788,48 @@ void TestNet::abortStopsATransferWaitingOnTheNetwork()
     QCOMPARE(f.Dir.Entries(), QStringList{kTarget});
 }
 
+void TestNet::stopAskedAfterTheLastByteIsHonoured_data()
+{
+    QTest::addColumn<bool>("keepExisting");
+    QTest::newRow("replacing a file") << false;
+    QTest::newRow("a new file") << true;
+}
+
+void TestNet::stopAskedAfterTheLastByteIsHonoured()
+{
+    // The whole body is stored and the file not yet named when the stop
+    // comes: the transfer still ends stopped, with nothing changed.
+    QFETCH(bool, keepExisting);
+    TFixture f;
+    if (!keepExisting)
+        f.Dir.Write(kTarget, kOld);
+    f.Get.KeepExisting = keepExisting;
+    f.Server.Script = [](const QByteArray&) { return Ok(Bytes(3000)); };
+    std::binary_semaphore asked(0);
+    int reached = 0;
+    SetBeforeCommitHook([&] {
+        ++reached;
+        // Asked on the UI thread, as the Stop button asks it, while the
+        // worker waits at that moment.
+        QMetaObject::invokeMethod(
+            &f.Get,
+            [&] {
+                f.Get.AbortFetch();
+                asked.release();
+            },
+            Qt::QueuedConnection);
+        asked.try_acquire_for(std::chrono::seconds(10));
+    });
+    const auto unhook = qScopeGuard([] { SetBeforeCommitHook({}); });
+    QVERIFY(f.Fetch("http://cheats.test/Doom.vnt"));
+    QCOMPARE(reached, 1);
+    QCOMPARE(f.Outcome.ErrorCount, 1);
+    QCOMPARE(f.Get.ErrorMessage(), QString("stopped"));
+    QCOMPARE(f.Dir.Entries(), keepExisting ? QStringList{} : QStringList{kTarget});
+    if (!keepExisting)
+        QCOMPARE(f.Dir.Read(kTarget), kOld);
+}
+
 void TestNet::limitsEndTheTransferWithAReason_data()
 {
     QTest::addColumn<TReply>("reply");
@@ -761,6 +841,14 @@ void TestNet::limitsEndTheTransferWithAReason_data()
         << Ok(Bytes(4001)) << qint64(4000) << 0 << "the answer is larger than 4000 bytes";
     QTest::newRow("undeclared, grows past the size limit")
         << Answer("HTTP/1.0 200 OK", Bytes(50000)) << qint64(4000) << 0 << "the answer is larger than 4000 bytes";
+    // Empty gzip members unpack to nothing: what is sent counts too, or a
+    // server could send for ever.
+    QByteArray emptyMembers = Packed("x", 31);
+    while (emptyMembers.size() <= 6000)
+        emptyMembers += Packed("", 31);
+    QTest::newRow("undeclared, empty gzip members past the size limit as sent")
+        << Answer("HTTP/1.0 200 OK\r\nContent-Encoding: gzip", emptyMembers) << qint64(4000) << 0
+        << "the answer is larger than 4000 bytes";
     QTest::newRow("dripping past the time limit")
         << Drip(Ok(Bytes(2100)), 1, 100) << qint64(0) << 1 << "the transfer took longer than 1 second";
     TReply silent;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HttpTestServer.h"
 #include "ModalAnswerer.h"
 #include "Throws.h"
 #include "WorkDir.h"
@@ -96,6 +97,7 @@ private slots:
     void writeLeavesNoTemporaryBehind();
     void writeKeepsTheFilesPermissionsAndFollowsLinks();
     void commitOntoAFolderLeavesNoTemporary();
+    void eachFileIsOnTheDiskBeforeItHasItsName_data();
     void eachFileIsOnTheDiskBeforeItHasItsName();
     void bigFileArrivesWholeThroughItsFlushesOnTheWay_data();
     void bigFileArrivesWholeThroughItsFlushesOnTheWay();
@@ -379,26 +381,47 @@ void TestRuntime::writeKeepsTheFilesPermissionsAndFollowsLinks()
     QCOMPARE(dir.Entries("lists"), QStringList{"pclist.txt"});
 }
 
+void TestRuntime::eachFileIsOnTheDiskBeforeItHasItsName_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("targets");
+    // The cheat, then the list, each replacing what is there.
+    QTest::newRow("Add Cheat") << ADDCHEAT_CHILD << QStringList{"many", "1", "Blood"}
+                               << QStringList{"Cheats/PC/Blood 1.vnt", "pclist.txt"};
+    // A new file, named by a link that fails where the name is taken.
+    QTest::newRow("Get Cheat's download")
+        << DOWNLOAD_CHILD << QStringList{"http://cheats.test/Cheats/PC/Doom.vnt", "Cheats/PC/Doom.vnt"}
+        << QStringList{"Cheats/PC/Doom.vnt"};
+}
+
 void TestRuntime::eachFileIsOnTheDiskBeforeItHasItsName()
 {
 #ifdef VANTREL_NO_PRELOAD
     QSKIP("a sanitizer's runtime must be the first library of a process");
 #else
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, targets);
     TWorkDir dir;
     dir.Write("pclist.txt", "Doom\r\n");
     dir.MakeDir("Cheats/PC");
+    THttpTestServer server;
+    server.Script = [](const QByteArray&) { return Ok("IDDQD\r\n"); };
+    server.UseAsProxy();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_PRELOAD", SYNC_PROBE);
     environment.insert("SYNC_PROBE_LOG", dir.Path() + "/calls.log");
     child.setProcessEnvironment(environment);
-    child.start(ADDCHEAT_CHILD, {"many", "1", "Blood"});
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitCode(), 0);
+    child.start(program, arguments);
+    // The server answers on this thread meanwhile.
+    QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 30000));
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
     const QStringList calls = QString::fromLocal8Bit(dir.Read("calls.log")).split('\n', Qt::SkipEmptyParts);
-    // Add Cheat writes the cheat, then the list. Each: its data flushed,
-    // then its name given, then its folder flushed with the name in it.
-    for (const QString& target : {QString("Cheats/PC/Blood 1.vnt"), QString("pclist.txt")}) {
+    // Each file: its data flushed, then its name given, then its folder
+    // flushed with the name in it.
+    for (const QString& target : targets) {
         qsizetype named = -1;
         for (qsizetype i = 0; i < calls.size(); ++i) {
             if ((calls[i].startsWith("rename ") || calls[i].startsWith("link ")) && calls[i].endsWith(" " + target))

@@ -33,6 +33,7 @@ private slots:
     void namesFromOutsideAreShownEscaped();
 
     void cheatThatCannotBeReadWholeIsNotExported();
+    void fullDiskHalfWayKeepsOnRecordWhatWasWritten();
     void linksPlantedInTheTreeAreNeverWrittenThrough();
     void servedFilesAreReplacedNeverRewritten();
     void filesTheExportDidNotWriteAreLeftAlone();
@@ -230,6 +231,39 @@ void TestServer::cheatThatCannotBeReadWholeIsNotExported()
     QVERIFY(!dir.Exists("tree/Cheats/PC/Doom.vnt"));
     QCOMPARE(dir.Read("tree/Cheats/PC/Blood.vnt"), QByteArray("blood\r\n"));
     QCOMPARE(dir.Read("tree/pclist.txt"), dir.Read("pclist.txt"));
+#endif
+}
+
+void TestServer::fullDiskHalfWayKeepsOnRecordWhatWasWritten()
+{
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
+    // The disk under the tree's PlayStation folder is full: the rest of the
+    // tree is written, the summary says what was not, and the next export
+    // knows the files this one wrote for its own.
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.Write("Cheats/PC/Blood.vnt", "blood\r\n");
+    dir.Write("psxlist.txt", "Spyro\r\n");
+    dir.Write("Cheats/PSX/Spyro.vnt", "gems\r\n");
+    dir.MakeDir("tree/Cheats/PSX");
+    QProcessEnvironment environment = Probed(dir);
+    environment.insert("WRITE_PROBE_FULL", QFileInfo(dir.Path() + "/tree/Cheats/PSX").canonicalFilePath());
+    const TRun full = RunVantrel({"--export-server", dir.Path() + "/tree"}, environment);
+    QCOMPARE(full.ExitCode, 1);
+    QVERIFY2(full.Errors.contains("Exported 2 cheats (0 already there unchanged) and 2 lists.\n"
+                                  "Failed to write 1 file: Cannot create file "
+                                  + dir.Path() + "/tree/Cheats/PSX/Spyro.vnt (No space left on device)\n"),
+             qPrintable(full.Errors));
+    QCOMPARE(dir.Entries("tree/Cheats/PSX"), QStringList{});
+    QCOMPARE(dir.Read("tree/Cheats/PC/Doom.vnt"), QByteArray("IDDQD\r\n"));
+    QCOMPARE(dir.Read("tree/psxlist.txt"), QByteArray("Spyro\r\n"));
+    dir.Write("Cheats/PC/Doom.vnt", "IDKFA\r\n");
+    const TRun again = RunVantrel({"--export-server", dir.Path() + "/tree"});
+    QVERIFY2(again.ExitCode == 0, qPrintable(again.Errors));
+    QCOMPARE(dir.Read("tree/Cheats/PC/Doom.vnt"), QByteArray("IDKFA\r\n"));
+    QCOMPARE(dir.Read("tree/Cheats/PSX/Spyro.vnt"), QByteArray("gems\r\n"));
 #endif
 }
 
@@ -448,12 +482,14 @@ void TestServer::summaryCountsInTheSingularAndThePlural_data()
                        << "Exported 1 cheat (1 already there unchanged) and 1 list.\n"
                           "Left out 1 game whose name a server request cannot carry: \\u202E\n"
                           "Failed to export 1 file, which could not be read whole: a\n"
+                          "Failed to write 1 file: c\n"
                           "Left 1 file as it is, which the export did not write: b\n"
                           "The nginx site file is s.";
     QTest::newRow("2") << 2
                        << "Exported 2 cheats (2 already there unchanged) and 2 lists.\n"
                           "Left out 2 games whose names a server request cannot carry: \\u202E\n"
                           "Failed to export 2 files, which could not be read whole: a; a\n"
+                          "Failed to write 2 files: c; c\n"
                           "Left 2 files as they are, which the export did not write: b; b\n"
                           "The nginx site file is s.";
 }
@@ -467,6 +503,7 @@ void TestServer::summaryCountsInTheSingularAndThePlural()
     summary.UnstorableCharacters = QStringList{"\u202E"};
     for (int i = 0; i < count; ++i) {
         summary.Failed.append("a");
+        summary.NotWritten.append("c");
         summary.LeftAlone.append("b");
     }
     summary.SiteFile = "s";

@@ -19,6 +19,7 @@
 
 #include "ui/Appearance.h"
 #include "ui/CheatBlock.h"
+#include "ui/CheatView.h"
 #include "ui/TextFolding.h"
 #include "ui/TextSearch.h"
 
@@ -396,6 +397,8 @@ private slots:
     void cheatAddedDuringItsDownloadIsKept();
     void downloadsAreBoundedButLargeFilesOnDiskAreShown();
     void hugeCheatIsShownInPiecesAndWhole();
+    void longCheatShowsItsStartAtOnceAndComesWhole_data();
+    void longCheatShowsItsStartAtOnceAndComesWhole();
     void closingTheWindowDuringADownloadEndsCleanly();
 
     void addCheatDialogWritesTheCheatAndListsTheGame();
@@ -464,6 +467,8 @@ private slots:
     void foundCollectionIsOfferedOnce_data();
     void foundCollectionIsOfferedOnce();
     void enterInTheImportsProgressLetsItGoOn();
+    void importSummaryNamesWhatItSkippedInItsDetails_data();
+    void importSummaryNamesWhatItSkippedInItsDetails();
     void fileGivenAtTheStartIsImportedOnceConfirmed_data();
     void fileGivenAtTheStartIsImportedOnceConfirmed();
     void searchWordsAnswerAsPeopleType_data();
@@ -816,6 +821,49 @@ void TestUi::hugeCheatIsShownInPiecesAndWhole()
     p.GetCheat("Small");
     QTest::qWait(200);
     QCOMPARE(p.Shown(), QString("small\n"));
+}
+
+void TestUi::longCheatShowsItsStartAtOnceAndComesWhole_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "Infinite Health " + QByteArray::number(i) + "\r\n8009C6E4 0064\r\n\r\n";
+    QTest::newRow("short lines") << lines;
+    QTest::newRow("lone CRs") << QByteArray(lines).replace("\r\n", "\r");
+    QTest::newRow("lone LFs, a NUL later") << QByteArray(lines).replace("\r\n", "\n").insert(60000, '\0');
+    // The first piece ends between the CR and the LF of a break.
+    QTest::newRow("CR LF across the first piece's end") << QByteArray(32767, 'a') + "\r\n" + lines;
+    QTest::newRow("a first line longer than a piece") << QByteArray(40000, 'b') + "\r\n" + lines;
+}
+
+void TestUi::longCheatShowsItsStartAtOnceAndComesWhole()
+{
+    QFETCH(QByteArray, file);
+    TProgram p;
+    p.Dir.Write("Cheats/PC/Long.vnt", file);
+    QByteArray text = file.contains('\0') ? file.first(file.indexOf('\0')) : file;
+    const QString whole = QString::fromLatin1(text.replace("\r\n", "\n").replace('\r', '\n'));
+    p.GetCheat("Long");
+    const QString start = p.Shown();
+    QVERIFY(!start.isEmpty() && start.size() < whole.size());
+    QVERIFY(whole.startsWith(start));
+    QVERIFY(QTest::qWaitFor([&] { return p.Shown().size() >= whole.size(); }, 20000));
+    QVERIFY(p.Shown() == whole);
+    // What reads the text has all of it at once, before it is all in view.
+    p.GetCheat("Long");
+    QVERIFY(p.Shown().size() < whole.size());
+    QVERIFY(p.Form().findChild<TCheatView*>()->Text() == whole);
+    QVERIFY(p.Form().findChild<TCheatView*>()->Finished().toPlainText() == whole);
+    // A short one while a long one comes in: the user's edits of it can be
+    // undone again.
+    p.GetCheat("Long");
+    p.Dir.Write("Cheats/PC/Short.vnt", "short\r\n");
+    p.GetCheat("Short");
+    QTest::qWait(50);
+    QCOMPARE(p.Shown(), QString("short\n"));
+    QVERIFY(p.Form().Memo1()->document()->isUndoRedoEnabled());
+    QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
 void TestUi::closingTheWindowDuringADownloadEndsCleanly()
@@ -2990,30 +3038,89 @@ void TestUi::fileGivenAtTheStartIsImportedOnceConfirmed()
 void TestUi::enterInTheImportsProgressLetsItGoOn()
 {
     TProgram p;
-    // Enough games that the progress shows before the end, as it only does
-    // once the import has read for a moment: the files are written after.
     constexpr int kGames = 2000;
     for (int i = 0; i < kGames; ++i)
         p.Dir.Write(QString("collection/DOS/Game %1 (USA).cht").arg(i),
                     "cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"god\"\n");
-    int pressedAt = -1;
-    int total = 0;
+    // Enter as the progress comes up with the first file, however fast the
+    // rest of the import goes.
+    struct TEnterAsItShows : QObject {
+        int PressedAt = -1;
+        int Total = 0;
+        bool CancelIsDefault = true;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            auto* progress = qobject_cast<QProgressDialog*>(object);
+            if (progress && event->type() == QEvent::Show && PressedAt < 0) {
+                PressedAt = progress->value();
+                Total = progress->maximum();
+                auto* cancel = progress->findChild<QPushButton*>();
+                CancelIsDefault = !cancel || cancel->isDefault() || cancel->autoDefault();
+                QTest::keyClick(progress->focusWidget() ? progress->focusWidget() : progress, Qt::Key_Return);
+            }
+            return false;
+        }
+    } enter;
+    qApp->installEventFilter(&enter);
     QString summary;
     TModalAnswerer answerer([&](QWidget* modal) {
-        auto* progress = qobject_cast<QProgressDialog*>(modal);
-        if (progress && pressedAt < 0 && progress->value() >= 0 && progress->value() < progress->maximum()) {
-            pressedAt = progress->value();
-            total = progress->maximum();
-            QTest::keyClick(progress->focusWidget() ? progress->focusWidget() : progress, Qt::Key_Return);
-        } else if (modal->objectName() == "ImportSummaryBox") {
+        if (modal->objectName() == "ImportSummaryBox") {
             summary = static_cast<QMessageBox*>(modal)->text();
             static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
         }
     });
     TCollectionImport import(&p.Form(), p.Form().findChild<TStatusLine*>(), [] {});
     import.ImportFrom(p.Dir.Path() + "/collection");
-    QVERIFY2(pressedAt >= 0 && pressedAt < total, "the import ended before its progress showed");
+    qApp->removeEventFilter(&enter);
+    QVERIFY2(enter.PressedAt >= 0 && enter.PressedAt < enter.Total, "the import ended before its progress showed");
+    QVERIFY(!enter.CancelIsDefault);
     QCOMPARE(summary, QString("Imported %1 cheats for %1 games (%1 new in the lists).").arg(kGames));
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::importSummaryNamesWhatItSkippedInItsDetails_data()
+{
+    QTest::addColumn<QStringList>("files"); // beside a cheat that is imported
+    QTest::addColumn<QString>("text");      // the box's
+    QTest::addColumn<QString>("details");   // behind Show Details
+    QTest::newRow("nothing skipped") << QStringList{} << "Imported 1 cheat for 1 game (1 new in the lists)."
+                                     << "";
+    QTest::newRow("files skipped") << QStringList{"readme.txt", "Atari - 2600/Pitfall! (USA).cht",
+                                                  "Atari - 2600/Combat (USA).cht", "DOS/Quake (USA)\u202E.png"}
+                                   << "Imported 1 cheat for 1 game (1 new in the lists).\nSkipped:\n"
+                                      "  2 files of a system without a list here\n"
+                                      "  2 files that are not cheat files"
+                                   << "Skipped, by name:\n"
+                                      "  2 files of a system without a list here:\n"
+                                      "    Atari - 2600/ (2 files)\n"
+                                      "  2 files that are not cheat files:\n"
+                                      "    DOS/Quake (USA)\\u202E.png\n"
+                                      "    readme.txt";
+}
+
+void TestUi::importSummaryNamesWhatItSkippedInItsDetails()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+    TProgram p;
+    p.Dir.Write("collection/DOS/Quake (USA).cht", "cheats = 1\ncheat0_desc = \"God mode\"\ncheat0_code = \"god\"\n");
+    for (const QString& file : files)
+        p.Dir.Write("collection/" + file, "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = \"1\"\n");
+    QString shownText;
+    QString shownDetails = "<no box>";
+    TModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->objectName() == "ImportSummaryBox") {
+            shownText = box->text();
+            shownDetails = box->detailedText();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    TCollectionImport import(&p.Form(), p.Form().findChild<TStatusLine*>(), [] {});
+    import.ImportFrom(p.Dir.Path() + "/collection");
+    QCOMPARE(shownText, text);
+    QCOMPARE(shownDetails, details);
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
@@ -3479,6 +3586,8 @@ void TestUi::findBarCountsABigCheatFromTheCursor()
     QVERIFY(file.size() > 2 * 256 * 1024);
     p.Dir.Write("Cheats/PC/Doom.vnt", file);
     p.GetCheat("Doom");
+    // The rest of a long cheat comes in between events.
+    QVERIFY(QTest::qWaitFor([&] { return p.Shown().endsWith("line 29999: health\n"); }, 20000));
     QTextCursor cursor = form.Memo1()->textCursor();
     cursor.setPosition(int(p.Shown().indexOf("line 25000:")));
     form.Memo1()->setTextCursor(cursor);
@@ -3725,15 +3834,28 @@ void TestUi::onlyCancelStopsTheCollectionsDownload()
 void TestUi::emptyLibraryIsOfferedTheCollectionOnce_data()
 {
     QTest::addColumn<QString>("answer");
-    QTest::newRow("Download") << "Download";
-    QTest::newRow("Not Now") << "Not Now";
+    QTest::addColumn<QString>("address"); // empty: the default
+    QTest::addColumn<QString>("offer");
+    const QString another = "Your library holds no cheats yet. Download RetroArch's public cheat collection "
+                            "(cheats for thousands of games) from collection.test and import it?";
+    QTest::newRow("Download") << "Download" << kCollectionAddress << another;
+    QTest::newRow("Not Now") << "Not Now" << kCollectionAddress << another;
+    // Its size is known without asking the server, which nothing may do
+    // before the user agrees; another address's is not.
+    QTest::newRow("the default address, Not Now")
+        << "Not Now" << QString()
+        << "Your library holds no cheats yet. Download RetroArch's public cheat collection "
+           "(cheats for thousands of games, about 30 MB) from buildbot.libretro.com and import it?";
 }
 
 void TestUi::emptyLibraryIsOfferedTheCollectionOnce()
 {
     QFETCH(QString, answer);
+    QFETCH(QString, address);
+    QFETCH(QString, offer);
     TProgram p;
-    SaveCollectionAddress(kCollectionAddress);
+    if (!address.isEmpty())
+        SaveCollectionAddress(address);
     const QByteArray zip = CollectionZip();
     p.Server.Script = [&](const QByteArray&) { return CollectionAnswer(zip); };
     // As the program's start in the user's library does.
@@ -3765,9 +3887,7 @@ void TestUi::emptyLibraryIsOfferedTheCollectionOnce()
         QVERIFY(THTTPGet::WaitForWorkers(5000));
         p.Form().close();
     }
-    QCOMPARE(offers,
-             QStringList{"Your library holds no cheats yet. Download RetroArch's public cheat collection "
-                         "(cheats for thousands of games) from collection.test and import it?"});
+    QCOMPARE(offers, QStringList{offer});
     QVERIFY2(p.Boxes.Messages.isEmpty(), qPrintable(p.Boxes.Messages.join(" / ")));
     QCOMPARE(summaries, answer == "Download" ? QStringList{kCollectionSummary} : QStringList());
     QCOMPARE(p.Server.Requests.size(), answer == "Download" ? 1 : 0);

@@ -27,7 +27,7 @@ testing=(
   x11-apps             # screenshots
   curl                 # reference client of the download benchmark
   unzip                # reference of the import benchmark
-  openssl              # a self-signed certificate for the https test
+  openssl              # the https tests' certificates and their authority
   apache2-utils        # ab, the cheat server benchmark's client
   libx11-dev libxdamage-dev  # timing starts on a real display, to their last drawing
   cups                 # a real print queue in the printing test

@@ -31,8 +31,13 @@ MUTATIONS = [
     ("net/HTTPGetThread.cpp", "        if (FMaxFileSize > 0 && total + n > FMaxFileSize)", "        if (false)", "high"),
     ("net/Internet.cpp", "    VANTREL_SET(CURLOPT_REDIR_PROTOCOLS_STR, connection.Scheme.constData());", "    VANTREL_SET(CURLOPT_REDIR_PROTOCOLS_STR, \"http,https\");", "normal"),
     ("net/Internet.cpp", "    VANTREL_SET(CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));", "    VANTREL_SET(CURLOPT_LOW_SPEED_TIME, 60L);", "high"),
+    # https: a server the trust store does not vouch for, or one showing
+    # another host's certificate, would hand over cheats nobody checked.
+    ("net/Internet.cpp", "        VANTREL_SET(CURLOPT_SSL_VERIFYPEER, 1L);", "        VANTREL_SET(CURLOPT_SSL_VERIFYPEER, 0L);", "high"),
+    ("net/Internet.cpp", "        VANTREL_SET(CURLOPT_SSL_VERIFYHOST, 2L);", "        VANTREL_SET(CURLOPT_SSL_VERIFYHOST, 0L);", "high"),
+    ("net/Internet.cpp", "            VANTREL_SET(CURLOPT_CAINFO, authorities.constData());", "            (void)authorities;", "normal"),
     # The windows.
-    ("ui/Unit1.cpp", "    ui->Memo1->setVisible(true);\n    FCheatView->Show(viewText);", "    FCheatView->Show(viewText);", "normal"),
+    ("ui/Unit1.cpp", "    ui->Memo1->setVisible(true);\n    FCheatView->Show(file);", "    FCheatView->Show(file);", "normal"),
     ("ui/Unit1.cpp", "!(FList && FList->Loading()) && !ui->ListBox1->Entering() &&", "!(FList && FList->Loading()) &&", "high"),
     ("ui/ShownList.cpp", "    return row >= 0 ? FList->Text(row) : name;", "    return name;", "normal"),
     ("ui/Unit1.cpp", "    if (ui->Edit1->text().isEmpty())\n        throw", "    if (false)\n        throw", "normal"),
@@ -47,27 +52,39 @@ MUTATIONS = [
     ("ui/Unit3.cpp", "    if (name.isEmpty()) {", "    if (false) {", "high"),
     # The import and its sources.
     ("library/import/GatheredGames.cpp", "    variants.insert(at, variant);\n    game.FBlocks.insert(at, stored);", "    variants.append(variant);\n    game.FBlocks.append(stored);", "normal"),
-    ("library/import/LibraryWriter.cpp", "        if (!recorded) {\n            game.Fate = TFate::Kept;", "        if (false) {\n            game.Fate = TFate::Kept;", "high"),
+    ("library/import/GameFileFate.cpp", "    if (!recorded) {\n        seen.Fate = TFate::Kept;", "    if (false) {\n        seen.Fate = TFate::Kept;", "high"),
     ("library/import/ZipSource.cpp", " || entry.Path.split(QLatin1Char('/')).contains(QLatin1String(\"..\"))", "", "high"),
     ("library/import/ZipSource.cpp", "            if (bytes.size() + got > kImportMaxEntryBytes) {", "            if (false) {", "high"),
-    ("library/import/ZipSource.cpp", "        if (archive_entry_filetype(header) == AE_IFLNK) {", "        if (false) {", "high"),
+    ("library/import/ZipSource.cpp", "        if (Archives().archive_entry_filetype(header) == AE_IFLNK) {", "        if (false) {", "high"),
     # The import's list append reads the list again under the lock, so an
     # entry another Vantrel added meanwhile is kept.
-    ("library/lists/AppendNames.cpp", "    const TListLock lock(listPath);\n    const QByteArray current = ReadFileBytes(listPath);", "    const QByteArray current = ReadFileBytes(listPath);\n    const TListLock lock(listPath);", "high"),
-    ("library/import/LibraryWriter.cpp", "LibraryGameName(list.Listed.value(key), game.Title)", "game.Title", "normal"),
+    ("library/lists/AppendNames.cpp", "    const TListLock lock(listPath);\n    // The list as the caller read it, when it still is: read once more, a\n    // piece at a time, not copied whole again.\n    const bool known = append.Known && FileHoldsBytes(listPath, append.Known->Bytes());\n    const QByteArray current = known ? append.Known->Bytes() : ReadFileBytes(listPath);\n", "    const bool known = append.Known && FileHoldsBytes(listPath, append.Known->Bytes());\n    const QByteArray current = known ? append.Known->Bytes() : ReadFileBytes(listPath);\n    const TListLock lock(listPath);\n", "high"),
+    ("library/import/SpellingsMet.cpp", "    return FBest.isEmpty() ? QString() : LibraryGameName(listed, FBest);", "    return FBest;", "normal"),
     # The server tree and the server address.
     ("library/server/ServerExport.cpp", "            const QByteArray path = out + '/' + StringToAnsi(game) + \".vnt\";", "            const QByteArray path = out + '/' + game.toUtf8() + \".vnt\";", "high"),
     ("library/lists/ServerList.cpp", "    append.Key = [](const QString& name) { return name.toCaseFolded(); };\n", "", "normal"),
+    # A write that fails half-way (a full disk): the others go on, what was
+    # written is listed and on record, the failed one is neither.
+    ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(outcome.Failure);\n                continue;", "                FSummary.Failed.append(outcome.Failure);", "high"),
+    ("library/server/ServerExport.cpp", "            summary.NotWritten.append(e.Message());\n            return TOutcome::LeftAlone;", "            throw;", "high"),
+    ("library/import/ImportLists.cpp", "        } catch (const Exception& e) {\n            write.Failure = e.Message();", "        } catch (const Exception& e) {\n            write.Fault = std::current_exception();", "normal"),
+    # Edges of the collections' text.
+    ("library/import/PnachReader.cpp", "    cheats = loose + cheats;", "    cheats = cheats + loose;", "normal"),
+    ("library/import/CollectionText.cpp", "    if (utf8.hasError())\n        text = AnsiToString(view);", "    if (utf8.hasError() && !bytes.startsWith(\"\\xEF\\xBB\\xBF\"))\n        text = AnsiToString(view);", "high"),
+    # A new file named by a link, its folder not flushed after.
+    ("runtime/AtomicFile.cpp", "        FTemporary.clear();\n    }\n    if (FDurable)\n        SyncFolder(QFile::decodeName(FFolder));\n    return true;", "        FTemporary.clear();\n    }\n    return true;", "high"),
+    # A stop asked between the last byte and the commit.
+    ("net/HTTPGetThread.cpp", "    std::lock_guard lock(FDecision);\n    if (const auto reason = EndReason())\n        return Fail(*reason);\n", "    std::lock_guard lock(FDecision);\n", "high"),
     ("library/Library.cpp", "    return ServerAddress() + QLatin1Char('/') + platform.ServerFolder", "    return DefaultServerAddress() + QLatin1Char('/') + platform.ServerFolder", "high"),
     ("library/lists/ListFile.cpp", "    if (bytes.contains('\\0'))\n        return TTextTexts::tr(\"it holds a NUL byte", "    if (false)\n        return TTextTexts::tr(\"it holds a NUL byte", "high"),
 
     # What a reviewer slips past: the import's commit of a cheat file.
     ("library/import/LibraryWriter.cpp", "            done = file.CommitNew();", "            done = file.Commit();", "high"),
-    ("library/import/LibraryWriter.cpp", "            if (SeeFile(game.File) != game.Seen)\n                return false;", "", "high"),
+    ("library/import/LibraryWriter.cpp", "            if (SeeFile(game.File) != seen.Seen)\n                return false;", "", "high"),
     ("library/import/LibraryWriter.cpp", "never the other way round.\n        if (FUnsynced) {\n            SyncFileSystem(NativePath(QStringLiteral(\"Cheats\")));\n", "never the other way round.\n        if (FUnsynced) {\n", "high"),
-    ("library/import/LibraryWriter.cpp", "        if (!IsSafeGameName(name)) {", "        if (name.isEmpty()) {", "high"),
+    ("library/import/SpellingsMet.cpp", "    if (!IsSafeGameName(name))\n        return ImportSkip::UnsafeName;", "    if (name.isEmpty())\n        return ImportSkip::UnsafeName;", "high"),
     # The list append.
-    ("library/lists/AppendNames.cpp", "            present.insert(append.Key(entry));", "            present.insert(entry);", "normal"),
+    ("library/lists/AppendNames.cpp", "            const QString key = append.Key(name);", "            const QString key = name;", "normal"),
     ("library/lists/AppendNames.cpp", "result.Missing.join(QStringLiteral(\"\\r\\n\"))", "result.Missing.join(QLatin1Char('\\n'))", "normal"),
     ("library/lists/AppendNames.cpp", "    if (result.Refused || result.Missing.isEmpty())", "    if (result.Missing.isEmpty())", "high"),
     # Update Game Lists' merge.

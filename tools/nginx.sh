@@ -6,8 +6,10 @@
 #   tools/nginx.sh serve ROOT STATE_DIR [tls]
 #                                         serves ROOT on a free port of
 #                                         127.0.0.1, in the foreground; with
-#                                         "tls", over https with a
-#                                         self-signed certificate made for it
+#                                         "tls", over https with the
+#                                         certificate STATE_DIR/cert.pem and
+#                                         its key.pem, or a self-signed one
+#                                         made there when there is none
 #   tools/nginx.sh wait STATE_DIR         waits until it answers
 # The port is written to STATE_DIR/port once nginx answers on it; a port
 # taken meanwhile by another process is given up for another. This script

@@ -651,6 +651,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <translation>Aktualisieren der Spielelisten abgebrochen: 1 neues Spiel</translation>
     </message>
     <message>
+        <source>Your library holds no cheats yet. Download RetroArch&apos;s public cheat collection (cheats for thousands of games, about %1 MB) from %2 and import it?</source>
+        <translation>Ihre Bibliothek enthält noch keine Cheats. Die öffentliche Cheat-Sammlung von RetroArch (Cheats für Tausende Spiele, etwa %1 MB) von %2 herunterladen und importieren?</translation>
+    </message>
+    <message>
         <source>Stopped updating the game lists: %1 new games</source>
         <translation>Aktualisieren der Spielelisten abgebrochen: %1 neue Spiele</translation>
     </message>
@@ -1002,6 +1006,34 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <source>Cannot import %1: the zip reader (libarchive) cannot be loaded</source>
         <translation>%1 kann nicht importiert werden: Das Programm zum Lesen von Zip-Archiven (libarchive) kann nicht geladen werden</translation>
     </message>
+    <message>
+        <source>1 file could not be written: %1</source>
+        <translation>1 Datei konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 files could not be written: %2</source>
+        <translation>%1 Dateien konnten nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 (1 file)</source>
+        <translation>%1 (1 Datei)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 files)</source>
+        <translation>%1 (%2 Dateien)</translation>
+    </message>
+    <message>
+        <source>and 1 more</source>
+        <translation>und 1 weitere</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Skipped, by name:</source>
+        <translation>Übersprungen, mit Namen:</translation>
+    </message>
 </context>
 <context>
     <name>TInternetTexts</name>
@@ -1119,6 +1151,13 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     </message>
 </context>
 <context>
+    <name>TPrintableTexts</name>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+</context>
+<context>
     <name>TServerTreeTexts</name>
     <message>
         <source>Cannot export to %1 (%2)</source>
@@ -1215,6 +1254,14 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>Left %1 files as they are, which the export did not write: %2</source>
         <translation>%1 Dateien unverändert gelassen, die nicht der Export geschrieben hat: %2</translation>
+    </message>
+    <message>
+        <source>Failed to write %1 file: %2</source>
+        <translation>%1 Datei konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Failed to write %1 files: %2</source>
+        <translation>%1 Dateien konnten nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>

@@ -83,13 +83,13 @@ void TCheatDownload::CheatWritten(const QString& nativePath)
         Stop();
 }
 
-std::optional<QString> TCheatDownload::CheatAfterFailure()
+std::optional<QByteArray> TCheatDownload::CheatAfterFailure()
 {
     if (FStopAsked) {
         FStatus->Say(TForm1Texts::tr("Stopped"));
         return std::nullopt;
     }
-    if (std::optional<QString> cheat = ReadLocalCheatForView(*FPlatform, FGame))
+    if (std::optional<QByteArray> cheat = ReadLocalCheatFile(*FPlatform, FGame))
         return cheat;
     FStatus->Say(TForm1Texts::tr("Download failed"));
     const QString technical = TForm1Texts::tr("Cannot download %1 (%2)").arg(FAddress, FFetcher->ErrorMessage());

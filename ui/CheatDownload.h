@@ -28,9 +28,9 @@ public:
     void CheatWritten(const QString& nativePath);
 
     const QString& Game() const { return FGame; }
-    // After the fetcher failed: the cheat that another Vantrel put in place
-    // meanwhile, or nothing after a stop; else throws why it failed.
-    std::optional<QString> CheatAfterFailure();
+    // After the fetcher failed: the cheat file that another Vantrel put in
+    // place meanwhile, or nothing after a stop; else throws why it failed.
+    std::optional<QByteArray> CheatAfterFailure();
 
 private:
     THTTPGet* FFetcher;

@@ -91,6 +91,9 @@ TCollectionFetch::TCollectionFetch(const QString& address, QObject* parent)
     FFetcher->UseCache = false;
     FFetcher->MaxFileSize = kMaxArchiveBytes;
     FFetcher->AcceptEmpty = false;
+    // Tens of megabytes: a report for each kilobyte would take longer than
+    // the download itself, and no one reads them that fast.
+    FFetcher->ProgressInterval = 50;
     FFetcher->OnProgress = [this](QObject*, int total, int received) {
         if (OnProgress)
             OnProgress(received, total);
@@ -302,9 +305,10 @@ void TCollectionDownload::Ended(TCollectionFetch::TEnd end)
         FStatus->Say(fetch->ImportFailure(e.Message()));
         throw Exception(fetch->ImportFailure(e.Message()));
     }
-    // A stopped import, or one that found nothing for this library, is not
-    // the collection: the next update brings it whole.
-    if (!summary.Stopped && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0)) {
+    // A stopped import, one that could not write all it found, or one that
+    // found nothing for this library, is not the collection: the next
+    // update brings it whole.
+    if (!summary.Stopped && summary.Failed.isEmpty() && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0)) {
         fetch->Imported();
         ShowMenuText();
     }

@@ -92,6 +92,21 @@ bool LibraryHoldsACheat()
     return false;
 }
 
+// The offer of a download names its size where it is known without asking
+// the server, which nothing may do before the user agrees.
+QString DownloadQuestion()
+{
+    const QString address = CollectionAddress();
+    const QString host = QUrl(address).host();
+    if (address == DefaultCollectionAddress())
+        return TForm1Texts::tr("Your library holds no cheats yet. Download RetroArch's public cheat collection "
+                               "(cheats for thousands of games, about %1 MB) from %2 and import it?")
+            .arg(QString::number(kDefaultCollectionMegabytes), host);
+    return TForm1Texts::tr("Your library holds no cheats yet. Download RetroArch's public cheat collection "
+                           "(cheats for thousands of games) from %1 and import it?")
+        .arg(host);
+}
+
 } // namespace
 
 TCollectionImport::TCollectionImport(QWidget* window, TStatusLine* status, std::function<void()> reloadList)
@@ -146,8 +161,9 @@ TImportSummary TCollectionImport::ImportFrom(const QString& source, const QStrin
     TImportSummary summary;
     try {
         summary = ImportCheats(source, [&](int done, int total) {
-            // Showing costs more than importing a file; a few times a second is plenty.
-            if (done == total || shown.elapsed() >= 50) {
+            // Showing costs more than importing a file; a few times a second
+            // is plenty, from the first file on.
+            if (done == 1 || done == total || shown.elapsed() >= 50) {
                 shown.restart();
                 progress.setMaximum(total);
                 progress.setLabelText(TForm1Texts::tr("Importing cheats... %1 of %2 files")
@@ -165,9 +181,11 @@ TImportSummary TCollectionImport::ImportFrom(const QString& source, const QStrin
     progress.close();
     FReloadList();
     FStatus->Say(TForm1Texts::tr("Imported %1").arg(summary.ImportedText()));
-    QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok,
-                     FWindow);
+    QMessageBox done(summary.Failed.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+                     TForm1Texts::tr("Import Cheats"), summary.Text(), QMessageBox::Ok, FWindow);
     done.setObjectName(QStringLiteral("ImportSummaryBox"));
+    // Which files were skipped, behind Show Details: the box stays short.
+    done.setDetailedText(summary.Details());
     done.exec();
     return summary;
 }
@@ -217,10 +235,7 @@ void TCollectionImport::OfferFoundCollection(const std::function<void()>& downlo
     const QString folder = FoundCollection();
     if (folder.isEmpty()) {
         if (gOfferDownload && download && !UserSettings()->value(kDownloadOffered, false).toBool()
-            && AskOnce(kDownloadOffered, TForm1Texts::tr("Download Cheat Collection"),
-                       TForm1Texts::tr("Your library holds no cheats yet. Download RetroArch's public cheat collection "
-                                       "(cheats for thousands of games) from %1 and import it?")
-                           .arg(QUrl(CollectionAddress()).host()),
+            && AskOnce(kDownloadOffered, TForm1Texts::tr("Download Cheat Collection"), DownloadQuestion(),
                        QStringLiteral("CollectionOfferBox"), TForm1Texts::tr("&Download")))
             download();
         return;

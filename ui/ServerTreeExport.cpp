@@ -24,8 +24,8 @@ void ExportServerTreeTo(const QString& folder, QWidget* window, TStatusLine* sta
 {
     const TExportSummary summary = ExportServerTree(folder);
     status->Say(TForm1Texts::tr("Exported the library to %1").arg(folder));
-    QMessageBox done(QMessageBox::Information, TForm1Texts::tr("Export Server Tree"), summary.Text(), QMessageBox::Ok,
-                     window);
+    QMessageBox done(summary.Complete() ? QMessageBox::Information : QMessageBox::Warning,
+                     TForm1Texts::tr("Export Server Tree"), summary.Text(), QMessageBox::Ok, window);
     done.setObjectName(QStringLiteral("ExportSummaryBox"));
     done.exec();
 }

@@ -35,6 +35,10 @@ void SaveServerSetting(const QString& address);
 // fetches: the saved one, else RetroArch's public collection.
 QString CollectionAddress();
 QString DefaultCollectionAddress();
+// About how many megabytes the collection at the default address is, for
+// a question asked before anything may go on the network: a round figure
+// kept by hand, as each edition of the collection differs a little.
+constexpr int kDefaultCollectionMegabytes = 30;
 // Saves the address; the default one is saved as none, so a later default
 // applies.
 void SaveCollectionAddress(const QString& address);

@@ -305,7 +305,7 @@ void TForm1::GetCheat(const TPlatform& platform, const QString& name, bool typed
     // Add Cheat's check, with its message.
     EncodeForFile(LocalCheatPath(platform, name), name);
     const int platformIndex = int(&platform - Platforms().data());
-    if (const std::optional<QString> cheat = ReadLocalCheatForView(platform, name)) {
+    if (const std::optional<QByteArray> cheat = ReadLocalCheatFile(platform, name)) {
         ShowFound(*cheat, name, TForm1::tr("Shown from the library"));
         FFinder->Got(platformIndex, name);
         return;
@@ -330,17 +330,17 @@ void TForm1::CheatWritten(const QString& nativePath)
 void TForm1::HTTPGetFileDoneFile(QObject*, const QString& FileName, int)
 {
     unsetCursor();
-    ShowFound(ReadViewText(FileName), FDownload->Game(), TForm1::tr("Downloaded and kept"));
+    ShowFound(ReadFileBytes(FileName), FDownload->Game(), TForm1::tr("Downloaded and kept"));
     FFinder->Got(FDownloadPlatform, FDownload->Game());
 }
 
-void TForm1::ShowFound(const QString& viewText, const QString& game, const QString& status)
+void TForm1::ShowFound(const QByteArray& file, const QString& game, const QString& status)
 {
     // Visible first: a hidden view that is shown lays out every line of its
     // text to the new width, which for a cheat of 10 MiB costs a third more
     // memory and time than laying out the lines it shows.
     ui->Memo1->setVisible(true);
-    FCheatView->Show(viewText);
+    FCheatView->Show(file);
     FShownGame = game;
     FStatusLine->Say(status);
 }
@@ -349,7 +349,7 @@ void TForm1::HTTPGetFileError(QObject*)
 {
     unsetCursor();
     // Another Vantrel may have put the cheat in place meanwhile: that one is shown.
-    if (const std::optional<QString> cheat = FDownload->CheatAfterFailure())
+    if (const std::optional<QByteArray> cheat = FDownload->CheatAfterFailure())
         ShowFound(*cheat, FDownload->Game(), TForm1::tr("Shown from the library"));
 }
 

@@ -94,8 +94,8 @@ private:
 
     // The machine type the user chose: its list, and the status line says so.
     void SwitchList(const TPlatform& platform);
-    // Shows a game's cheat that Get Cheat found, and says how it came.
-    void ShowFound(const QString& viewText, const QString& game, const QString& status);
+    // Shows a game's cheat file that Get Cheat found, and says how it came.
+    void ShowFound(const QByteArray& file, const QString& game, const QString& status);
     // Enter on an entry or a double-click: pick it, then get its cheat.
     void PickAndGetCheat();
     // Gets a game's cheat for a machine type (its place in Platforms()),

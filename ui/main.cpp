@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/Importer.h"
+#include "import/Source.h"
 #include "library/Library.h"
 #include "library/UserLibrary.h"
 #include "net/HTTPGet.h"
@@ -80,7 +81,7 @@ void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 // An import with its progress and its summary on stderr: 0 when the library
-// has the collection's cheats now, 1 when it could not get them. Throws
+// has the collection's cheats now, 1 when it could not get them all. Throws
 // Exception when the source as a whole is refused.
 int ImportShowingProgress(const QString& source)
 {
@@ -97,7 +98,10 @@ int ImportShowingProgress(const QString& source)
         return true;
     });
     std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
-    return summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0 ? 0 : 1;
+    // What was skipped, by name, for whoever wants to know which files.
+    if (const QString details = summary.Details(); !details.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(details));
+    return summary.Failed.isEmpty() && (summary.GamesWritten > 0 || summary.AlreadyInLibrary > 0) ? 0 : 1;
 }
 
 // `vantrel --import PATH`.
@@ -142,8 +146,14 @@ int UpdateCollectionWithoutWindow(const QString& given)
     case TCollectionFetch::Fetched:
         break;
     }
-    // Only a whole archive makes a library, so a failed download leaves
-    // the folder as it was.
+    // Only a whole archive makes a library, so a failed download, or an
+    // answer that is no zip, leaves the folder as it was.
+    try {
+        OpenSource(fetch.FileName());
+    } catch (const Exception& e) {
+        Complain(fetch.ImportFailure(e.Message()));
+        return 1;
+    }
     try {
         PrepareLibrary();
     } catch (const Exception& e) {
@@ -235,6 +245,12 @@ int WithoutWindow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The zone the system's C library reads when TZ is unset, named so
+    // that it reads it once: unnamed, every local time it makes looks at
+    // the file again, and the zip reader makes a few for each entry of an
+    // archive, some 40 ms for RetroArch's. Set before any thread starts.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     const TCommandLine line = ParseCommandLine(argc, argv);
     if (line.Action != TCommandLine::Run || !DisplayAvailable(line))
         return WithoutWindow(argc, argv);

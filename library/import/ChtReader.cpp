@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ChtReader.h"
 
+#include <QVarLengthArray>
+
 #include <vector>
 
 namespace {
@@ -20,10 +22,14 @@ bool AllOf(QStringView token, qsizetype length, bool placeholders)
     return true;
 }
 
+// A cheat's code split at '+' and ';', without spaces around the parts:
+// a few dozen views on the stack, never a list on the heap.
+using TTokens = QVarLengthArray<QStringView, 32>;
+
 // Three groups of four are an address split in two and its value
 // ("D007+7FB0+????"), when a whole run of groups of four divides into such
 // triples; any other run of them is left as it is.
-bool IsSplitAddressRun(const QList<QStringView>& tokens, qsizetype at, qsizetype end)
+bool IsSplitAddressRun(const TTokens& tokens, qsizetype at, qsizetype end)
 {
     if (end - at < 3 || (end - at) % 3 != 0)
         return false;
@@ -34,14 +40,23 @@ bool IsSplitAddressRun(const QList<QStringView>& tokens, qsizetype at, qsizetype
     return true;
 }
 
-QStringList SplitCodes(const QString& codes)
+// "address value", the address in one part or two, made in one piece.
+QString CodeLine(QStringView high, QStringView low, QStringView value)
 {
-    QList<QStringView> tokens;
+    QString line;
+    line.reserve(high.size() + low.size() + 1 + value.size());
+    line.append(high).append(low).append(QLatin1Char(' ')).append(value);
+    return line;
+}
+
+QStringList SplitCodes(QStringView codes)
+{
+    TTokens tokens;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= codes.size(); ++i) {
         if (i < codes.size() && codes[i] != QLatin1Char('+') && codes[i] != QLatin1Char(';'))
             continue;
-        const QStringView token = QStringView(codes).mid(start, i - start).trimmed();
+        const QStringView token = codes.mid(start, i - start).trimmed();
         if (!token.isEmpty())
             tokens.append(token);
         start = i + 1;
@@ -50,7 +65,7 @@ QStringList SplitCodes(const QString& codes)
     result.reserve(tokens.size());
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (i + 1 < tokens.size() && AllOf(tokens[i], 8, false) && AllOf(tokens[i + 1], 4, true)) {
-            result.append(tokens[i].toString() + QLatin1Char(' ') + tokens[i + 1].toString());
+            result.append(CodeLine(tokens[i], {}, tokens[i + 1]));
             ++i;
         } else if (AllOf(tokens[i], 4, true)) {
             qsizetype end = i;
@@ -58,8 +73,7 @@ QStringList SplitCodes(const QString& codes)
                 ++end;
             if (IsSplitAddressRun(tokens, i, end)) {
                 for (; i < end; i += 3)
-                    result.append(tokens[i].toString() + tokens[i + 1].toString() + QLatin1Char(' ')
-                                  + tokens[i + 2].toString());
+                    result.append(CodeLine(tokens[i], tokens[i + 1], tokens[i + 2]));
             } else {
                 for (; i < end; ++i)
                     result.append(tokens[i].toString());
@@ -96,6 +110,12 @@ struct TChtFields {
     QStringView Desc, Code, Address, Value;
 };
 
+// The key `word` in any letter case; most keys differ from it in length.
+bool IsWord(QStringView key, QLatin1String word)
+{
+    return key.size() == word.size() && key.compare(word, Qt::CaseInsensitive) == 0;
+}
+
 // "cheat12_desc" -> 12 and "desc"; false for any other key.
 bool CheatKey(QStringView key, qsizetype& index, QStringView& field)
 {
@@ -111,15 +131,35 @@ bool CheatKey(QStringView key, qsizetype& index, QStringView& field)
     return true;
 }
 
+// Where the cheat keeps `field`'s value, or nowhere: RetroArch writes a
+// dozen other fields for each cheat.
+QStringView* Field(TChtFields& cheat, QStringView field)
+{
+    if (IsWord(field, QLatin1String("desc")))
+        return &cheat.Desc;
+    if (IsWord(field, QLatin1String("code")))
+        return &cheat.Code;
+    if (IsWord(field, QLatin1String("address")))
+        return &cheat.Address;
+    if (IsWord(field, QLatin1String("value")))
+        return &cheat.Value;
+    return nullptr;
+}
+
 } // namespace
 
-std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
+bool ReadChtCheats(const QString& text, const std::function<void(const TImportedCheat&)>& take)
 {
     // One pass over the lines; nothing is copied until a cheat is made.
     std::optional<qsizetype> count;
     std::vector<TChtFields> fields;
     qsizetype lines = 0;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+    for (qsizetype at = 0; at <= text.size();) {
+        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), at);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        QStringView line = QStringView(text).sliced(at, lineEnd - at);
+        at = lineEnd + 1;
         ++lines;
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -133,7 +173,7 @@ std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
             const qsizetype end = value.lastIndexOf(QLatin1Char('"'));
             value = end > 0 ? value.mid(1, end - 1) : value.mid(1);
         }
-        if (key.compare(QLatin1String("cheats"), Qt::CaseInsensitive) == 0) {
+        if (IsWord(key, QLatin1String("cheats"))) {
             bool ok = false;
             const qsizetype n = value.toLongLong(&ok);
             if (ok && n >= 0)
@@ -147,24 +187,16 @@ std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
         if (qsizetype(fields.size()) <= index)
             fields.resize(size_t(index + 1));
         TChtFields& cheat = fields[size_t(index)];
-        if (field.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
-            cheat.Desc = value;
-        else if (field.compare(QLatin1String("code"), Qt::CaseInsensitive) == 0)
-            cheat.Code = value;
-        else if (field.compare(QLatin1String("address"), Qt::CaseInsensitive) == 0)
-            cheat.Address = value;
-        else if (field.compare(QLatin1String("value"), Qt::CaseInsensitive) == 0)
-            cheat.Value = value;
+        if (QStringView* kept = Field(cheat, field))
+            *kept = value;
     }
     if (!count || *count > lines)
-        return std::nullopt;
-    QList<TImportedCheat> cheats;
-    cheats.reserve(qMin<qsizetype>(*count, qsizetype(fields.size())));
+        return false;
+    TImportedCheat cheat;
     for (qsizetype k = 0; k < *count && k < qsizetype(fields.size()); ++k) {
         const TChtFields& raw = fields[size_t(k)];
-        TImportedCheat cheat;
         cheat.Description = DescriptionText(raw.Desc);
-        cheat.Codes = SplitCodes(raw.Code.toString());
+        cheat.Codes = SplitCodes(raw.Code);
         if (cheat.Codes.isEmpty() && !raw.Address.isEmpty()) {
             // A memory cheat: RetroArch keeps the address and value in decimal.
             bool ok = false;
@@ -178,7 +210,15 @@ std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
             continue;
         if (cheat.Description.isEmpty())
             cheat.Description = QStringLiteral("Cheat %1").arg(k + 1);
-        cheats.append(std::move(cheat));
+        take(cheat);
     }
+    return true;
+}
+
+std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
+{
+    QList<TImportedCheat> cheats;
+    if (!ReadChtCheats(text, [&cheats](const TImportedCheat& cheat) { cheats.append(cheat); }))
+        return std::nullopt;
     return cheats;
 }

@@ -3,6 +3,7 @@
 
 #include "import/ImportedGame.h"
 
+#include <functional>
 #include <optional>
 
 // RetroArch's .cht files: "cheats = N" and cheatK_desc, cheatK_code (codes
@@ -10,5 +11,10 @@
 // The game and its system come from the file's name and folders, not from
 // its text.
 
-// The cheats of a .cht file's text, or nothing when it is not one.
+// The cheats of a .cht file's text, given to `take` one at a time in their
+// order, each made only once the one before it is done with, so that the
+// cheats of a big file are never all held at once. False, and none given,
+// when the text is not a .cht file.
+bool ReadChtCheats(const QString& text, const std::function<void(const TImportedCheat&)>& take);
+// All of them at once, or nothing when it is not one.
 std::optional<QList<TImportedCheat>> ParseCht(const QString& text);

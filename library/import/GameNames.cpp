@@ -21,6 +21,17 @@ const TPlatform* PlatformOfSystemFolder(const QString& folderName)
     return nullptr;
 }
 
+const TPlatform* PlatformOfSystemPath(const QString& path)
+{
+    QStringList folders = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    folders.removeLast();
+    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+        if (const TPlatform* platform = PlatformOfSystemFolder(folders[i]))
+            return platform;
+    }
+    return nullptr;
+}
+
 const TPlatform* PlatformOfTypeFolder(const QString& folderName)
 {
     for (const TPlatform& platform : Platforms()) {

@@ -39,5 +39,8 @@ QString LibraryGameName(const QString& listed, const QString& bestMet);
 // The machine type a RetroArch system folder ("Sony - PlayStation") stands
 // for, if any.
 const TPlatform* PlatformOfSystemFolder(const QString& folderName);
+// The machine type of the nearest folder above `path` (relative, '/'
+// between folders) that is a system folder, if any.
+const TPlatform* PlatformOfSystemPath(const QString& path);
 // The machine type a folder named after one ("PC", "psx") stands for, if any.
 const TPlatform* PlatformOfTypeFolder(const QString& folderName);

@@ -43,6 +43,13 @@ TOpened Open(const QString& listFile)
     return opened;
 }
 
+// Games a list could not take, by name.
+void SkipUnlisted(TImportSummary& summary, const QString& reason, const QStringList& names)
+{
+    for (const QString& name : names)
+        summary.Skip(reason, name);
+}
+
 } // namespace
 
 struct TImportLists::TList {
@@ -114,7 +121,8 @@ void TImportLists::Write(TImportSummary& summary)
         const TPlatform* Platform;
         TListAppend Append;
         TListAppended Appended;
-        std::exception_ptr Failure;
+        QString Failure;          // why the list could not be written
+        std::exception_ptr Fault; // anything else that went wrong
     };
     std::vector<TWrite> writes;
     for (const TPlatform& platform : Platforms()) {
@@ -125,13 +133,12 @@ void TImportLists::Write(TImportSummary& summary)
         if (!list.List.Index) {
             // Said, not left to a count of none: a list gone, made a folder
             // or a link to nothing is the user's to mend.
-            summary.Skipped[ImportSkip::NotListed(platform.ListFile, list.List.Unreadable, names.size())]
-                += int(names.size());
+            SkipUnlisted(summary, ImportSkip::NotListed(platform.ListFile, list.List.Unreadable, names.size()), names);
             continue;
         }
         // Another Vantrel may have added to the list since the import began:
         // the append reads it again under the lock and keeps that.
-        TWrite write{&platform, {}, {}, {}};
+        TWrite write{&platform, {}, {}, {}, {}};
         write.Append.Names = names;
         write.Append.Key = GameMatchKey;
         write.Append.KeyByCharacter = true;
@@ -144,25 +151,31 @@ void TImportLists::Write(TImportSummary& summary)
     QtConcurrent::blockingMap(writes, [](TWrite& write) {
         try {
             write.Appended = AppendMissingNames(write.Platform->ListFile, write.Append);
+        } catch (const Exception& e) {
+            write.Failure = e.Message();
         } catch (...) {
-            write.Failure = std::current_exception();
+            write.Fault = std::current_exception();
         }
     });
-    std::exception_ptr failure;
+    std::exception_ptr fault;
     for (const TWrite& write : writes) {
         const qsizetype count = write.Appended.Missing.size();
-        if (write.Failure) {
-            if (!failure)
-                failure = write.Failure;
+        if (write.Fault) {
+            if (!fault)
+                fault = write.Fault;
+        } else if (!write.Failure.isEmpty()) {
+            // As below: the cheats are there, and importing again lists
+            // them once the list can be written.
+            summary.Failed.append(write.Failure);
         } else if (write.Appended.Refused && count > 0) {
             // The cheats are there; once the list is mended, importing
             // again lists them.
-            summary.Skipped[ImportSkip::NotListed(write.Platform->ListFile, *write.Appended.Refused, count)]
-                += int(count);
+            SkipUnlisted(summary, ImportSkip::NotListed(write.Platform->ListFile, *write.Appended.Refused, count),
+                         write.Appended.Missing);
         } else {
             summary.GamesAdded += int(count);
         }
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    if (fault)
+        std::rethrow_exception(fault);
 }

@@ -29,9 +29,10 @@ public:
     // be a file name; done by Write.
     void ListLater(const TPlatform& platform, const QString& key, const QString& name);
     // Adds to each list the names it lacks, in one write each (see
-    // AppendMissingNames), and counts them in `summary`, or the names a list
-    // could not take and why. The lists are written at once; a failure to
-    // write one is thrown once all are done.
+    // AppendMissingNames), and counts them in `summary`, or names the games
+    // a list could not take and why. The lists are written at once; a list
+    // that cannot be replaced is in `summary.Failed` and the others still
+    // get theirs; anything else that goes wrong is thrown once all are done.
     void Write(TImportSummary& summary);
 
 private:

@@ -3,6 +3,8 @@
 
 #include "import/ImportTexts.h"
 
+#include "library/PrintableText.h"
+
 #include <QLocale>
 
 namespace {
@@ -38,6 +40,23 @@ QString ReasonText(const QString& reason, int count)
     return QCoreApplication::translate("TImportTexts", reason.toUtf8().constData());
 }
 
+// "  2 files that are not cheat files", as Text() and Details() begin it.
+QString SkipLine(const QString& reason, int count)
+{
+    return QStringLiteral("  %1 %2").arg(QLocale::c().toString(count), ReasonText(reason, count));
+}
+
+// A name of Details(): a folder with the count of its files.
+QString NamedLine(const QString& name, int count)
+{
+    const QString shown = PrintableText(name);
+    if (!name.endsWith(QLatin1Char('/')))
+        return QStringLiteral("    ") + shown;
+    return QStringLiteral("    ")
+        + (count == 1 ? TImportTexts::tr("%1 (1 file)").arg(shown)
+                      : TImportTexts::tr("%1 (%2 files)").arg(shown, QLocale::c().toString(count)));
+}
+
 QString CheatsText(int count)
 {
     return count == 1 ? TImportTexts::tr("1 cheat") : TImportTexts::tr("%1 cheats").arg(QLocale::c().toString(count));
@@ -70,6 +89,11 @@ QString TImportSummary::Text() const
     if (Stopped)
         lines.append(TImportTexts::tr("The import was stopped; what it had imported is kept."));
     lines.append(TImportTexts::tr("Imported %1 (%2 new in the lists).").arg(ImportedText(), c.toString(GamesAdded)));
+    if (Failed.size() == 1)
+        lines.append(TImportTexts::tr("1 file could not be written: %1").arg(PrintableItems(Failed)));
+    else if (!Failed.isEmpty())
+        lines.append(TImportTexts::tr("%1 files could not be written: %2")
+                         .arg(c.toString(Failed.size()), PrintableItems(Failed)));
     if (Replaced > 0)
         lines.append(Replaced == 1
                          ? TImportTexts::tr("1 game imported before was updated.")
@@ -96,11 +120,61 @@ QString TImportSummary::Text() const
         lines.append(TImportTexts::tr("Skipped:"));
         for (auto it = Skipped.cbegin(); it != Skipped.cend(); ++it) {
             // The reasons are counted in English and shown translated.
-            QString line = QStringLiteral("  %1 %2").arg(c.toString(it.value()), ReasonText(it.key(), it.value()));
+            QString line = SkipLine(it.key(), it.value());
             if (it.key() == ImportSkip::Unstorable && !UnstorableCharacters.isEmpty())
                 line += QStringLiteral(": ") + UnstorableCharacters.mid(0, 20).join(QLatin1Char(' '));
             lines.append(line);
         }
     }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TImportSummary::Skip(const QString& reason, const QString& name, int count, const QStringList& characters)
+{
+    Skipped[reason] += count;
+    for (const QString& c : characters) {
+        if (!UnstorableCharacters.contains(c))
+            UnstorableCharacters.append(c);
+    }
+    TSkippedNames& names = SkippedNames[reason];
+    QString shown = name;
+    if (reason == ImportSkip::UnknownSystem)
+        shown.truncate(name.lastIndexOf(QLatin1Char('/')) + 1); // its folder, where it has one
+    if (shown.isEmpty())
+        shown = name;
+    if (shown.endsWith(QLatin1Char('/'))) {
+        // A folder's files mostly come one after another: the last is looked at first.
+        for (auto it = names.Named.rbegin(); it != names.Named.rend(); ++it) {
+            if (it->first == shown) {
+                ++it->second;
+                return;
+            }
+        }
+    }
+    if (names.Named.size() < TSkippedNames::kNamedSkips && !shown.isEmpty())
+        names.Named.append({shown, 1});
+    else
+        ++names.Unnamed;
+}
+
+QString TImportSummary::Details() const
+{
+    QStringList lines;
+    for (auto it = SkippedNames.cbegin(); it != SkippedNames.cend(); ++it) {
+        const TSkippedNames& names = it.value();
+        if (names.Named.isEmpty() && names.Unnamed == 0)
+            continue;
+        lines.append(SkipLine(it.key(), Skipped.value(it.key())) + QLatin1Char(':'));
+        for (const auto& [name, count] : names.Named)
+            lines.append(NamedLine(name, count));
+        if (names.Unnamed > 0)
+            lines.append(QStringLiteral("    ")
+                         + (names.Unnamed == 1
+                                ? TImportTexts::tr("and 1 more")
+                                : TImportTexts::tr("and %1 more").arg(QLocale::c().toString(names.Unnamed))));
+    }
+    if (lines.isEmpty())
+        return {};
+    lines.prepend(TImportTexts::tr("Skipped, by name:"));
     return lines.join(QLatin1Char('\n'));
 }

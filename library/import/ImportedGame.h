@@ -22,5 +22,4 @@ struct TImportedGame {
     QString Title;   // the game as the library names it ("The Lion King")
     QString Variant; // what the file names: region, device ("Lion King, The (USA) (GameShark)")
     QList<TImportedCheat> Cheats;
-    QString PlainText; // a .txt cheat, taken as it is; then Cheats is empty
 };

@@ -12,6 +12,36 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <deque>
+#include <vector>
+
+namespace {
+
+// Entries go to the workers a few at a time: a worker woken for each one
+// would cost the reading thread more than the reading.
+struct TBatch {
+    std::vector<TEntry> Entries;
+    std::vector<QByteArray> Bytes;
+    std::vector<QString> Skips;
+    qsizetype Size = 0; // of the bytes, read or to be read
+};
+constexpr size_t kBatchEntries = 16;
+constexpr qsizetype kBatchBytes = 256 * 1024;
+
+std::vector<TPrepared> PrepareBatch(const TBatch& batch)
+{
+    std::vector<TPrepared> prepared;
+    prepared.reserve(batch.Entries.size());
+    for (size_t i = 0; i < batch.Entries.size(); ++i)
+        prepared.push_back(Prepare(batch.Entries[i], batch.Bytes[i], batch.Skips[i]));
+    return prepared;
+}
+
+struct TInFlight {
+    QFuture<std::vector<TPrepared>> Prepared;
+    qsizetype Size = 0;
+};
+
+} // namespace
 
 TImportSummary ImportCheats(const QString& source, const TImportProgress& progress, const TImportOptions& options)
 {
@@ -24,47 +54,67 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
     QString skip;
     int done = 0;
     // Entries are read in order and prepared on worker threads, then
-    // gathered in order here; only a few megabytes are in flight.
-    std::deque<QFuture<TPrepared>> inFlight;
+    // gathered in order here; only some megabytes are in flight.
+    std::deque<TInFlight> inFlight;
     qsizetype inFlightBytes = 0;
     const size_t maxInFlight = size_t(4 * qMax(1, QThread::idealThreadCount()));
-    constexpr qsizetype kMaxBytesInFlight = 8 * 1024 * 1024;
+    constexpr qsizetype kMaxBytesInFlight = 16 * 1024 * 1024;
+    TBatch batch;
+    const auto send = [&] {
+        if (batch.Entries.empty())
+            return;
+        inFlightBytes += batch.Size;
+        const qsizetype size = batch.Size;
+        inFlight.push_back({QtConcurrent::run(PrepareBatch, std::move(batch)), size});
+        batch = TBatch();
+    };
     const auto putFirstInPlace = [&] {
-        TPrepared prepared = inFlight.front().takeResult();
+        TInFlight first = std::move(inFlight.front());
         inFlight.pop_front();
-        inFlightBytes -= prepared.InputSize;
-        importer.Add(std::move(prepared));
-        ++done;
-        if (progress && !progress(done, entries->Count()))
-            summary.Stopped = true;
+        inFlightBytes -= first.Size;
+        for (TPrepared& prepared : first.Prepared.takeResult()) {
+            if (summary.Stopped)
+                break; // what was read after a stop is dropped
+            importer.Add(std::move(prepared));
+            ++done;
+            if (progress && !progress(done, entries->Count()))
+                summary.Stopped = true;
+        }
     };
     const auto wait = [&inFlight] {
-        for (QFuture<TPrepared>& future : inFlight)
-            future.waitForFinished();
+        for (TInFlight& sent : inFlight)
+            sent.Prepared.waitForFinished();
         inFlight.clear();
     };
     try {
         while (!summary.Stopped && entries->Next(entry, bytes, skip)) {
-            inFlightBytes += bytes.size();
-            inFlight.push_back(QtConcurrent::run(Prepare, entry, bytes, skip));
-            bytes = QByteArray(); // the worker's copy is the only one
+            batch.Size += entry.File.isEmpty() ? bytes.size() : entry.Size;
+            batch.Entries.push_back(entry);
+            batch.Bytes.push_back(std::move(bytes));
+            bytes = QByteArray(); // the worker's is the only one
+            batch.Skips.push_back(skip);
+            if (batch.Entries.size() >= kBatchEntries || batch.Size >= kBatchBytes)
+                send();
             while (!summary.Stopped && !inFlight.empty()
                    && (inFlight.size() >= maxInFlight || inFlightBytes > kMaxBytesInFlight
-                       || inFlight.front().isFinished()))
+                       || inFlight.front().Prepared.isFinished()))
                 putFirstInPlace();
         }
+        if (!summary.Stopped)
+            send();
         while (!summary.Stopped && !inFlight.empty())
             putFirstInPlace();
-        wait(); // what was read after a stop is dropped; what came before is written
+        wait(); // what came before a stop is written
         importer.WriteGames();
     } catch (...) {
-        // A cheat file that cannot be written ends the import; the games
-        // written are recorded and listed all the same.
+        // What was written before the fault is recorded and listed all the
+        // same.
         wait();
         importer.Finish({});
         throw;
     }
-    importer.Finish(summary.Stopped ? QMap<QString, QString>() : options.Values);
+    // Only a collection imported whole is the one these values describe.
+    importer.Finish(summary.Stopped || !summary.Failed.isEmpty() ? QMap<QString, QString>() : options.Values);
     return summary;
 }
 

@@ -32,7 +32,9 @@ struct TImportOptions {
 // Imports every cheat file found in `source` (a folder or a .zip) into the
 // library in the working directory. A fault of the whole source (missing,
 // not an archive, damaged, over the bounds of one import) throws Exception
-// before anything is written; a fault of one file skips it and is counted.
+// before anything is written; a fault of one file skips it and is counted,
+// and a cheat file that cannot be written (a full disk) is named in the
+// summary's Failed while the others are written and listed.
 //
 // Each game's cheat file is written once, with all its variants, after the
 // whole source has been read (or where a stop ends the reading), so that a

@@ -3,9 +3,11 @@
 
 #include "import/CollectionRecord.h"
 #include "import/FileIdentity.h"
+#include "import/GameFileFate.h"
 #include "import/GameNames.h"
 #include "import/GatheredGames.h"
 #include "import/ImportLists.h"
+#include "import/SpellingsMet.h"
 
 #include "library/Cheats.h"
 #include "library/Library.h"
@@ -29,7 +31,6 @@
 #include <vector>
 
 #include <cerrno>
-#include <climits>
 #include <optional>
 
 class TImporter::TLibrary {
@@ -43,69 +44,75 @@ public:
     void Add(TPrepared prepared)
     {
         if (!prepared.Skip.isEmpty()) {
-            Skip(prepared.Skip);
+            FSummary.Skip(prepared.Skip, prepared.Path);
             return;
         }
         if (!prepared.Game)
             return;
         if (prepared.UnstorableCheats > 0)
-            Skip(ImportSkip::Unstorable, prepared.Unstorable, prepared.UnstorableCheats);
+            FSummary.Skip(ImportSkip::Unstorable, prepared.Path, prepared.UnstorableCheats, prepared.Unstorable);
         const TImportedGame& game = *prepared.Game;
         TFolder& folder = FFolders[game.Platform];
         const QString key = GameMatchKey(game.Title);
         if (key.isEmpty()) {
-            Skip(ImportSkip::NotACheatFile);
-            return;
-        }
-        const QString written = game.Platform->Caption + QLatin1Char('/') + key;
-        qsizetype at = FGameAt.value(written, -1);
-        // Every variant takes the name its game's first one was given.
-        const QString name = at >= 0
-            ? FGames[at].Name
-            : LibraryGameName(FLists.Listed(*game.Platform, key).value_or(QString()), game.Title);
-        if (!IsSafeGameName(name)) {
-            Skip(ImportSkip::UnsafeName);
-            return;
-        }
-        // The entry's fault, not the import's: the file system would refuse
-        // the file and end the import with a message as long as the name.
-        if (QFile::encodeName(name + QLatin1String(".vnt")).size() > NAME_MAX) {
-            Skip(ImportSkip::NameTooLong);
-            return;
-        }
-        const QStringList nameUnstorable = UnstorableCharacters(name);
-        if (!nameUnstorable.isEmpty()) {
-            Skip(ImportSkip::Unstorable, nameUnstorable, qMax(1, prepared.CheatCount));
+            FSummary.Skip(ImportSkip::NotACheatFile, prepared.Path);
             return;
         }
         if (prepared.CheatCount == 0)
-            return;
+            return; // every cheat of it was counted as unstorable
+        const QString written = game.Platform->Caption + QLatin1Char('/') + key;
+        qsizetype at = FGameAt.value(written, -1);
         if (at < 0) {
-            OpenFolder(folder, *game.Platform);
             at = qsizetype(FGames.size());
             FGameAt.insert(written, at);
-            FGames.push_back(FirstSight(folder, *game.Platform, key, name));
+            FGames.push_back({});
+            FGames.back().Platform = game.Platform;
+            FGames.back().Key = key;
         }
         TGame& gathered = FGames[at];
-        if (gathered.Fate != TFate::New && gathered.Fate != TFate::Replace)
+        const QString listed = Listed(gathered);
+        if (gathered.Spellings.Meet(listed, game.Title, prepared.Path, prepared.CheatCount)) {
+            // The folder is listed, and the game's file looked at, as soon
+            // as the game has a name: a file that another Vantrel makes
+            // after this is kept, not replaced.
+            gathered.Name = gathered.Spellings.Name(listed);
+            OpenFolder(folder, *game.Platform);
+            Sight(gathered, folder);
+        }
+        // A listed game's name, and so what becomes of its file, is known
+        // from its first sight; an unlisted one's may follow a better
+        // spelling met later, and NameGames looks again.
+        if (!listed.isEmpty() && !gathered.Name.isEmpty() && gathered.Fate != TFate::New
+            && gathered.Fate != TFate::Recorded)
             return;
-        FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes, LocalCheatPath(*game.Platform, name));
+        FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes,
+                    LocalCheatPath(*game.Platform, LibraryGameName(listed, game.Title)));
         gathered.CheatCount += prepared.CheatCount;
     }
 
     void WriteGames()
     {
+        NameGames();
         std::vector<TOutcome> outcomes(FGames.size());
         std::vector<size_t> games(FGames.size());
         std::iota(games.begin(), games.end(), size_t(0));
         QtConcurrent::blockingMap(games, [this, &outcomes](size_t k) { outcomes[k] = Settle(FGames[k]); });
-        std::exception_ptr failure;
+        std::exception_ptr fault;
         for (size_t k = 0; k < FGames.size(); ++k) {
             const TGame& game = FGames[k];
             const TOutcome& outcome = outcomes[k];
-            if (outcome.Failure) {
-                if (!failure)
-                    failure = outcome.Failure;
+            if (game.Fate == TFate::Unnamed)
+                continue;
+            if (outcome.Fault) {
+                if (!fault)
+                    fault = outcome.Fault;
+                continue;
+            }
+            // The file's fault, not the import's (a full disk, a folder that
+            // takes no more): the game keeps what it had and is not listed
+            // for it, and the others go on.
+            if (!outcome.Failure.isEmpty()) {
+                FSummary.Failed.append(outcome.Failure);
                 continue;
             }
             if (outcome.Written) {
@@ -115,19 +122,19 @@ public:
                 FRecord.SetFile(*game.Platform, fileName, outcome.Digest, FOrigin);
                 ++FSummary.GamesWritten;
                 FSummary.CheatsImported += game.CheatCount;
-                if (game.Fate == TFate::Replace)
+                if (outcome.Fate == TFate::Replace)
                     ++FSummary.Replaced;
             } else {
                 ++FSummary.AlreadyInLibrary;
                 if (outcome.Current)
                     ++FSummary.Current;
-                else if (game.Fate == TFate::Replace || game.Fate == TFate::KeptChanged)
+                else if (outcome.Fate == TFate::Replace || outcome.Fate == TFate::KeptChanged)
                     ++FSummary.KeptChanged; // by another window since the import looked, for a Replace
             }
             FLists.ListLater(*game.Platform, game.Key, game.Name);
         }
-        if (failure)
-            std::rethrow_exception(failure);
+        if (fault)
+            std::rethrow_exception(fault);
     }
 
     void Finish(const QMap<QString, QString>& values)
@@ -143,21 +150,12 @@ public:
         }
         try {
             FRecord.Save();
-        } catch (...) {
-            // The cheats are there all the same: they are listed.
-            WriteLists();
-            throw;
+        } catch (const Exception& e) {
+            // The cheats are there all the same: they are listed, and the
+            // next import takes them for the user's.
+            FSummary.Failed.append(e.Message());
         }
         WriteLists();
-    }
-
-    void Skip(const QString& reason, const QStringList& characters = {}, qsizetype count = 1)
-    {
-        FSummary.Skipped[reason] += int(count);
-        for (const QString& c : characters) {
-            if (!FSummary.UnstorableCharacters.contains(c))
-                FSummary.UnstorableCharacters.append(c);
-        }
     }
 
     // Each list once, with every new entry: all of them or none.
@@ -178,60 +176,54 @@ private:
         QSet<QString> Files; // its file names, case-folded
     };
 
-    // What becomes of a game's file, decided when its first variant comes.
-    enum class TFate {
-        New,         // there is none: written
-        Replace,     // an import wrote it, nobody changed it: the collection's version goes in
-        Kept,        // the user's own, or from the cheat server: kept as it is
-        KeptChanged, // an import wrote it and the user changed it since: kept as it is
-    };
-
-    struct TGame {
+    // A game's file, as the import last looked at it by the game's name.
+    struct TGame : TGameFileFate {
         const TPlatform* Platform = nullptr;
         QString Key;
-        QString Name;
-        TFate Fate = TFate::New;
-        QString File;      // on disk
-        TSeenFile Seen;    // Replace: the file, as the import looked at it,
-        QByteArray Digest; // and its digest
+        TSpellingsMet Spellings;
+        QString Name; // as last looked at; empty while no spelling met can name the game
         int CheatCount = 0;
         TGatheredGame Blocks;
     };
 
-    TGame FirstSight(const TFolder& folder, const TPlatform& platform, const QString& key, const QString& name) const
+    // Once every variant is in: each game under the best spelling met
+    // (the listed one wherever the list has it), whatever order its files
+    // came in, and looked at anew where that is not the one it was first
+    // seen by.
+    void NameGames()
     {
-        TGame game;
-        game.Platform = &platform;
-        game.Key = key;
-        game.Name = name;
-        const QString fileName = name + QLatin1String(".vnt");
-        if (!folder.Files.contains(fileName.toCaseFolded())) {
-            game.File = folder.Path + QLatin1Char('/') + fileName;
-            return game;
+        for (TGame& game : FGames) {
+            const QString name = game.Spellings.Name(Listed(game));
+            if (name.isEmpty()) {
+                for (const TSpellingsMet::TRefused& refused : game.Spellings.Refused())
+                    FSummary.Skip(refused.Reason, refused.Path, refused.CheatCount, refused.Characters);
+                game.Fate = TFate::Unnamed;
+                continue;
+            }
+            if (name == game.Name)
+                continue;
+            game.Name = name;
+            Sight(game, FFolders[game.Platform]);
         }
-        const TCollectionRecord::TFile* recorded = FRecord.Find(platform, fileName);
-        if (!recorded) {
-            game.Fate = TFate::Kept;
-            return game;
-        }
-        game.File = NativePath(LocalCheatPath(platform, name));
-        const auto looked = LookAt(game.File);
-        if (!looked || looked->second != recorded->Digest) {
-            game.Fate = TFate::KeptChanged;
-            return game;
-        }
-        game.Fate = TFate::Replace;
-        game.Seen = looked->first;
-        game.Digest = looked->second;
-        return game;
     }
+
+    // What becomes of the game's file, by its name as it is now.
+    void Sight(TGame& game, const TFolder& folder) const
+    {
+        static_cast<TGameFileFate&>(game) = SeeGameFile(*game.Platform, game.Name, folder.Path, folder.Files, FRecord);
+    }
+
+    // The game's spelling in its list; empty where the list has none.
+    QString Listed(const TGame& game) { return FLists.Listed(*game.Platform, game.Key).value_or(QString()); }
 
     // What a worker made of a game's file.
     struct TOutcome {
-        bool Written = false; // else kept as it was
-        bool Current = false; // kept, as the collection's version is the same
-        QByteArray Digest;    // of what was written
-        std::exception_ptr Failure;
+        TFate Fate = TFate::New;  // the game's, once its file was looked at again
+        bool Written = false;     // else kept as it was
+        bool Current = false;     // kept, as the collection's version is the same
+        QByteArray Digest;        // of what was written
+        QString Failure;          // why it could not be written
+        std::exception_ptr Fault; // anything else that went wrong
     };
 
     // On a worker thread: reads the gathered blocks and writes one file.
@@ -239,12 +231,18 @@ private:
     {
         TOutcome outcome;
         try {
-            if (game.Fate == TFate::Replace && ComposedDigest(game) == game.Digest)
+            // Whether a recorded file was changed is read here, on a worker,
+            // where reading thousands of files does not hold up the source.
+            const TGameFileFate seen = LookAgain(game);
+            outcome.Fate = seen.Fate;
+            if (seen.Fate == TFate::Replace && ComposedDigest(game) == seen.Digest)
                 outcome.Current = true;
-            else if (game.Fate == TFate::New || game.Fate == TFate::Replace)
-                outcome.Written = Write(game, outcome.Digest);
+            else if (seen.Fate == TFate::New || seen.Fate == TFate::Replace)
+                outcome.Written = Write(game, seen, outcome.Digest);
+        } catch (const Exception& e) {
+            outcome.Failure = e.Message();
         } catch (...) {
-            outcome.Failure = std::current_exception();
+            outcome.Fault = std::current_exception();
         }
         return outcome;
     }
@@ -267,9 +265,9 @@ private:
     // file the import looked at (false, and nothing written, otherwise). The
     // check and the rename are made under the list's lock, which Add Cheat
     // takes too.
-    bool Write(const TGame& game, QByteArray& digest) const
+    bool Write(const TGame& game, const TGameFileFate& seen, QByteArray& digest) const
     {
-        const bool replace = game.Fate == TFate::Replace;
+        const bool replace = seen.Fate == TFate::Replace;
         const QString path = LocalCheatPath(*game.Platform, game.Name);
         TAtomicFile file(game.File);
         file.SetDurable(false);
@@ -284,7 +282,7 @@ private:
                 path);
         if (done && replace) {
             const TListLock lock(game.Platform->ListFile);
-            if (SeeFile(game.File) != game.Seen)
+            if (SeeFile(game.File) != seen.Seen)
                 return false;
             done = file.Commit();
         } else if (done) {

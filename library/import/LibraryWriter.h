@@ -25,10 +25,10 @@ public:
     // written on every core, as their digests cost more than the writing;
     // what became of them is counted, recorded and listed here, in the
     // order the games came. A file that could not be written is neither,
-    // and its failure is thrown once all the others are done.
+    // and is named in the summary's Failed.
     void WriteGames();
     // What the import did, put on record and in the lists; `values` go in
-    // the record too.
+    // the record too. A record that cannot be written is named in Failed.
     void Finish(const QMap<QString, QString>& values);
 
 private:

@@ -31,12 +31,15 @@ std::optional<TImportedGame> ParsePnach(const QString& text)
     thread_local const QRegularExpression patch(
         QStringLiteral("^patch\\s*=\\s*[^,]*,[^,]*,([0-9A-Fa-f]+),[^,]*,([0-9A-Fa-f]+)"),
         QRegularExpression::CaseInsensitiveOption);
+    const auto addWords
+        = [](QString& to, const QString& words) { to += (to.isEmpty() ? QString() : QStringLiteral(" ")) + words; };
     TImportedGame game;
     game.Platform = PlatformByCaption(QStringLiteral("PSX2")); // PCSX2 patches are for the PlayStation 2
-    QString fileComment;
     TImportedCheat* current = nullptr;
     QList<TImportedCheat> cheats;
-    TImportedCheat loose; // codes before any heading
+    // Before any heading: older files name each cheat by a comment before
+    // its codes, and codes before any comment are a cheat of their own.
+    QList<TImportedCheat> loose;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1String("//")))
@@ -52,21 +55,31 @@ std::optional<TImportedGame> ParsePnach(const QString& text)
         if (key == QLatin1String("gametitle")) {
             game.Variant = value;
         } else if (key == QLatin1String("comment") || key == QLatin1String("description")) {
-            TImportedCheat& target = current ? *current : loose;
-            if (current || !loose.Codes.isEmpty())
-                target.Description += (target.Description.isEmpty() ? QString() : QStringLiteral(" ")) + value;
+            if (current)
+                addWords(current->Description, value);
+            else if (loose.isEmpty() || !loose.last().Codes.isEmpty())
+                loose.append(TImportedCheat{value, {}});
             else
-                fileComment += (fileComment.isEmpty() ? QString() : QStringLiteral(" ")) + value;
+                addWords(loose.last().Description, value);
         } else if (const QRegularExpressionMatch match = patch.match(line); match.hasMatch()) {
-            (current ? *current : loose)
+            if (!current && loose.isEmpty())
+                loose.append(TImportedCheat{});
+            (current ? *current : loose.last())
                 .Codes.append(match.captured(1).toUpper() + QLatin1Char(' ') + match.captured(2).toUpper());
         }
     }
-    if (!loose.Codes.isEmpty()) {
-        if (loose.Description.isEmpty())
-            loose.Description = fileComment.isEmpty() ? QStringLiteral("Codes") : fileComment;
-        cheats.prepend(loose);
+    // A comment after the last loose codes still speaks of them; one before
+    // any code is the file's own.
+    if (!loose.isEmpty() && loose.last().Codes.isEmpty()) {
+        const TImportedCheat last = loose.takeLast();
+        if (!loose.isEmpty())
+            addWords(loose.last().Description, last.Description);
     }
+    for (TImportedCheat& cheat : loose) {
+        if (cheat.Description.isEmpty())
+            cheat.Description = QStringLiteral("Codes");
+    }
+    cheats = loose + cheats;
     if (game.Variant.isEmpty() || cheats.isEmpty())
         return std::nullopt;
     game.Title = GameTitleFromFileName(PnachTitle(game.Variant));

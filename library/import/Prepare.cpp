@@ -10,114 +10,19 @@
 
 #include "runtime/Ansi.h"
 
-#include <algorithm>
-
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kNoCode = QStringLiteral("(no code)");
 
-// One variant's part of a cheat file: its heading and its cheats, or the
-// plain text of a .txt cheat, without a line break at its end.
-QString VariantText(const TImportedGame& variant)
+void AppendLine(QByteArray& bytes, QStringView line)
 {
-    QString text;
-    if (!variant.PlainText.isNull()) {
-        text = variant.PlainText;
-    } else {
-        // A heading names the variant: its region, its device.
-        text = variant.Variant + kCrLf + QString(variant.Variant.size(), QLatin1Char('=')) + kCrLf;
-        for (const TImportedCheat& cheat : variant.Cheats) {
-            text += kCrLf + cheat.Description + kCrLf;
-            // A description alone would read as a heading of what follows.
-            if (cheat.Codes.isEmpty())
-                text += kNoCode + kCrLf;
-            for (const QString& code : cheat.Codes)
-                text += code + kCrLf;
-        }
-    }
-    if (text.endsWith(kCrLf))
-        text.chop(2); // the cheat file adds the last one
-    return text;
-}
-
-QString BaseName(const QString& path)
-{
-    const QString file = path.section(QLatin1Char('/'), -1);
-    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? file.left(dot) : file;
-}
-
-// The folders above the entry, nearest first.
-QStringList Folders(const QString& path)
-{
-    QStringList folders = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    folders.removeLast();
-    std::reverse(folders.begin(), folders.end());
-    return folders;
-}
-
-// The game the entry holds, or why it was left out.
-std::optional<TImportedGame> ReadEntry(const TEntry& entry, const QByteArray& bytes, QString& skip)
-{
-    const QString lower = entry.Path.toLower();
-    // The view shows a cheat up to its first NUL only: a file holding one
-    // would be counted whole and shown cut.
-    if (bytes.contains('\0')) {
-        skip = ImportSkip::NotACheatFile;
-        return std::nullopt;
-    }
-    if (lower.endsWith(QLatin1String(".pnach"))) {
-        std::optional<TImportedGame> game = ParsePnach(DecodeCollectionText(bytes));
-        if (!game)
-            skip = ImportSkip::NotACheatFile;
-        return game;
-    }
-    if (lower.endsWith(QLatin1String(".txt"))) {
-        const QStringList folders = Folders(entry.Path);
-        const TPlatform* platform = folders.isEmpty() ? nullptr : PlatformOfTypeFolder(folders.first());
-        std::optional<QString> text = platform ? ParseTxt(bytes) : std::nullopt;
-        if (!text) {
-            skip = ImportSkip::NotACheatFile;
-            return std::nullopt;
-        }
-        TImportedGame game;
-        game.Platform = platform;
-        game.Title = BaseName(entry.Path).trimmed();
-        game.Variant = game.Title;
-        game.PlainText = std::move(*text);
-        return game;
-    }
-    if (!lower.endsWith(QLatin1String(".cht"))) {
-        skip = ImportSkip::NotACheatFile;
-        return std::nullopt;
-    }
-    const TPlatform* platform = nullptr;
-    for (const QString& folder : Folders(entry.Path)) {
-        if ((platform = PlatformOfSystemFolder(folder)))
-            break;
-    }
-    std::optional<QList<TImportedCheat>> cheats = ParseCht(DecodeCollectionText(bytes));
-    if (!cheats || cheats->isEmpty()) {
-        skip = ImportSkip::NotACheatFile;
-        return std::nullopt;
-    }
-    if (!platform) {
-        skip = ImportSkip::UnknownSystem;
-        return std::nullopt;
-    }
-    TImportedGame game;
-    game.Platform = platform;
-    const QString baseName = BaseName(entry.Path);
-    game.Variant = RepairCollectionText(baseName).trimmed();
-    game.Title = GameTitleFromFileName(baseName);
-    game.Cheats = *cheats;
-    return game;
+    AppendAnsi(bytes, line);
+    bytes += "\r\n";
 }
 
 // Below U+0100 every character but a few C1 places is in the code page;
 // nearly every cheat is, and needs no closer look.
-bool StorableFast(const QString& text)
+bool StorableFast(QStringView text)
 {
     for (const QChar c : text) {
         if (c.unicode() >= 0x80 && (c.unicode() < 0xA0 || c.unicode() > 0xFF))
@@ -126,65 +31,175 @@ bool StorableFast(const QString& text)
     return true;
 }
 
-// Leaves out the cheats the code page cannot hold, noting them.
-void LeaveOutUnstorable(TImportedGame& game, TPrepared& prepared)
-{
-    const auto note = [&prepared](const QStringList& characters) {
+// One variant's part of a cheat file in the code page, made as its cheats
+// come, so that a big file's cheats are never all held at once: a heading
+// that names the variant (its region, its device), then each cheat the
+// code page can hold. Those it cannot are left out and noted.
+class TBlock {
+public:
+    TBlock(TImportedGame& game, TPrepared& prepared, qsizetype expected) : FPrepared(prepared)
+    {
+        // A heading the code page cannot hold is the title; the cheats may
+        // be fine.
+        if (!StorableFast(game.Variant) && !UnstorableCharacters(game.Variant).isEmpty())
+            game.Variant = game.Title;
+        FBytes.reserve(expected);
+        AppendLine(FBytes, game.Variant);
+        AppendLine(FBytes, QString(game.Variant.size(), QLatin1Char('=')));
+    }
+
+    void Add(const TImportedCheat& cheat)
+    {
+        bool storable = StorableFast(cheat.Description);
+        for (const QString& code : cheat.Codes)
+            storable = storable && StorableFast(code);
+        if (!storable) {
+            const QStringList characters
+                = UnstorableCharacters(cheat.Description + cheat.Codes.join(QLatin1Char('\n')));
+            if (!characters.isEmpty()) {
+                Note(FPrepared, characters);
+                return;
+            }
+        }
+        FBytes += "\r\n";
+        AppendLine(FBytes, cheat.Description);
+        // A description alone would read as a heading of what follows.
+        if (cheat.Codes.isEmpty())
+            AppendLine(FBytes, kNoCode);
+        for (const QString& code : cheat.Codes)
+            AppendLine(FBytes, code);
+        ++FPrepared.CheatCount;
+    }
+
+    // Into `prepared`, when it holds a cheat.
+    void Finish()
+    {
+        if (FPrepared.CheatCount > 0)
+            FPrepared.BlockBytes = Done(std::move(FBytes));
+    }
+
+    // The block without a line break at its end: the cheat file adds the last one.
+    static QByteArray Done(QByteArray bytes)
+    {
+        if (bytes.endsWith("\r\n"))
+            bytes.chop(2);
+        return bytes;
+    }
+
+    static void Note(TPrepared& prepared, const QStringList& characters)
+    {
         ++prepared.UnstorableCheats;
         for (const QString& c : characters) {
             if (!prepared.Unstorable.contains(c))
                 prepared.Unstorable.append(c);
         }
-    };
-    if (!game.PlainText.isNull()) {
-        const QStringList characters = UnstorableCharacters(game.PlainText);
-        if (!characters.isEmpty()) {
-            note(characters);
-            game.PlainText = QString();
-        }
+    }
+
+private:
+    TPrepared& FPrepared;
+    QByteArray FBytes;
+};
+
+QString BaseName(const QString& path)
+{
+    const QString file = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? file.left(dot) : file;
+}
+
+// A PCSX2 game: its cheats come in a list.
+void PreparePnach(const QByteArray& bytes, TPrepared& prepared)
+{
+    prepared.Game = ParsePnach(DecodeCollectionText(bytes));
+    if (!prepared.Game) {
+        prepared.Skip = ImportSkip::NotACheatFile;
         return;
     }
-    bool allStorable = StorableFast(game.Variant);
-    for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
-        allStorable = allStorable && StorableFast(cheat.Description);
-        for (const QString& code : cheat.Codes)
-            allStorable = allStorable && StorableFast(code);
-    }
-    if (allStorable)
+    TBlock block(*prepared.Game, prepared, bytes.size());
+    for (const TImportedCheat& cheat : std::as_const(prepared.Game->Cheats))
+        block.Add(cheat);
+    prepared.Game->Cheats.clear();
+    block.Finish();
+}
+
+// A .txt cheat under a folder named after its machine type, taken as it is.
+void PrepareTxt(const TEntry& entry, const QByteArray& bytes, TPrepared& prepared)
+{
+    QStringList folders = entry.Path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    folders.removeLast();
+    const TPlatform* platform = folders.isEmpty() ? nullptr : PlatformOfTypeFolder(folders.last());
+    const std::optional<QString> text = platform ? ParseTxt(bytes) : std::nullopt;
+    if (!text) {
+        prepared.Skip = ImportSkip::NotACheatFile;
         return;
-    QList<TImportedCheat> kept;
-    for (const TImportedCheat& cheat : std::as_const(game.Cheats)) {
-        const QStringList characters = UnstorableCharacters(cheat.Description + cheat.Codes.join(QLatin1Char('\n')));
-        if (characters.isEmpty())
-            kept.append(cheat);
-        else
-            note(characters);
     }
-    game.Cheats = kept;
-    if (!UnstorableCharacters(game.Variant).isEmpty())
-        game.Variant = game.Title; // the heading only; the cheats are fine
+    TImportedGame& game = prepared.Game.emplace();
+    game.Platform = platform;
+    game.Title = BaseName(entry.Path).trimmed();
+    game.Variant = game.Title;
+    const QStringList characters = UnstorableCharacters(*text);
+    if (!characters.isEmpty()) {
+        TBlock::Note(prepared, characters);
+        return;
+    }
+    prepared.CheatCount = 1;
+    prepared.BlockBytes = TBlock::Done(StringToAnsi(*text));
+}
+
+// A RetroArch file: its cheats are made one at a time into the block.
+void PrepareCht(const TEntry& entry, const QByteArray& bytes, TPrepared& prepared)
+{
+    // The sources pass a file of any other system on unread.
+    const TPlatform* platform = PlatformOfSystemPath(entry.Path);
+    if (!platform) {
+        prepared.Skip = ImportSkip::UnknownSystem;
+        return;
+    }
+    TImportedGame game;
+    game.Platform = platform;
+    const QString baseName = BaseName(entry.Path);
+    game.Variant = RepairCollectionText(baseName).trimmed();
+    game.Title = GameTitleFromFileName(baseName);
+    TBlock block(game, prepared, bytes.size() / 2);
+    int read = 0;
+    const bool cht = ReadChtCheats(DecodeCollectionText(bytes), [&](const TImportedCheat& cheat) {
+        ++read;
+        block.Add(cheat);
+    });
+    if (!cht || read == 0) {
+        prepared.Skip = ImportSkip::NotACheatFile;
+        return;
+    }
+    block.Finish();
+    prepared.Game = std::move(game);
 }
 
 } // namespace
 
-TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& skip)
+TPrepared Prepare(const TEntry& entry, const QByteArray& given, const QString& givenSkip)
 {
+    QByteArray read;
+    QString skip = givenSkip;
+    if (!entry.File.isEmpty() && skip.isEmpty())
+        ReadEntryFile(entry.File, read, skip);
+    const QByteArray& bytes = entry.File.isEmpty() ? given : read;
     TPrepared prepared;
-    prepared.InputSize = bytes.size();
+    prepared.Path = entry.Path;
     prepared.Skip = skip;
     if (!skip.isEmpty())
         return prepared;
-    prepared.Game = ReadEntry(entry, bytes, prepared.Skip);
-    if (!prepared.Game)
-        return prepared;
-    TImportedGame& game = *prepared.Game;
-    LeaveOutUnstorable(game, prepared);
-    prepared.CheatCount = game.PlainText.isNull() ? int(game.Cheats.size()) : 1;
-    if (game.Cheats.isEmpty() && game.PlainText.isNull())
-        prepared.CheatCount = 0;
-    if (prepared.CheatCount > 0)
-        prepared.BlockBytes = StringToAnsi(VariantText(game));
-    game.Cheats.clear();
-    game.PlainText = QString();
+    const QString lower = entry.Path.toLower();
+    // The view shows a cheat up to its first NUL only: a file holding one
+    // would be counted whole and shown cut.
+    if (bytes.contains('\0'))
+        prepared.Skip = ImportSkip::NotACheatFile;
+    else if (lower.endsWith(QLatin1String(".pnach")))
+        PreparePnach(bytes, prepared);
+    else if (lower.endsWith(QLatin1String(".txt")))
+        PrepareTxt(entry, bytes, prepared);
+    else if (lower.endsWith(QLatin1String(".cht")))
+        PrepareCht(entry, bytes, prepared);
+    else
+        prepared.Skip = ImportSkip::NotACheatFile;
     return prepared;
 }

@@ -13,7 +13,7 @@
 // What a worker thread makes of one entry, away from the library: the game
 // and its cheat text in the code page, ready to be written.
 struct TPrepared {
-    qsizetype InputSize = 0;
+    QString Path; // the entry's, in its source
     QString Skip;
     std::optional<TImportedGame> Game; // its cheats dropped once in BlockBytes
     int CheatCount = 0;
@@ -22,5 +22,6 @@ struct TPrepared {
     QByteArray BlockBytes; // the variant's block, as TGatheredBlocks takes it
 };
 
-// Reads one entry with the reader its name calls for; safe on any thread.
+// Reads one entry with the reader its name calls for, and a folder's file
+// (TEntry::File) first; safe on any thread.
 TPrepared Prepare(const TEntry& entry, const QByteArray& bytes, const QString& skip);

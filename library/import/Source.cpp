@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/Source.h"
 
+#include "import/GameNames.h"
 #include "import/ImportTexts.h"
 
 #include "runtime/Exceptions.h"
@@ -22,7 +23,10 @@ std::unique_ptr<TSource> OpenSource(const QString& source)
 
 bool IsCollectionFile(const QString& path)
 {
-    return path.endsWith(QLatin1String(".cht"), Qt::CaseInsensitive)
-        || path.endsWith(QLatin1String(".pnach"), Qt::CaseInsensitive)
+    // RetroArch's collection holds every system it knows: the files of
+    // those without a list here are left packed.
+    if (path.endsWith(QLatin1String(".cht"), Qt::CaseInsensitive))
+        return PlatformOfSystemPath(path) != nullptr;
+    return path.endsWith(QLatin1String(".pnach"), Qt::CaseInsensitive)
         || path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
 }

@@ -19,6 +19,10 @@ constexpr qint64 kImportMaxEntryBytes = 64LL * 1024 * 1024;
 struct TEntry {
     QString Path; // relative, '/' between folders
     qint64 Size = 0;
+    // A folder's file, read where the entry is prepared (ReadEntryFile),
+    // on any thread, rather than where the folder is listed; empty when
+    // the entry's bytes come with it.
+    QString File;
 };
 
 // What a source gives one entry at a time.
@@ -35,9 +39,13 @@ public:
 // not an archive, damaged, over the bounds) throws Exception.
 std::unique_ptr<TSource> OpenSource(const QString& source);
 
-// Whether an entry's name says it may be a cheat file; the others are
-// passed on without their bytes.
+// Whether an entry's name says it may be a cheat file of a machine type
+// here; the others are passed on without their bytes.
 bool IsCollectionFile(const QString& path);
+
+// The bytes of the file `file` of a folder being imported, within the
+// bounds of one import, or why there are none (`skip`). Safe on any thread.
+void ReadEntryFile(const QString& file, QByteArray& bytes, QString& skip);
 
 // The two kinds of source, for OpenSource.
 std::unique_ptr<TSource> OpenFolderSource(const QString& folder);

@@ -287,17 +287,30 @@ TExportSummary ExportServerTree(const QString& folder)
     refuseLibrary(QFileInfo(absolute).canonicalFilePath()); // through a link
     const QByteArray root = QFile::encodeName(absolute);
     TExportSummary summary;
-    const auto count = [&summary](TOutcome outcome, const QByteArray& path, int& written) {
-        if (outcome == TOutcome::Written)
-            ++written;
-        else if (outcome == TOutcome::LeftAlone)
-            summary.LeftAlone.append(QFile::decodeName(path));
-    };
+    // A file that cannot be written is named and the export goes on: what
+    // it did write must reach the record, or the next export would take
+    // those files for someone else's and never replace them.
     TRecord record = ReadRecord(root);
+    const auto exportFile = [&](const QByteArray& path, const QByteArray& bytes, int& written) {
+        try {
+            const TOutcome outcome = Export(root, path, bytes, record);
+            if (outcome == TOutcome::Written)
+                ++written;
+            else if (outcome == TOutcome::LeftAlone)
+                summary.LeftAlone.append(QFile::decodeName(path));
+            return outcome;
+        } catch (const Exception& e) {
+            summary.NotWritten.append(e.Message());
+            return TOutcome::LeftAlone;
+        }
+    };
     MakeFolder(root + "/Cheats");
+    // Every folder before any file, so that one the tree cannot have ends
+    // the export before it has written anything.
+    for (const TPlatform& platform : Platforms())
+        MakeFolder(root + "/Cheats/" + platform.Caption.toLatin1());
     for (const TPlatform& platform : Platforms()) {
         const QByteArray out = root + "/Cheats/" + platform.Caption.toLatin1();
-        MakeFolder(out);
         const QString library = NativePath(platform.LibraryFolder);
         // A client asks in the list's spelling; the library finds a file
         // whatever its letter case, a web server only in the same.
@@ -326,9 +339,7 @@ TExportSummary ExportServerTree(const QString& folder)
             }
             // The name as a client's request decodes to it: its code page bytes.
             const QByteArray path = out + '/' + StringToAnsi(game) + ".vnt";
-            const TOutcome outcome = Export(root, path, cheat.Bytes, record);
-            count(outcome, path, summary.Written);
-            if (outcome == TOutcome::Unchanged)
+            if (exportFile(path, cheat.Bytes, summary.Written) == TOutcome::Unchanged)
                 ++summary.Unchanged;
         }
     }
@@ -341,17 +352,19 @@ TExportSummary ExportServerTree(const QString& folder)
             summary.Failed.append(QStringLiteral("%1 (%2)").arg(source, list.Problem));
             continue;
         }
-        const QByteArray path = root + '/' + platform.ListFile.toLatin1();
-        count(Export(root, path, list.Bytes, record), path, summary.ListsWritten);
+        exportFile(root + '/' + platform.ListFile.toLatin1(), list.Bytes, summary.ListsWritten);
     }
     summary.SiteFile = absolute + QLatin1Char('/') + kSiteFile;
     int sites = 0;
-    count(Export(root, QFile::encodeName(summary.SiteFile), NginxSiteFile(absolute).toUtf8(), record),
-          QFile::encodeName(summary.SiteFile), sites);
+    exportFile(QFile::encodeName(summary.SiteFile), NginxSiteFile(absolute).toUtf8(), sites);
     const QByteArray recordPath = root + '/' + kRecord;
     const QByteArray recordBytes = RecordBytes(record);
-    if (ReadRegularFile(recordPath).Bytes != recordBytes)
-        Replace(recordPath, recordBytes);
+    try {
+        if (ReadRegularFile(recordPath).Bytes != recordBytes)
+            Replace(recordPath, recordBytes);
+    } catch (const Exception& e) {
+        summary.NotWritten.append(e.Message());
+    }
     SyncFileSystem(absolute); // durable at once, not file by file
     return summary;
 }
@@ -377,13 +390,18 @@ QString TExportSummary::Text() const
         const QString failed = Failed.size() == 1
             ? TServerTreeTexts::tr("Failed to export %1 file, which could not be read whole: %2")
             : TServerTreeTexts::tr("Failed to export %1 files, which could not be read whole: %2");
-        lines.append(failed.arg(c.toString(Failed.size()), PrintableText(Failed.join(QStringLiteral("; ")))));
+        lines.append(failed.arg(c.toString(Failed.size()), PrintableItems(Failed)));
+    }
+    if (!NotWritten.isEmpty()) {
+        const QString notWritten = NotWritten.size() == 1 ? TServerTreeTexts::tr("Failed to write %1 file: %2")
+                                                          : TServerTreeTexts::tr("Failed to write %1 files: %2");
+        lines.append(notWritten.arg(c.toString(NotWritten.size()), PrintableItems(NotWritten)));
     }
     if (!LeftAlone.isEmpty()) {
         const QString left = LeftAlone.size() == 1
             ? TServerTreeTexts::tr("Left %1 file as it is, which the export did not write: %2")
             : TServerTreeTexts::tr("Left %1 files as they are, which the export did not write: %2");
-        lines.append(left.arg(c.toString(LeftAlone.size()), PrintableText(LeftAlone.join(QStringLiteral("; ")))));
+        lines.append(left.arg(c.toString(LeftAlone.size()), PrintableItems(LeftAlone)));
     }
     lines.append(TServerTreeTexts::tr("The nginx site file is %1.").arg(PrintableText(SiteFile)));
     return lines.join(QLatin1Char('\n'));

@@ -19,10 +19,13 @@ struct TExportSummary {
     // Files in the folder that the export did not write (or that were
     // changed since), left as they are.
     QStringList LeftAlone;
+    // Files of the tree that could not be written (a full disk), each as
+    // its message: the tree keeps what it had in their place.
+    QStringList NotWritten;
     QString SiteFile; // the nginx site file's path
 
     // Whether the tree now serves the whole library.
-    bool Complete() const { return Failed.isEmpty() && LeftAlone.isEmpty(); }
+    bool Complete() const { return Failed.isEmpty() && LeftAlone.isEmpty() && NotWritten.isEmpty(); }
     QString Text() const;
 };
 
@@ -34,9 +37,11 @@ struct TExportSummary {
 // export wrote (a record of them is kept in Cheats/.vantrel-exported);
 // nothing else in the folder is touched. A cheat in the library that is a
 // symbolic link is followed only to a regular file inside the library.
-// All is on the disk when it returns. Throws Exception when the folder
-// cannot be made or written, is the library's own, or has a path that the
-// nginx site file cannot hold.
+// A file that cannot be written is named in NotWritten and the others go
+// on, and what was written is on record all the same. All is on the disk
+// when it returns. Throws Exception, before writing anything, when the
+// folder or one of its machine types' folders cannot be made, is the
+// library's own, or has a path that the nginx site file cannot hold.
 TExportSummary ExportServerTree(const QString& folder);
 
 // The nginx site file for a tree in `root` (an absolute path that
