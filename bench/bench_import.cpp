@@ -15,7 +15,11 @@
 // the program started, with nothing to import. Every measure is made on
 // all cores and again on the first 2. Prints the ratios in the form
 // bench/run.sh prints every measure in.
+// Then imports 30 games into a library whose list holds 1,000,000 names,
+// and into one whose six lists do, against a shell's atomic replace of
+// those lists.
 // Usage: bench_import VANTREL ROUNDS [SERVED_FOLDER ADDRESS_OF_IT]
+//        bench_import VANTREL ROUNDS biglists   (only the big lists)
 //        bench_import make FOLDER   (only writes FOLDER/cheats.zip and
 //                                    FOLDER/cheats/, to profile an import)
 #include <QDir>
@@ -25,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "Inputs.h"
 #include "RealCollection.h"
 #include "Rounds.h"
 #include "library/Platform.h"
@@ -234,6 +239,51 @@ void MeasureDownloads(const TBench& bench, int cores)
                 firstSummary.constData(), againSummary.constData(), notModifiedSummary.constData());
 }
 
+// What a shell does to add a line to each list at once, safely: copies it,
+// appends, flushes the copy and renames it over the list.
+const char* const kShellAppends = "cd \"$1\" && shift && for list; do"
+                                  " cat \"$list\" > \"$list.new\" && printf 'Shell Game\\r\\n' >> \"$list.new\""
+                                  " && sync \"$list.new\" && mv \"$list.new\" \"$list\"; done";
+
+// 30 games, as many for each machine type of `lists`, imported into a
+// library whose `lists` hold 1,000,000 names each, a new library each round.
+void MeasureBigLists(const TBench& bench, int lists, const char* measure)
+{
+    const QString collection = QFile::decodeName(InDir(bench, QStringLiteral("thirty%1").arg(lists)));
+    for (int i = 0; i < 30; ++i) {
+        const TPlatform& platform = Platforms()[size_t(i % lists)];
+        WriteFile(QStringLiteral("%1/%2/New Game %3 (USA).cht")
+                      .arg(collection, platform.CollectionFolders.constFirst())
+                      .arg(i),
+                  "cheats = 1\ncheat0_desc = \"Infinite lives\"\ncheat0_code = \"8009C6E4+0064\"\n");
+    }
+    const QByteArray names = Titles(1000000, 15);
+    std::vector<QByteArray> listFiles;
+    for (int k = 0; k < lists; ++k)
+        listFiles.push_back(QFile::encodeName(Platforms()[size_t(k)].ListFile));
+    TFigures ours, theirs;
+    for (int i = 0; i < bench.Rounds; ++i) {
+        const QByteArray library = FreshLibrary(bench, QStringLiteral("big%1").arg(lists));
+        for (const QByteArray& list : listFiles)
+            WriteFile(QFile::decodeName(library + '/' + list), names);
+        ours.Add(RunIn(library, 0, {bench.Vantrel, "--import", QFile::encodeName(collection)}).Seconds);
+        std::vector<QByteArray> arguments{library};
+        arguments.insert(arguments.end(), listFiles.begin(), listFiles.end());
+        theirs.Add(Shell(0, kShellAppends, arguments).Seconds);
+        Remove(library);
+    }
+    Ratio(measure, ours.Median() / theirs.Median(), "at most 3");
+    Figures("vantrel --import of 30 games", ours);
+    Figures("cat, printf >>, sync, mv for each list", theirs);
+}
+
+void MeasureBigLists(const TBench& bench)
+{
+    MeasureBigLists(bench, 1, "import of 30 games into a list of 1,000,000 names / a shell's atomic replace of it");
+    MeasureBigLists(bench, PlatformCount,
+                    "import of 30 games into six lists of 1,000,000 names / a shell's atomic replace of them");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -244,14 +294,19 @@ int main(int argc, char** argv)
         MakeRealCollection(folder + QStringLiteral("/cheats.zip"), folder + QStringLiteral("/cheats"));
         return 0;
     }
-    if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: %s VANTREL ROUNDS [SERVED_FOLDER ADDRESS_OF_IT]\n", argv[0]);
+    const bool onlyBigLists = argc == 4 && std::strcmp(argv[3], "biglists") == 0;
+    if (argc != 3 && argc != 5 && !onlyBigLists) {
+        std::fprintf(stderr, "usage: %s VANTREL ROUNDS [SERVED_FOLDER ADDRESS_OF_IT | biglists]\n", argv[0]);
         return 2;
     }
     TBench bench;
     // Absolute: the import runs in the library folder.
     bench.Vantrel = QFile::encodeName(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath());
     bench.Rounds = std::max(1, atoi(argv[2]));
+    if (onlyBigLists) {
+        MeasureBigLists(bench);
+        return 0;
+    }
     const QString zip = argc == 5 ? QFile::decodeName(argv[3]) + QStringLiteral("/cheats.zip")
                                   : bench.Dir.filePath(QStringLiteral("cheats.zip"));
     bench.Zip = QFile::encodeName(zip);
@@ -273,5 +328,6 @@ int main(int argc, char** argv)
         if (!bench.Address.isEmpty())
             MeasureDownloads(bench, cores);
     }
+    MeasureBigLists(bench);
     return 0;
 }

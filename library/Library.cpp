@@ -2,6 +2,7 @@
 #include "library/Library.h"
 #include "server/ServerAddress.h"
 
+#include "import/GatheredGames.h"
 #include "library/Cheats.h"
 #include "lists/ListFile.h"
 #include "lists/ServerList.h"
@@ -55,6 +56,9 @@ void PrepareLibrary()
 void RemoveStrayFiles(qint64 changedBefore)
 {
     RemoveStrayTemporaries(QStringLiteral("."), changedBefore);
+    // The import's record, and what it gathers where no file goes unnamed.
+    RemoveStrayTemporaries(NativePath(kRoot), changedBefore);
+    TGatheredBlocks::RemoveStray(NativePath(kRoot));
     for (const TPlatform& platform : Platforms())
         RemoveStrayTemporaries(NativePath(platform.LibraryFolder),
                                changedBefore); // a missing folder has nothing to remove

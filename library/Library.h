@@ -17,9 +17,10 @@
 void PrepareLibrary();
 
 // Removes what an interrupted write of the program's left beside the list
-// files and in the machine types' folders; touches nothing else. With
-// `changedBefore` (seconds since the epoch), only what was last changed
-// before then.
+// files, in "Cheats" and in the machine types' folders; touches nothing
+// else. With `changedBefore` (seconds since the epoch), only what a process
+// that is gone wrote, or what was last changed before then (see
+// RemoveStrayTemporaries).
 void RemoveStrayFiles(qint64 changedBefore = -1);
 
 // The machine type's list file, in file order, in one block of text for

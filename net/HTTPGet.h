@@ -55,8 +55,11 @@ public:
     bool KeepExisting = false;
     QString LockFile;
     int TimeLimit = 0;
-    // A transfer that receives nothing for this many seconds fails.
+    // A transfer that receives less than MinSpeed bytes a second for this
+    // many seconds fails: with the default, one that receives nothing. A
+    // server that sends a byte now and then is held to more.
     int StallLimit = 60;
+    int MinSpeed = 1;
 
     // OnProgress comes after each chunk; with an interval above 0, only
     // after a chunk that comes that many milliseconds or more after the

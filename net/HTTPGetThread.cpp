@@ -103,8 +103,14 @@ bool THTTPGetThread::Execute()
     const TInternetSession session{Ansi(FAgent)};
     const TInternetConnection connection{session,         Ansi(url.Host), Ansi(FUserName),
                                          Ansi(FPassword), url.Port,       url.Secure ? "https" : "http"};
-    TRequestOptions options{
-        post ? "POST" : "GET", Ansi(url.Path), Ansi(FReferer), Ansi(FAcceptTypes), !FUseCache, FStallLimit, {}};
+    TRequestOptions options{post ? "POST" : "GET",
+                            Ansi(url.Path),
+                            Ansi(FReferer),
+                            Ansi(FAcceptTypes),
+                            !FUseCache,
+                            FStallLimit,
+                            FMinSpeed,
+                            {}};
     // Header values are bytes: ETags are kept as the server sent them.
     for (const QString& line : FRequestHeaders)
         options.Headers.append(line.toLatin1());

@@ -38,7 +38,8 @@ public:
           FPassword(c.Password), FPostQuery(c.PostQuery), FReferer(c.Referer), FRequestHeaders(c.RequestHeaders),
           FBinaryData(c.BinaryData), FUseCache(c.UseCache), FMaxFileSize(c.MaxFileSize), FAcceptEmpty(c.AcceptEmpty),
           FKeepExisting(c.KeepExisting), FLockFile(c.LockFile), FTimeLimit(c.TimeLimit), FStallLimit(c.StallLimit),
-          FProgressInterval(c.ProgressInterval), FOnProgress(c.OnProgress), FLink(std::move(link))
+          FMinSpeed(c.MinSpeed), FProgressInterval(c.ProgressInterval), FOnProgress(c.OnProgress),
+          FLink(std::move(link))
     {
         Born();
     }
@@ -96,6 +97,7 @@ private:
     const QString FLockFile;
     const int FTimeLimit;
     const int FStallLimit;
+    const int FMinSpeed;
     QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
     const int FProgressInterval;
     const TOnProgressEvent FOnProgress;

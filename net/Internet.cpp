@@ -204,7 +204,7 @@ THttpRequest::THttpRequest(const TInternetConnection& connection, const TRequest
             VANTREL_SET(CURLOPT_CAPATH, authorityFolder.constData());
     }
     VANTREL_SET(CURLOPT_CONNECTTIMEOUT, 30L);
-    VANTREL_SET(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    VANTREL_SET(CURLOPT_LOW_SPEED_LIMIT, long(qMax(1, options.MinSpeed)));
     VANTREL_SET(CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.StallLimit)));
     if (!connection.Session.Agent.isEmpty())
         VANTREL_SET(CURLOPT_USERAGENT, connection.Session.Agent.constData());

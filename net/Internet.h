@@ -35,7 +35,8 @@ struct TRequestOptions {
     QByteArray Referer;        // empty sends none
     QByteArray AcceptTypes;    // the Accept header
     bool Reload = true;        // bypass caches on the way
-    int StallLimit = 60;       // seconds without a byte before the transfer fails
+    int StallLimit = 60;       // seconds slower than MinSpeed before the transfer fails
+    int MinSpeed = 1;          // bytes a second
     QList<QByteArray> Headers; // more header lines, "Name: value"
 };
 

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,11 +31,19 @@ struct TFileSystemTexts {
 
 void WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
+    WriteFileBytes(path, {QByteArrayView(bytes)});
+}
+
+void WriteFileBytes(const QString& path, std::initializer_list<QByteArrayView> pieces)
+{
     const QString target = NativePath(path);
     if (QFileInfo(target).isDir())
         throw EFCreateError(path, SystemErrorText(EISDIR));
     TAtomicFile file(target);
-    if (!file.Open() || !file.Write(bytes.constData(), bytes.size()) || !file.Commit())
+    bool written = file.Open();
+    for (const QByteArrayView piece : pieces)
+        written = written && file.Write(piece.data(), piece.size());
+    if (!written || !file.Commit())
         throw EFCreateError(path, file.ErrorText());
 }
 
@@ -53,9 +63,10 @@ void WriteTextFile(const QString& path, const QString& text)
 
 namespace {
 
-// ".~<name>.vantrel-<6 letters or digits>": hidden, and unlike any name a
-// person or another program gives a file.
-const QRegularExpression kTemporaryName(QStringLiteral("^\\.~.*\\.vantrel-[A-Za-z0-9]{6}$"));
+// ".~<name>.vantrel-<process number>-<6 letters or digits>": hidden, unlike
+// any name a person or another program gives a file, and telling whose it
+// is. Older Vantrels wrote no process number.
+const QRegularExpression kTemporaryName(QStringLiteral("^\\.~.*\\.vantrel-(?:([0-9]{1,10})-)?[A-Za-z0-9]{6}$"));
 
 QByteArray TemporaryName(const QByteArray& folder, const QByteArray& target)
 {
@@ -64,7 +75,7 @@ QByteArray TemporaryName(const QByteArray& folder, const QByteArray& target)
     for (char& c : suffix)
         c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
     QByteArray name = target.mid(target.lastIndexOf('/') + 1).left(200);
-    return folder + "/.~" + name + ".vantrel-" + suffix;
+    return folder + "/.~" + name + ".vantrel-" + QByteArray::number(::getpid()) + '-' + suffix;
 }
 
 bool WriteAll(int fd, const char* data, qint64 size)
@@ -334,16 +345,25 @@ void RemoveStrayTemporaries(const QString& folder, qint64 changedBefore)
         ::closedir(dir);
     }
     for (const QString& entry : std::as_const(entries)) {
-        if (!kTemporaryName.match(entry).hasMatch())
+        const QRegularExpressionMatch name = kTemporaryName.match(entry);
+        if (!name.hasMatch())
             continue;
+        // A killed writer's file goes at once, however new it is.
+        const bool writerGone = name.hasCaptured(1) && ProcessGone(name.captured(1).toLongLong());
         const QByteArray path = folderPath + '/' + QFile::encodeName(entry);
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             continue;
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-            && (changedBefore < 0 || st.st_mtim.tv_sec < changedBefore) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            && (changedBefore < 0 || writerGone || st.st_mtim.tv_sec < changedBefore)
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(path.constData());
         ::close(fd);
     }
+}
+
+bool ProcessGone(qint64 pid)
+{
+    return pid > 0 && pid <= INT_MAX && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }

@@ -2,16 +2,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 // Replaces the whole file atomically: a reader sees the old file or the new
 // one, and a failed write leaves the old one whole. An existing file whose
 // name differs only in case is the one replaced. Throws EFCreateError.
 void WriteFileBytes(const QString& path, const QByteArray& bytes);
+// The same, of pieces one after another.
+void WriteFileBytes(const QString& path, std::initializer_list<QByteArrayView> pieces);
 
 // Writes `text` in the ANSI code page, exactly as given. A text holding
 // characters the code page cannot store is refused (EFCreateError naming
@@ -95,7 +99,12 @@ void SyncFolder(const QString& folder);
 void SyncFileSystem(const QString& folder);
 
 // Removes what an interrupted TAtomicFile left in `folder`: files of its
-// temporary names that belong to this user, that no writer holds and, when
-// `changedBefore` is given (seconds since the epoch), that were last changed
-// before it, so that a file being made at this moment is never taken.
+// temporary names that belong to this user and that no writer holds, and of
+// those only what a process that is gone wrote (a temporary name holds its
+// writer's process number) or, when `changedBefore` is given (seconds since
+// the epoch), what was last changed before it; a file being made at this
+// moment, by a writer that has not locked it yet, is never taken.
 void RemoveStrayTemporaries(const QString& folder, qint64 changedBefore = -1);
+// Whether the process of number `pid` is gone: not this one, and none of
+// that number runs (a number the system gave again counts as running).
+bool ProcessGone(qint64 pid);

@@ -92,6 +92,26 @@ private:
 // the very end is followed by no empty line.
 template<typename TUnits, typename TLine> void ForEachLine(TUnits units, qsizetype size, TLine&& line)
 {
+    if constexpr (std::is_pointer_v<TUnits> && sizeof(std::remove_pointer_t<TUnits>) == 1) {
+        // Bytes where every CR stands before an LF, as in nearly every
+        // list, are cut at the LFs alone: one search a line, not two, for
+        // the million lines of a list. Looked at first without a branch,
+        // which the compiler makes wide.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(units);
+        unsigned char loneCr = size > 0 && bytes[size - 1] == '\r';
+        for (qsizetype i = 0; i + 1 < size; ++i)
+            loneCr |= static_cast<unsigned char>(bytes[i] == '\r') & static_cast<unsigned char>(bytes[i + 1] != '\n');
+        if (!loneCr) {
+            const auto* text = reinterpret_cast<const char*>(units);
+            for (qsizetype start = 0; start < size;) {
+                const void* found = std::memchr(text + start, '\n', size_t(size - start));
+                const qsizetype lf = found ? static_cast<const char*>(found) - text : size;
+                line(start, lf - start - (lf > start && text[lf - 1] == '\r'));
+                start = lf + 1;
+            }
+            return;
+        }
+    }
     TLineBreaks<TUnits> breaks(units, size);
     for (qsizetype start = 0; start < size;) {
         const TLineBreak next = breaks.After(start);

@@ -16,6 +16,7 @@
 #include "import/VariantOrder.h"
 #include "library/Cheats.h"
 #include "library/Library.h"
+#include "lists/ListFile.h"
 #include "runtime/CaselessPaths.h"
 #include "server/ServerExport.h"
 
@@ -35,7 +36,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestMain.h"
@@ -174,15 +177,21 @@ void MakeLibrary(const TWorkDir& dir)
     dir.Write("Cheats/DC/doom.vnt", "the user's own Doom cheat\r\n");
 }
 
-// `vantrel --import source` into a new library of MakeLibrary's in the
-// folder `library`, killed after `killAfterMs` unless that is negative.
-bool ImportInto(const TWorkDir& dir, const QString& library, const QString& source, int killAfterMs)
+// A new library of MakeLibrary's in the folder `library`.
+void MakeLibraryIn(const TWorkDir& dir, const QString& library)
 {
     MakeLibrary(dir); // the lists and folders, then moved into place
     QDir().mkpath(library);
     for (const QString& name : QDir(dir.Path()).entryList(QDir::Files))
         QFile::rename(dir.Path() + "/" + name, library + "/" + name);
     QFile::rename(dir.Path() + "/Cheats", library + "/Cheats");
+}
+
+// `vantrel --import source` into a new library of MakeLibrary's in the
+// folder `library`, killed after `killAfterMs` unless that is negative.
+bool ImportInto(const TWorkDir& dir, const QString& library, const QString& source, int killAfterMs)
+{
+    MakeLibraryIn(dir, library);
     QProcess vantrel;
     vantrel.setWorkingDirectory(library);
     vantrel.start(VANTREL_BINARY, {"--import", source});
@@ -249,6 +258,7 @@ private slots:
     void commandLineImportsAndSaysHowItWent();
     void killedImportLeavesWholeFilesAndWholeLists();
     void killedImportLeavesEachGameWithAllItsVariants();
+    void killedImportsTemporariesGoAtTheNextImport();
     void collectionUpdateReplacesOnlyWhatItWrote_data();
     void collectionUpdateReplacesOnlyWhatItWrote();
     void recordKeepsWhatEachImportWroteAndIsReplacedWhole();
@@ -266,6 +276,8 @@ private slots:
     void fullDiskHalfWayListsWhatWasWrittenAndSaysWhatFailed();
     void pnachPatchesAreReadAsPeopleSpaceThem_data();
     void pnachPatchesAreReadAsPeopleSpaceThem();
+    void zipNamesAreUtf8ElseCp437_data();
+    void zipNamesAreUtf8ElseCp437();
     void zipEntryIsReadUpToItsBoundAndNotAByteMore_data();
     void zipEntryIsReadUpToItsBoundAndNotAByteMore();
 };
@@ -1710,6 +1722,86 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
     }
 }
 
+void TestImport::killedImportsTemporariesGoAtTheNextImport()
+{
+    TWorkDir dir;
+    QList<QPair<QByteArray, QByteArray>> files;
+    for (int g = 0; g < 300; ++g) {
+        QList<QPair<QByteArray, QByteArray>> cheats;
+        for (int k = 0; k < 40; ++k)
+            cheats.append({"Cheat " + QByteArray::number(k),
+                           QByteArray::number(0x80000000u + g * 100 + k, 16) + " " + QByteArray(200, 'F')});
+        files.append({kN64 + "Game " + QByteArray::number(g) + " (USA).cht", Cht(cheats)});
+    }
+    WriteFolder(dir, "source", files);
+    WriteFolder(dir, "small", {{kN64 + "Small (USA).cht", Cht({{"Lives", "80000001 0001"}})}});
+    // Ours, in the folders an import writes to: a cheat's, the record's, or
+    // the variants the import gathers.
+    const QRegularExpression temporary(
+        "^\\.(~.*\\.vantrel-[0-9]+-[A-Za-z0-9]{6}|vantrel-import-[0-9]+-[A-Za-z0-9]{6})$");
+    const auto temporaries = [&](const QString& library) {
+        QStringList found;
+        for (const QString& folder : {QString(), QString("/Cheats"), QString("/Cheats/N64")}) {
+            for (const QString& name : QDir(library + folder).entryList(QDir::Files | QDir::Hidden)) {
+                if (temporary.match(name).hasMatch())
+                    found.append(folder + "/" + name);
+            }
+        }
+        return found;
+    };
+    // Where the file system makes no file without a name, every file of the
+    // import has one while it is written; the import is killed as soon as
+    // one is seen.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", SYNC_PROBE);
+    environment.insert("SYNC_PROBE_NO_TMPFILE", "1");
+    QString library;
+    QStringList left;
+    for (int round = 0; round < 10 && left.filter("/Cheats/N64/").isEmpty(); ++round) {
+        library = dir.Path() + "/killed" + QString::number(round);
+        MakeLibraryIn(dir, library);
+        QProcess vantrel;
+        vantrel.setProcessEnvironment(environment);
+        vantrel.setWorkingDirectory(library);
+        vantrel.start(VANTREL_BINARY, {"--import", dir.Path() + "/source"});
+        QVERIFY(vantrel.waitForStarted(10000));
+        QElapsedTimer clock;
+        clock.start();
+        // A cheat's, once the games are being written (the gathered variants'
+        // are there by then).
+        while (temporaries(library).filter("/Cheats/N64/").isEmpty() && vantrel.state() == QProcess::Running
+               && clock.elapsed() < 30000)
+            QThread::usleep(100);
+        vantrel.kill();
+        QVERIFY(vantrel.waitForFinished(10000));
+        left = temporaries(library);
+    }
+    QVERIFY2(!left.filter("/Cheats/N64/").isEmpty(), "no kill left a cheat's temporary");
+    qInfo("the kill left %lld temporaries", qlonglong(left.size()));
+    // Writers at work this moment: this process, with a file it has not
+    // locked yet, and one whose lock holds its file, whatever the number in
+    // its name says (here that of a process that is gone).
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    QVERIFY(gone > 0 && ::waitpid(gone, nullptr, 0) == gone);
+    const QStringList writing{"/Cheats/N64/.~Other.vnt.vantrel-" + QString::number(::getpid()) + "-AbCdEf",
+                              "/.~N64list.txt.vantrel-" + QString::number(gone) + "-AbCdEf"};
+    for (const QString& name : writing) {
+        QFile file(library + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("being written") > 0);
+    }
+    const int held = ::open(QFile::encodeName(library + writing[1]).constData(), O_RDONLY);
+    QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+    // At once after the kill: the next import takes what the killed one left.
+    const TRun next = Run(VANTREL_BINARY, {"--import", dir.Path() + "/small"}, {}, library, 60000);
+    ::close(held);
+    QCOMPARE(next.ExitCode, 0);
+    QStringList kept = temporaries(library);
+    kept.sort();
+    QCOMPARE(kept, (QStringList{writing[1], writing[0]}));
+}
+
 void TestImport::collectionUpdateReplacesOnlyWhatItWrote_data()
 {
     QTest::addColumn<QString>("between"); // what happens between the two imports
@@ -1887,6 +1979,8 @@ void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept()
               if (done == 1) {
                   AddCheat(Platforms()[1], "Alpha", "The user's Alpha\r\n");
                   users = dir.Read("Cheats/N64/Alpha.vnt");
+                  // A game of the user's own, listed after the import read the list.
+                  AddCheat(Platforms()[1], "Zeta", "The user's Zeta\r\n");
               }
               return true;
           });
@@ -1895,6 +1989,9 @@ void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept()
     QCOMPARE(summary.Replaced, 0);
     QCOMPARE(summary.KeptChanged, update ? 1 : 0);
     QVERIFY(!RecordedFiles(dir).value("Alpha.vnt").contains(Digest(users)));
+    const QStringList listed = SplitTextLines(dir.Read("N64list.txt"));
+    QCOMPARE(listed.count("Zeta"), 1);
+    QCOMPARE(listed.count("Gamma"), 1);
     if (!update) {
         QCOMPARE(summary.AlreadyInLibrary, 1);
         QCOMPARE(dir.Read("N64list.txt").count("Alpha"), 1);
@@ -2207,6 +2304,39 @@ void TestImport::pnachPatchesAreReadAsPeopleSpaceThem()
     QCOMPARE(game->Cheats.size(), 1);
     QCOMPARE(game->Cheats[0].Description, QString("Max Ink"));
     QCOMPARE(game->Cheats[0].Codes, QStringList{"2043F5B4 43C80000"});
+}
+
+void TestImport::zipNamesAreUtf8ElseCp437_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("in a UTF-8 locale") << "C.UTF-8";
+    // Where the system would convert no name beyond ASCII.
+    QTest::newRow("in the C locale") << "C";
+}
+
+void TestImport::zipNamesAreUtf8ElseCp437()
+{
+    QFETCH(QString, locale);
+    TWorkDir dir;
+    MakeLibrary(dir);
+    const QByteArray cht = Cht({{"Lives", "80000001 0001"}});
+    // As zip tools write names: CP437 without the flag for UTF-8 ("\x82" is
+    // "\u00e9", "\xe1" "\u00df"), UTF-8 with it, and UTF-8 without it.
+    WriteRawZip(dir.Path() + "/names.zip",
+                {{kN64
+                      + "Pok\x82mon Stra\xe1"
+                        "e (USA).cht",
+                  cht, false},
+                 {kN64 + "Na\xc3\xafve (USA).cht", cht, true},
+                 {kN64 + "Caf\xc3\xa9 Racer (USA).cht", cht, false}});
+    const TRun vantrel
+        = Run(VANTREL_BINARY, {"--import", dir.Path() + "/names.zip"}, {"LC_ALL=" + locale}, dir.Path(), 60000);
+    QCOMPARE(vantrel.ExitCode, 0);
+    QVERIFY2(vantrel.Err.contains("Imported 3 cheats for 3 games (3 new in the lists)."), vantrel.Err.constData());
+    const QStringList listed = SplitTextLines(dir.Read("N64list.txt"));
+    QCOMPARE(listed.mid(2), (QStringList{"Pok\u00e9mon Stra\u00dfe", "Na\u00efve", "Caf\u00e9 Racer"}));
+    QCOMPARE(dir.Entries("Cheats/N64"),
+             (QStringList{"Caf\u00e9 Racer.vnt", "Na\u00efve.vnt", "Pok\u00e9mon Stra\u00dfe.vnt"}));
 }
 
 void TestImport::zipEntryIsReadUpToItsBoundAndNotAByteMore_data()

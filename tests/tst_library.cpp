@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Throws.h"
 #include "WorkDir.h"
+#include "import/GameNames.h"
 #include "library/Cheats.h"
 #include "library/Library.h"
 #include "library/UserLibrary.h"
 #include "lists/AppendNames.h"
 #include "lists/ListFile.h"
+#include "lists/ListIndex.h"
 #include "lists/ListLock.h"
 #include "lists/TextLines.h"
 #include "runtime/Ansi.h"
@@ -77,6 +79,8 @@ private slots:
     void appendWaitsForTheLockFileBesideTheList();
     void caselessOrderIsQtsStableCaseInsensitiveSort_data();
     void caselessOrderIsQtsStableCaseInsensitiveSort();
+    void listIndexFindsEveryEntryOfAKeyInOrder_data();
+    void listIndexFindsEveryEntryOfAKeyInOrder();
     void addedLinesReadBackInEitherForm_data();
     void addedLinesReadBackInEitherForm();
     void addCheatWritesCheatThenList();
@@ -379,6 +383,13 @@ void TestLibrary::listGetsTheNameAsItsNewLastLine_data()
     QTest::newRow("empty name") << QByteArray("Myst\r\n") << "" << QByteArray("Myst\r\n\r\n");
     QTest::newRow("LF only, empty lines kept")
         << QByteArray("Myst\n\n\nQuake\n") << "Doom" << QByteArray("Myst\r\n\r\n\r\nQuake\r\nDoom\r\n");
+    QTest::newRow("CR LF only, kept whole")
+        << QByteArray("Myst\r\n\r\nQuake\r\n") << "Doom" << QByteArray("Myst\r\n\r\nQuake\r\nDoom\r\n");
+    QTest::newRow("CR LF, and an LF first") << QByteArray("\nMyst\r\n") << "Doom" << QByteArray("\r\nMyst\r\nDoom\r\n");
+    QTest::newRow("CR LF, and a CR before one")
+        << QByteArray("Myst\r\r\n") << "Doom" << QByteArray("Myst\r\n\r\nDoom\r\n");
+    QTest::newRow("CR LF, and a lone LF")
+        << QByteArray("Myst\r\nQuake\n\r\n") << "Doom" << QByteArray("Myst\r\nQuake\r\n\r\nDoom\r\n");
     QTest::newRow("lone CR and CR LF mixed")
         << QByteArray("a\rb\r\n\rc") << "Doom" << QByteArray("a\r\nb\r\n\r\nc\r\nDoom");
     QTest::newRow("NUL keeps what follows it")
@@ -401,6 +412,9 @@ void TestLibrary::listGetsTheNameAsItsNewLastLine()
     QFETCH(QString, name);
     QFETCH(QByteArray, extended);
     QCOMPARE(AppendTextLine(list, name), extended);
+    // A list kept whole, or made anew: the same bytes.
+    const TAppendedText appended = AppendedText(list, name);
+    QCOMPARE(list.first(appended.Kept) + appended.Tail, extended);
 }
 
 void TestLibrary::appendAddsOnlyTheNamesTheListLacksAndKeepsItsBytes_data()
@@ -457,7 +471,9 @@ void TestLibrary::appendWaitsForTheLockFileBesideTheList()
     QCOMPARE(::flock(held, LOCK_EX), 0);
     std::atomic<bool> done{false};
     std::thread adding([&] {
-        AppendMissingNames("pclist.txt", {{"Myst"}, {}, {}});
+        TListAppend append;
+        append.Names = QStringList{"Myst"};
+        AppendMissingNames("pclist.txt", append);
         done = true;
     });
     // However long it waits, it waits: nothing is read or written meanwhile.
@@ -519,6 +535,36 @@ void TestLibrary::caselessOrderIsQtsStableCaseInsensitiveSort()
     for (const quint32 i : CaselessOrder(lines))
         sorted.append(lines.Line(i));
     QCOMPARE(sorted, expected);
+}
+
+void TestLibrary::listIndexFindsEveryEntryOfAKeyInOrder_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    // Letters that fold onto others, the high block of the code page among
+    // them (\u0160, \u0161, \u0178), and what a match key passes over.
+    const QString letters = QString::fromUtf8("aAbB eE\u00e9\u00c9\u00df\u00ff\u0178'-:0\u0160\u0161\u00bd");
+    QTest::newRow("ANSI") << StringToAnsi(RandomList(letters, 20000, 7));
+    QTest::newRow("ANSI, breaks of every kind")
+        << StringToAnsi(RandomList(letters, 3000, 8).replace("\r\n\r\n", "\n").replace("a\r\n", "a\r"));
+    QTest::newRow("UTF-8") << "\xEF\xBB\xBF"
+            + RandomList(letters + QString::fromUtf8("\u0416\u0436"), 3000, 9).toUtf8();
+    QTest::newRow("a NUL ends it") << QByteArray("Doom\r\nDOOM\r\n\0Doom\r\n", 15);
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestLibrary::listIndexFindsEveryEntryOfAKeyInOrder()
+{
+    QFETCH(QByteArray, file);
+    QMap<QString, QStringList> expected;
+    for (const QString& entry : SplitTextLines(file))
+        expected[GameMatchKey(entry)].append(entry);
+    // Keyed byte by byte from a table, or entry by entry: the same entries.
+    for (const bool byCharacter : {false, true}) {
+        const TListIndex index(file, GameMatchKey, byCharacter);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(index.Find(it.key()), it.value());
+        QCOMPARE(index.Find("notlisted"), QStringList{});
+    }
 }
 
 void TestLibrary::addedLinesReadBackInEitherForm_data()
@@ -694,7 +740,7 @@ void TestLibrary::killedAddCheatLeavesOldOrNewFilesAndNothingStray()
         cheat.mid(head.size(), cheat.size() - head.size() - tail.size()).toInt(&number);
         return number;
     };
-    const QRegularExpression ours("^\\.~.*\\.vantrel-[A-Za-z0-9]{6}$");
+    const QRegularExpression ours("^\\.~.*\\.vantrel-[0-9]+-[A-Za-z0-9]{6}$");
     QRandomGenerator delays(20261222);
     int strays = 0;
     int added = 0;

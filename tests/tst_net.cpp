@@ -665,7 +665,7 @@ void TestNet::requestIsNotSentWithoutItsProtocolRule()
     server.UseAsProxy();
     const TInternetSession session{"Vantrel HTTPGet"};
     const TInternetConnection connection{session, "cheats.test", {}, {}, 0, scheme};
-    const TRequestOptions options{"GET", "/Cheats/PC/Doom.vnt", {}, "*/*", true, 60, {}};
+    const TRequestOptions options{"GET", "/Cheats/PC/Doom.vnt", {}, "*/*", true, 60, 1, {}};
     THttpRequest request(connection, options, {});
     QVERIFY(!request.Send({}, {}));
     QCOMPARE(request.ErrorText(), reason);

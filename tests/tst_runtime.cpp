@@ -15,8 +15,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QProcess>
 #include <QtTest>
 
@@ -159,6 +161,10 @@ void TestRuntime::splitLinesBreaksAtCrLfCrLfAndStopsAtNul_data()
     QTest::newRow("final CR LF adds no entry") << QByteArray("a\r\nb\r\n") << Lines{"a", "b"};
     QTest::newRow("LF only") << QByteArray("a\nb\n") << Lines{"a", "b"};
     QTest::newRow("lone CR") << QByteArray("a\rb\r") << Lines{"a", "b"};
+    // Cut at the LFs alone, as no CR stands alone.
+    QTest::newRow("CR LF and lone LFs") << QByteArray("\r\na\r\nb\n\nc\r\n") << Lines{"", "a", "b", "", "c"};
+    QTest::newRow("CR LF and a lone CR at the end") << QByteArray("a\r\nb\r") << Lines{"a", "b"};
+    QTest::newRow("CR LF and a CR before one") << QByteArray("a\r\r\nb") << Lines{"a", "", "b"};
     QTest::newRow("empty line in the middle") << QByteArray("a\r\n\r\nb") << Lines{"a", "", "b"};
     QTest::newRow("two final breaks keep one empty") << QByteArray("a\r\n\r\n") << Lines{"a", ""};
     QTest::newRow("LF then CR are two breaks") << QByteArray("a\n\rb") << Lines{"a", "", "b"};
@@ -547,22 +553,53 @@ void TestRuntime::writeRefusesCharactersTheCodePageCannotHold()
 void TestRuntime::strayTemporariesOfOursAreRemovedAndNothingElse()
 {
     TWorkDir dir;
-    const QStringList ours{".~pclist.txt.vantrel-AbC123", ".~Doom.vnt.vantrel-zzzzzz"};
-    const QStringList others{
-        "pclist.txt",       "pclist.txt.AbC123",    ".~pclist.txt.vantrel-AbC12", ".~pclist.txt.vantrel-AbC1234",
-        "x.vantrel-AbC123", ".~held.vantrel-HELD00"};
-    for (const QString& name : ours + others)
+    // A process that has ended, one that runs, and this one.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    QVERIFY(ended > 0 && ::waitpid(ended, nullptr, 0) == ended);
+    QProcess running;
+    running.start("sleep", {"30"});
+    QVERIFY(running.waitForStarted(10000));
+    const QString gone = QString::number(ended);
+    const QString alive = QString::number(running.processId());
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QStringList ours{".~pclist.txt.vantrel-AbC123", ".~Doom.vnt.vantrel-zzzzzz",
+                           ".~Doom.vnt.vantrel-" + gone + "-zzzzzz"};
+    // What a writer that runs has made and not locked yet, whatever its age.
+    const QStringList writing{".~pclist.txt.vantrel-" + alive + "-AbC123", ".~pclist.txt.vantrel-" + self + "-AbC123"};
+    const QStringList others{"pclist.txt",
+                             "pclist.txt.AbC123",
+                             ".~pclist.txt.vantrel-AbC12",
+                             ".~pclist.txt.vantrel-AbC1234",
+                             "x.vantrel-AbC123",
+                             ".~held.vantrel-HELD00",
+                             ".~held.vantrel-" + gone + "-HELD00"};
+    for (const QString& name : ours + writing + others)
         dir.Write(name, "data");
     dir.MakeDir(".~folder.vantrel-ABCDEF");
     QVERIFY(QFile::link("pclist.txt", dir.Path() + "/.~link.vantrel-ABCDEF"));
     // A writer that is still at work holds its file.
-    const int held = ::open(QFile::encodeName(dir.Path() + "/.~held.vantrel-HELD00").constData(), O_RDONLY);
-    QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
-    RemoveStrayTemporaries(dir.Path());
-    ::close(held);
-    QStringList left = others + QStringList{".~folder.vantrel-ABCDEF", ".~link.vantrel-ABCDEF"};
+    QList<int> held;
+    for (const QString& name : QStringList{".~held.vantrel-HELD00", ".~held.vantrel-" + gone + "-HELD00"}) {
+        held.append(::open(QFile::encodeName(dir.Path() + "/" + name).constData(), O_RDONLY));
+        QVERIFY(held.last() >= 0 && ::flock(held.last(), LOCK_EX) == 0);
+    }
+    // New files: of those only a gone writer's go when the age counts.
+    RemoveStrayTemporaries(dir.Path(), QDateTime::currentSecsSinceEpoch() - 60);
+    QStringList left
+        = ours.mid(0, 2) + writing + others + QStringList{".~folder.vantrel-ABCDEF", ".~link.vantrel-ABCDEF"};
     left.sort();
     QCOMPARE(dir.Entries(), left);
+    // Without an age, every file of ours that no writer holds.
+    RemoveStrayTemporaries(dir.Path());
+    for (const int fd : held)
+        ::close(fd);
+    left = others + QStringList{".~folder.vantrel-ABCDEF", ".~link.vantrel-ABCDEF"};
+    left.sort();
+    QCOMPARE(dir.Entries(), left);
+    running.kill();
+    running.waitForFinished(10000);
 }
 
 void TestRuntime::commitOntoAFolderLeavesNoTemporary()

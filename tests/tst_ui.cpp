@@ -69,6 +69,7 @@
 #include <QMenu>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "TestMain.h"
 #include "ZipWriter.h"
@@ -425,6 +426,8 @@ private slots:
     void tabMovesOutOfTheTextViewsInTheGivenOrder();
     void addCheatDialogWorksFromTheKeyboard();
     void escapeStopsADownloadWithoutABox();
+    void escapeStopsUpdateGameListsAndKeepsWhatItMerged();
+    void listUpdateGivesUpAListThatADripFeedingServerHolds();
     void captionsFitTheirControls();
     void nameFieldHasTheFocusAtTheStart();
     void focusIsVisibleOnTheBlackWindow();
@@ -439,6 +442,7 @@ private slots:
     void keysReachTheNameFieldTheButtonTheMenuAndTheCheat();
     void addCheatsDialogTakesTheFocusEnterAndRefusesAnEmptyName();
     void statusLineSaysWhatHappensInItsAccessibleName();
+    void settingsFileOfMegabytesIsLeftAsItIsAndTheDefaultsUsed();
     void unreachableServerIsSaidInPlainWords();
     void addedGameIsListedAtOnceAndConfirmed();
     void windowGrowsAndItsControlsFollowTheirCorners();
@@ -2077,6 +2081,138 @@ void TestUi::statusLineSaysWhatHappensInItsAccessibleName()
     QVERIFY(p.Boxes.Messages.isEmpty());
 }
 
+void TestUi::escapeStopsUpdateGameListsAndKeepsWhatItMerged()
+{
+    TProgram p;
+    QVERIFY(ShowActive(p.Form()));
+    // The PC list comes whole; the N64 list a byte now and then.
+    p.Server.Script = [](const QByteArray& request) {
+        return RequestLine(request).contains("/pclist.txt") ? Ok("Doom\r\nQuake\r\n")
+                                                            : Drip(Ok(QByteArray(2000, 'x')), 1, 50);
+    };
+    QStringList boxes;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        boxes.append(modal->objectName());
+        static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+    });
+    p.Form().findChild<QAction*>("UpdateGameLists1")->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return p.Server.Requests.size() == 2; }, 10000));
+    QCOMPARE(AccessibleName(StatusLine(p.Form())),
+             "Updating the game lists from http://" + CheatHost() + "... (N64; Esc stops)");
+    QTest::keyClick(p.Form().Edit1(), Qt::Key_Escape);
+    QTRY_COMPARE(AccessibleName(StatusLine(p.Form())), QString("Stopped updating the game lists: 1 new game"));
+    QVERIFY(!p.Form().HTTPGetLists->Busy());
+    // No other list is asked for, and no box says more.
+    QTest::qWait(300);
+    QCOMPARE(p.Server.Requests.size(), 2);
+    QCOMPARE(boxes, QStringList{});
+    QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\nQuake\r\n"));
+    QCOMPARE(p.Dir.Read("N64list.txt"), QByteArray("Wave Race 64\r\n"));
+    QCOMPARE(p.Form().ListBox1()->Count(), 3);
+    QVERIFY(p.Boxes.Messages.isEmpty());
+}
+
+void TestUi::listUpdateGivesUpAListThatADripFeedingServerHolds()
+{
+    TProgram p;
+    // Faster than nothing at all, far slower than any line: three bytes a
+    // second of a list.
+    p.Server.Script = [](const QByteArray& request) {
+        return RequestLine(request).contains("/pclist.txt") ? Drip(Ok(QByteArray(2000, 'x')), 1, 300)
+                                                            : Answer("HTTP/1.0 404 Not Found", "");
+    };
+    // The rule is what is tested, not how long the program gives a list: a
+    // shorter time keeps the test short.
+    p.Form().HTTPGetLists->StallLimit = 2;
+    QString said;
+    TModalAnswerer answerer([&](QWidget* modal) {
+        said = static_cast<QMessageBox*>(modal)->text();
+        static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+    });
+    p.Form().findChild<QAction*>("UpdateGameLists1")->trigger();
+    QVERIFY2(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000), "the update is still held");
+    QVERIFY2(said.startsWith("PC: not changed (cannot download http://" + CheatHost() + "/pclist.txt"),
+             qPrintable(said));
+    QCOMPARE(p.Dir.Read("pclist.txt"), QByteArray("Doom\r\nSpace Race\r\n"));
+    QCOMPARE(p.Server.Requests.size(), PlatformCount);
+}
+
+namespace {
+
+// What this process writes on stderr while the object lives.
+class TStderrCapture {
+public:
+    TStderrCapture()
+    {
+        FFile.open();
+        std::fflush(stderr);
+        FSaved = ::dup(2);
+        ::dup2(FFile.handle(), 2);
+    }
+    ~TStderrCapture() { Restore(); }
+    QByteArray Text()
+    {
+        Restore();
+        return TWorkDir::ReadPath(FFile.fileName());
+    }
+
+private:
+    void Restore()
+    {
+        if (FSaved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(FSaved, 2);
+        ::close(FSaved);
+        FSaved = -1;
+    }
+    QTemporaryFile FFile;
+    int FSaved = -1;
+};
+
+} // namespace
+
+void TestUi::settingsFileOfMegabytesIsLeftAsItIsAndTheDefaultsUsed()
+{
+    TWorkDir dir;
+    dir.Write("pclist.txt", "Doom\r\n");
+    dir.Write("Cheats/PC/Doom.vnt", "IDDQD");
+    // Settings as Vantrel writes them, then ten megabytes of something else.
+    QByteArray settings = "[Server]\nAddress=http://saved.example\n\n[Recent]\nGames=PC:Quake\n\n[Padding]\n";
+    for (int i = 0; settings.size() < 10 * 1024 * 1024; ++i)
+        settings += "key" + QByteArray::number(i) + "=" + QByteArray(100, 'x') + "\n";
+    const QString file = dir.ConfigPath() + "/vantrel/vantrel.conf";
+    QVERIFY(QDir().mkpath(dir.ConfigPath() + "/vantrel"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(settings) == settings.size());
+    }
+    const QString said = "The settings file " + file
+        + " is not used: at 10 MB it holds far more than settings take. Vantrel uses its defaults and leaves the "
+          "file as it is.";
+    TErrorBoxCatcher boxes;
+    TStderrCapture errors;
+    {
+        TForms forms = CreateForms();
+        TForm1& form = *forms.Form1;
+        QVERIFY(ShowActive(form));
+        QCOMPARE(AccessibleName(StatusLine(form)), said);
+        QCOMPARE(ServerAddress(), DefaultServerAddress());
+        QCOMPARE(form.ListBox1()->Count(), 1);
+        // What is saved on the way, the game got last and the window's
+        // place, goes nowhere.
+        form.Edit1()->setText("Doom");
+        QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        QTRY_COMPARE(form.Memo1()->toPlainText(), QString("IDDQD"));
+        form.close();
+    }
+    QCOMPARE(errors.Text(), ("vantrel: " + said + "\n").toUtf8());
+    QVERIFY(boxes.Messages.isEmpty());
+    QCOMPARE(TWorkDir::ReadPath(file), settings);
+    QCOMPARE(QDir(dir.ConfigPath() + "/vantrel").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"vantrel.conf"});
+}
+
 void TestUi::unreachableServerIsSaidInPlainWords()
 {
     TProgram p;
@@ -3060,8 +3196,9 @@ void TestUi::serverGivenOnTheCommandLineIsCheckedAndNotSaved()
             || !QSettings(dir.ConfigPath() + "/vantrel/vantrel.conf", QSettings::IniFormat).contains("Server/Address"));
 }
 
-// A write that an earlier run left half done is removed once the window is
-// up; a temporary file made at this moment is not.
+// A write that an earlier run left half done, or that a writer killed a
+// moment ago left, is removed once the window is up; a temporary file made
+// at this moment is not.
 void TestUi::strayFilesGoAfterTheStartAndFreshOnesStay()
 {
     TWorkDir dir;
@@ -3073,6 +3210,12 @@ void TestUi::strayFilesGoAfterTheStartAndFreshOnesStay()
     for (const char* stray : {"Cheats/PC/.~Doom.vnt.vantrel-Old123", ".~pclist.txt.vantrel-Old456"})
         QCOMPARE(::utimensat(AT_FDCWD, stray, anHourAgo, 0), 0);
     dir.Write("Cheats/PC/.~Quake.vnt.vantrel-New789", "being written");
+    // Just now, by a writer that was killed.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    QVERIFY(gone > 0 && ::waitpid(gone, nullptr, 0) == gone);
+    dir.Write("Cheats/PC/.~Blood.vnt.vantrel-" + QString::number(gone) + "-Killed", "half a cheat");
     TForms forms = CreateForms();
     QTRY_COMPARE(dir.Entries("Cheats/PC"), (QStringList{".~Quake.vnt.vantrel-New789", "Doom.vnt"}));
     QCOMPARE(dir.Entries(), (QStringList{"Cheats", "pclist.txt"}));

@@ -58,7 +58,7 @@ MUTATIONS = [
     ("library/import/ZipSource.cpp", "        if (Archives().archive_entry_filetype(header) == AE_IFLNK) {", "        if (false) {", "high"),
     # The import's list append reads the list again under the lock, so an
     # entry another Vantrel added meanwhile is kept.
-    ("library/lists/AppendNames.cpp", "    const TListLock lock(listPath);\n    const QByteArray current = ReadFileBytes(listPath);", "    const QByteArray current = ReadFileBytes(listPath);\n    const TListLock lock(listPath);", "high"),
+    ("library/lists/AppendNames.cpp", "    const TListLock lock(listPath);\n    // The list as the caller read it, when it still is: read once more, a\n    // piece at a time, not copied whole again.\n    const bool known = append.Known && FileHoldsBytes(listPath, append.Known->Bytes());\n    const QByteArray current = known ? append.Known->Bytes() : ReadFileBytes(listPath);\n", "    const bool known = append.Known && FileHoldsBytes(listPath, append.Known->Bytes());\n    const QByteArray current = known ? append.Known->Bytes() : ReadFileBytes(listPath);\n    const TListLock lock(listPath);\n", "high"),
     ("library/import/SpellingsMet.cpp", "    return FBest.isEmpty() ? QString() : LibraryGameName(listed, FBest);", "    return FBest;", "normal"),
     # The server tree and the server address.
     ("library/server/ServerExport.cpp", "            const QByteArray path = out + '/' + StringToAnsi(game) + \".vnt\";", "            const QByteArray path = out + '/' + game.toUtf8() + \".vnt\";", "high"),
@@ -67,7 +67,7 @@ MUTATIONS = [
     # written is listed and on record, the failed one is neither.
     ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(outcome.Failure);\n                continue;", "                FSummary.Failed.append(outcome.Failure);", "high"),
     ("library/server/ServerExport.cpp", "            summary.NotWritten.append(e.Message());\n            return TOutcome::LeftAlone;", "            throw;", "high"),
-    ("library/import/LibraryWriter.cpp", "                FSummary.Failed.append(e.Message());\n                list.New.clear();\n                continue;", "                throw;", "normal"),
+    ("library/import/ImportLists.cpp", "        } catch (const Exception& e) {\n            write.Failure = e.Message();", "        } catch (const Exception& e) {\n            write.Fault = std::current_exception();", "normal"),
     # Edges of the collections' text.
     ("library/import/PnachReader.cpp", "    cheats = loose + cheats;", "    cheats = cheats + loose;", "normal"),
     ("library/import/CollectionText.cpp", "    if (utf8.hasError())\n        text = AnsiToString(view);", "    if (utf8.hasError() && !bytes.startsWith(\"\\xEF\\xBB\\xBF\"))\n        text = AnsiToString(view);", "high"),
@@ -84,7 +84,7 @@ MUTATIONS = [
     ("library/import/LibraryWriter.cpp", "never the other way round.\n        if (FUnsynced) {\n            SyncFileSystem(NativePath(QStringLiteral(\"Cheats\")));\n", "never the other way round.\n        if (FUnsynced) {\n", "high"),
     ("library/import/SpellingsMet.cpp", "    if (!IsSafeGameName(name))\n        return ImportSkip::UnsafeName;", "    if (name.isEmpty())\n        return ImportSkip::UnsafeName;", "high"),
     # The list append.
-    ("library/lists/AppendNames.cpp", "            present.insert(append.Key(entry));", "            present.insert(entry);", "normal"),
+    ("library/lists/AppendNames.cpp", "            const QString key = append.Key(name);", "            const QString key = name;", "normal"),
     ("library/lists/AppendNames.cpp", "result.Missing.join(QStringLiteral(\"\\r\\n\"))", "result.Missing.join(QLatin1Char('\\n'))", "normal"),
     ("library/lists/AppendNames.cpp", "    if (result.Refused || result.Missing.isEmpty())", "    if (result.Missing.isEmpty())", "high"),
     # Update Game Lists' merge.

@@ -437,10 +437,6 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <translation>Die Spielelisten werden noch aktualisiert...</translation>
     </message>
     <message>
-        <source>Updating the game lists from %1... (%2)</source>
-        <translation>Spielelisten werden von %1 aktualisiert... (%2)</translation>
-    </message>
-    <message>
         <source>%1: the server has no list</source>
         <translation>%1: Der Server hat keine Liste</translation>
     </message>
@@ -647,8 +643,20 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
         <translation>&amp;Zuletzt geholte Spiele vergessen</translation>
     </message>
     <message>
+        <source>Updating the game lists from %1... (%2; Esc stops)</source>
+        <translation>Spielelisten werden von %1 aktualisiert... (%2; Esc bricht ab)</translation>
+    </message>
+    <message>
+        <source>Stopped updating the game lists: 1 new game</source>
+        <translation>Aktualisieren der Spielelisten abgebrochen: 1 neues Spiel</translation>
+    </message>
+    <message>
         <source>Your library holds no cheats yet. Download RetroArch&apos;s public cheat collection (cheats for thousands of games, about %1 MB) from %2 and import it?</source>
         <translation>Ihre Bibliothek enthält noch keine Cheats. Die öffentliche Cheat-Sammlung von RetroArch (Cheats für Tausende Spiele, etwa %1 MB) von %2 herunterladen und importieren?</translation>
+    </message>
+    <message>
+        <source>Stopped updating the game lists: %1 new games</source>
+        <translation>Aktualisieren der Spielelisten abgebrochen: %1 neue Spiele</translation>
     </message>
 </context>
 <context>
@@ -1293,6 +1301,10 @@ Qts eigene Optionen (-platform, -style, -reverse, ...) werden auch verstanden.
     <message>
         <source>The cheat collection&apos;s address must name a file (https://host/folder/cheats.zip).</source>
         <translation>Die Adresse der Cheat-Sammlung muss eine Datei nennen (https://host/ordner/cheats.zip).</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is not used: at %2 MB it holds far more than settings take. Vantrel uses its defaults and leaves the file as it is.</source>
+        <translation>Die Einstellungsdatei %1 wird nicht verwendet: Mit %2 MB enthält sie weit mehr, als Einstellungen brauchen. Vantrel verwendet seine Voreinstellungen und lässt die Datei, wie sie ist.</translation>
     </message>
 </context>
 <context>

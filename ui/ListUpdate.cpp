@@ -22,6 +22,10 @@ TListUpdate::TListUpdate(THTTPGet* fetcher, TStatusLine* status, std::function<v
     FFetcher->WaitThread = false;
     FFetcher->MaxFileSize = 16 * 1024 * 1024; // some hundred thousand games
     FFetcher->TimeLimit = 5 * 60;
+    // A list comes at kilobytes a second on the slowest line: a server that
+    // sends less for this long only holds the update, a byte now and then.
+    FFetcher->MinSpeed = 256;
+    FFetcher->StallLimit = 20;
     FFetcher->AcceptEmpty = false;
     FFetcher->OnDoneFile = Guarded([this](QObject*, const QString&, int) { ListFetched(true); });
     FFetcher->OnError = Guarded([this](QObject*) { ListFetched(false); });
@@ -39,17 +43,33 @@ void TListUpdate::Start()
     FListIndex = 0;
     FListOutcomes.clear();
     FListsGained = 0;
+    FStopAsked = false;
     FetchNextList();
+}
+
+void TListUpdate::Stop()
+{
+    if (!Running() || FStopAsked)
+        return;
+    FStopAsked = true;
+    // The list on its way fails (its end comes as an event), and no list is
+    // fetched after it.
+    FFetcher->AbortFetch();
 }
 
 void TListUpdate::FetchNextList()
 {
+    if (FStopAsked) {
+        Stopped();
+        return;
+    }
     if (FListIndex >= PlatformCount) {
         Finish();
         return;
     }
     const TPlatform& platform = Platforms()[FListIndex];
-    FStatus->Say(TForm1Texts::tr("Updating the game lists from %1... (%2)").arg(ServerAddress(), platform.Caption));
+    FStatus->Say(
+        TForm1Texts::tr("Updating the game lists from %1... (%2; Esc stops)").arg(ServerAddress(), platform.Caption));
     FFetcher->URL = ServerAddress() + QLatin1Char('/') + platform.ListFile;
     FFetcher->FileName = FListsFolder->filePath(platform.ListFile);
     FFetcher->StartFetch();
@@ -79,6 +99,16 @@ void TListUpdate::ListFetched(bool ok)
     ++FListIndex;
     // The fetcher takes the next start only once this event is over.
     QTimer::singleShot(0, this, Guarded([this] { FetchNextList(); }));
+}
+
+void TListUpdate::Stopped()
+{
+    FListsFolder.reset();
+    if (FListsGained > 0)
+        FReloadList();
+    FStatus->Say(FListsGained == 1
+                     ? TForm1Texts::tr("Stopped updating the game lists: 1 new game")
+                     : TForm1Texts::tr("Stopped updating the game lists: %1 new games").arg(FListsGained));
 }
 
 void TListUpdate::Finish()

@@ -25,11 +25,16 @@ public:
 
     // Starts an update, or says one is running.
     void Start();
+    bool Running() const { return FListsFolder != nullptr; }
+    // Ends the update at once: the list on its way is left as it was, those
+    // merged before it keep what they gained.
+    void Stop();
 
 private:
     void FetchNextList();
     void ListFetched(bool ok);
     void Finish();
+    void Stopped();
 
     THTTPGet* FFetcher;
     TStatusLine* FStatus;
@@ -40,4 +45,5 @@ private:
     int FListIndex = 0;
     QStringList FListOutcomes;
     int FListsGained = 0;
+    bool FStopAsked = false;
 };

@@ -6,18 +6,13 @@
 #include "server/ServerAddress.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <cstdio>
-
-std::unique_ptr<QSettings> UserSettings()
-{
-    // Asked anew each time, so the place follows XDG_CONFIG_HOME as it is now.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return std::make_unique<QSettings>(folder + QStringLiteral("/vantrel/vantrel.conf"), QSettings::IniFormat);
-}
+#include <utility>
 
 namespace {
 
@@ -25,6 +20,45 @@ namespace {
 struct TSettingsTexts {
     Q_DECLARE_TR_FUNCTIONS(TSettingsTexts)
 };
+
+// The settings of years take a few kilobytes.
+constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
+
+QString SettingsFile()
+{
+    // Asked anew each time, so the place follows XDG_CONFIG_HOME as it is now.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder + QStringLiteral("/vantrel/vantrel.conf");
+}
+
+} // namespace
+
+std::optional<QString> RefusedSettingsFile()
+{
+    const QFileInfo file(SettingsFile());
+    if (!file.isFile() || file.size() <= kMaxSettingsBytes)
+        return std::nullopt;
+    return TSettingsTexts::tr("The settings file %1 is not used: at %2 MB it holds far more than settings take. "
+                              "Vantrel uses its defaults and leaves the file as it is.")
+        .arg(file.filePath())
+        .arg(file.size() / (1000 * 1000));
+}
+
+std::unique_ptr<QSettings> UserSettings()
+{
+    const QString file = SettingsFile();
+    if (const std::optional<QString> refused = RefusedSettingsFile()) {
+        static bool said = false;
+        if (!std::exchange(said, true))
+            std::fprintf(stderr, "vantrel: %s\n", qPrintable(*refused));
+        // Settings below the file itself, where nothing can be: they read as
+        // none, and a write fails without touching anything.
+        return std::make_unique<QSettings>(file + QStringLiteral("/unused.conf"), QSettings::IniFormat);
+    }
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+namespace {
 
 const QString kServerAddress = QStringLiteral("Server/Address");
 const QString kCollectionAddress = QStringLiteral("Collection/Address");

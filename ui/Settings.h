@@ -12,8 +12,15 @@
 
 // The user's settings: $XDG_CONFIG_HOME/vantrel/vantrel.conf (by default
 // ~/.config/vantrel/vantrel.conf). A missing or unreadable file reads as
-// empty, so every setting then has its default; nothing here ever fails.
+// empty, so every setting then has its default; nothing here ever fails. A
+// file far larger than settings ever take is neither read nor written (see
+// RefusedSettingsFile).
 std::unique_ptr<QSettings> UserSettings();
+// Why the settings file is not used, for the user to read: a file of
+// megabytes would take seconds to read at every start, and whatever it
+// holds is the user's, so it is left as it is and the defaults are used. The
+// first UserSettings of a run that meets it says so on stderr too.
+std::optional<QString> RefusedSettingsFile();
 
 // The cheat server: the one given for this run (vantrel --server) if any,
 // else the one saved in the settings, else the built-in one. A saved

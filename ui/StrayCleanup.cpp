@@ -20,10 +20,11 @@ void RemoveStrayFilesWhenIdle(QObject* context)
 {
     // Finding strays means reading every name of a library that may hold
     // hundreds of thousands of cheats: done once the window is up, beside
-    // it and only when the processors have nothing else to do. Only what is
-    // older than this start goes, with a second to spare for the file
-    // system's coarse clock, so that nothing the window starts writing
-    // meanwhile is ever taken; a writer also holds its file locked.
+    // it and only when the processors have nothing else to do. What a
+    // writer that is gone left goes, and else only what is older than this
+    // start, with a second to spare for the file system's coarse clock, so
+    // that nothing the window starts writing meanwhile is ever taken; a
+    // writer also holds its file locked.
     const qint64 changedBefore = QDateTime::currentSecsSinceEpoch() - 1;
     QTimer::singleShot(kStrayCleanupDelayMs, context, [changedBefore] {
         QThreadPool::globalInstance()->start([changedBefore] {

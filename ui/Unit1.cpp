@@ -105,6 +105,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(stop, &QShortcut::activated, this, Guarded([this] {
                 if (HTTPGetFile->Busy())
                     FDownload->Stop();
+                else if (FListUpdate->Running())
+                    FListUpdate->Stop();
                 else if (ui->Edit1->hasFocus())
                     FFinder->Clear();
             }));
@@ -212,6 +214,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormCreate()
 {
+    if (const std::optional<QString> refused = RefusedSettingsFile())
+        FStatusLine->Say(*refused);
     UseServerSetting();
     RemoveStrayFilesWhenIdle(this);
     PrepareLibrary();

@@ -15,6 +15,7 @@
 #include "ui/Translations.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -84,6 +85,9 @@ void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 // Exception when the source as a whole is refused.
 int ImportShowingProgress(const QString& source)
 {
+    // What an import killed a moment ago left goes first; a file another
+    // Vantrel is writing now stays (see RemoveStrayFiles).
+    RemoveStrayFiles(QDateTime::currentSecsSinceEpoch() - 1);
     int shownAt = 0;
     const TImportSummary summary = ImportCheats(source, [&shownAt](int done, int total) {
         // About every 5 %, and at the end.

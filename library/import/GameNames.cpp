@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <tuple>
 
 const TPlatform* PlatformOfSystemFolder(const QString& folderName)
@@ -135,26 +136,65 @@ bool IsApostrophe(QChar c)
 
 } // namespace
 
+namespace {
+
+// What a character below U+0250 (ASCII and the Latin letters with accents)
+// adds to a match key: an import into a list of a million names keys every
+// one of them, and looking each character up in Qt's tables for that takes
+// most of the import's time.
+struct TKeyPart {
+    char16_t Units[3] = {};
+    int Count = 0;
+};
+constexpr char16_t kLatinEnd = 0x250;
+
+const std::array<TKeyPart, kLatinEnd>& LatinKeyParts()
+{
+    static const std::array<TKeyPart, kLatinEnd> table = [] {
+        std::array<TKeyPart, kLatinEnd> parts{};
+        for (char16_t u = 0; u < kLatinEnd; ++u) {
+            const QChar c(u);
+            if (!c.isLetterOrNumber())
+                continue;
+            TKeyPart& part = parts[u];
+            // Accents of Latin letters only: in other scripts a mark can
+            // make another letter (the kana "ga" is "ka" with one).
+            if (u < 0x80 || c.decompositionTag() != QChar::Canonical) {
+                part.Units[part.Count++] = c.toCaseFolded().unicode();
+                continue;
+            }
+            for (const QChar piece : c.decomposition()) {
+                if (piece.category() != QChar::Mark_NonSpacing && part.Count < 3)
+                    part.Units[part.Count++] = piece.toCaseFolded().unicode();
+            }
+        }
+        return parts;
+    }();
+    return table;
+}
+
+} // namespace
+
 QString GameMatchKey(const QString& title)
 {
     // Nothing between the letters counts: "Doom 64" is "Doom64", "Majoras"
     // "Majora's", "Pac-Man" "Pac Man".
-    QString key;
-    key.reserve(title.size());
+    const std::array<TKeyPart, kLatinEnd>& latin = LatinKeyParts();
+    // At most three units for each of the title's.
+    QString key(title.size() * 3, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    qsizetype length = 0;
     for (const QChar c : title) {
-        if (!c.isLetterOrNumber())
-            continue;
-        // Accents of Latin letters only: in other scripts a mark can make
-        // another letter (the kana "ga" is "ka" with one).
-        if (c.unicode() < 0x80 || c.unicode() >= 0x250 || c.decompositionTag() != QChar::Canonical) {
-            key.append(c.toCaseFolded());
-            continue;
-        }
-        for (const QChar part : c.decomposition()) {
-            if (part.category() != QChar::Mark_NonSpacing)
-                key.append(part.toCaseFolded());
+        const char16_t u = c.unicode();
+        if (u < kLatinEnd) {
+            const TKeyPart& part = latin[u];
+            for (int k = 0; k < part.Count; ++k)
+                out[length++] = part.Units[k];
+        } else if (c.isLetterOrNumber()) {
+            out[length++] = c.toCaseFolded().unicode();
         }
     }
+    key.truncate(length);
     return key;
 }
 

@@ -3,14 +3,19 @@
 
 #include "import/VariantOrder.h"
 #include "runtime/Ansi.h"
+#include "runtime/AtomicFile.h"
 #include "runtime/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +29,22 @@ const QByteArray kGap = "\r\n\r\n";
 } // namespace
 
 TGatheredBlocks::TGatheredBlocks(const QString& folder) : FFolder(folder) { }
+
+void TGatheredBlocks::RemoveStray(const QString& folder)
+{
+    static const QRegularExpression name(QStringLiteral("^\\.vantrel-import-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+    const QStringList entries
+        = QDir(folder).entryList({QStringLiteral(".vantrel-import-*")}, QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = name.match(entry);
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + entry);
+        struct stat st;
+        // No writer holds these locked: only a gone process's is taken.
+        if (match.hasMatch() && ProcessGone(match.captured(1).toLongLong()) && ::lstat(path.constData(), &st) == 0
+            && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
+}
 
 TGatheredBlocks::~TGatheredBlocks() = default;
 
@@ -51,7 +72,8 @@ void TGatheredBlocks::Store(const QString& path)
         // Beside the cheats, on the disk that takes them anyway; where the
         // library's folder takes no file, the system's temporary folder.
         for (const QString& folder : {FFolder, QDir::tempPath()}) {
-            FFile = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.vantrel-import-XXXXXX"));
+            FFile = std::make_unique<QTemporaryFile>(
+                QStringLiteral("%1/.vantrel-import-%2-XXXXXX").arg(folder).arg(QCoreApplication::applicationPid()));
             if (FFile->open())
                 break;
         }

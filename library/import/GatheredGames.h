@@ -32,6 +32,11 @@ class TGatheredGame {
 // before all its variants are known.
 class TGatheredBlocks {
 public:
+    // Removes from `folder` the files of blocks that imports killed on the
+    // way left, where the system keeps files only with a name: those of
+    // this user's whose import's process is gone.
+    static void RemoveStray(const QString& folder);
+
     explicit TGatheredBlocks(const QString& folder);
     ~TGatheredBlocks();
     TGatheredBlocks(const TGatheredBlocks&) = delete;

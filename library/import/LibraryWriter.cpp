@@ -6,12 +6,11 @@
 #include "import/GameFileFate.h"
 #include "import/GameNames.h"
 #include "import/GatheredGames.h"
+#include "import/ImportLists.h"
 #include "import/SpellingsMet.h"
-#include "lists/AppendNames.h"
 
 #include "library/Cheats.h"
 #include "library/Library.h"
-#include "lists/ListFile.h"
 #include "lists/ListLock.h"
 #include "runtime/Ansi.h"
 #include "runtime/AtomicFile.h"
@@ -40,21 +39,6 @@ public:
         : FSummary(summary), FOrigin(origin), FRecord(TCollectionRecord::Read()),
           FBlocks(NativePath(QStringLiteral("Cheats")))
     {
-        for (const TPlatform& platform : Platforms()) {
-            TListState& list = FLists[&platform];
-            // A list that cannot be read takes no new entries; its games'
-            // cheats are still written.
-            QByteArray bytes;
-            try {
-                bytes = ReadFileBytes(platform.ListFile);
-                list.Readable = true;
-            } catch (const Exception& e) {
-                list.Unreadable = e.Message();
-                continue;
-            }
-            for (const QString& entry : SplitTextLines(bytes))
-                list.Listed.insert(GameMatchKey(entry), entry);
-        }
     }
 
     void Add(TPrepared prepared)
@@ -68,7 +52,7 @@ public:
         if (prepared.UnstorableCheats > 0)
             FSummary.Skip(ImportSkip::Unstorable, prepared.Path, prepared.UnstorableCheats, prepared.Unstorable);
         const TImportedGame& game = *prepared.Game;
-        TListState& list = FLists[game.Platform];
+        TFolder& folder = FFolders[game.Platform];
         const QString key = GameMatchKey(game.Title);
         if (key.isEmpty()) {
             FSummary.Skip(ImportSkip::NotACheatFile, prepared.Path);
@@ -86,14 +70,14 @@ public:
             FGames.back().Key = key;
         }
         TGame& gathered = FGames[at];
-        const QString listed = list.Listed.value(key);
+        const QString listed = Listed(gathered);
         if (gathered.Spellings.Meet(listed, game.Title, prepared.Path, prepared.CheatCount)) {
             // The folder is listed, and the game's file looked at, as soon
             // as the game has a name: a file that another Vantrel makes
             // after this is kept, not replaced.
             gathered.Name = gathered.Spellings.Name(listed);
-            OpenFolder(list, *game.Platform);
-            Sight(gathered, list);
+            OpenFolder(folder, *game.Platform);
+            Sight(gathered, folder);
         }
         // A listed game's name, and so what becomes of its file, is known
         // from its first sight; an unlisted one's may follow a better
@@ -117,7 +101,6 @@ public:
         for (size_t k = 0; k < FGames.size(); ++k) {
             const TGame& game = FGames[k];
             const TOutcome& outcome = outcomes[k];
-            TListState& list = FLists[game.Platform];
             if (game.Fate == TFate::Unnamed)
                 continue;
             if (outcome.Fault) {
@@ -135,7 +118,7 @@ public:
             if (outcome.Written) {
                 FUnsynced = true;
                 const QString fileName = game.Name + QLatin1String(".vnt");
-                list.Files.insert(fileName.toCaseFolded());
+                FFolders[game.Platform].Files.insert(fileName.toCaseFolded());
                 FRecord.SetFile(*game.Platform, fileName, outcome.Digest, FOrigin);
                 ++FSummary.GamesWritten;
                 FSummary.CheatsImported += game.CheatCount;
@@ -148,7 +131,7 @@ public:
                 else if (outcome.Fate == TFate::Replace || outcome.Fate == TFate::KeptChanged)
                     ++FSummary.KeptChanged; // by another window since the import looked, for a Replace
             }
-            ListLater(list, game.Key, game.Name);
+            FLists.ListLater(*game.Platform, game.Key, game.Name);
         }
         if (fault)
             std::rethrow_exception(fault);
@@ -183,57 +166,14 @@ public:
             SyncFileSystem(NativePath(QStringLiteral("Cheats")));
             FUnsynced = false;
         }
-        for (const TPlatform& platform : Platforms()) {
-            TListState& list = FLists[&platform];
-            if (list.New.isEmpty())
-                continue;
-            if (!list.Readable) {
-                // Said, not left to a count of none: a list gone, made a
-                // folder or a link to nothing is the user's to mend.
-                SkipUnlisted(ImportSkip::NotListed(platform.ListFile, list.Unreadable, list.New.size()), list.New);
-                list.New.clear();
-                continue;
-            }
-            // Another Vantrel may have added to the list since the import
-            // began: the append reads it again under the lock and keeps that.
-            TListAppend append;
-            append.Names = list.New;
-            // An entry that cannot be a file name is no game's entry.
-            append.Key = [](const QString& entry) {
-                return IsSafeGameName(entry) ? GameMatchKey(entry) : QLatin1Char('/') + entry;
-            };
-            TListAppended appended;
-            try {
-                appended = AppendMissingNames(platform.ListFile, append);
-            } catch (const Exception& e) {
-                // As below: the cheats are there, and importing again lists
-                // them once the list can be written.
-                FSummary.Failed.append(e.Message());
-                list.New.clear();
-                continue;
-            }
-            list.New.clear();
-            if (appended.Missing.isEmpty())
-                continue;
-            if (appended.Refused) {
-                // The cheats are there; once the list is mended, importing
-                // again lists them.
-                SkipUnlisted(ImportSkip::NotListed(platform.ListFile, *appended.Refused, appended.Missing.size()),
-                             appended.Missing);
-                continue;
-            }
-            FSummary.GamesAdded += int(appended.Missing.size());
-        }
+        FLists.Write(FSummary);
     }
 
 private:
-    struct TListState {
-        bool Readable = false;
-        QString Unreadable;             // why not, when not
-        QString Folder;                 // the machine type's folder on disk, once looked up
-        QSet<QString> Files;            // its file names, case-folded
-        QHash<QString, QString> Listed; // match key -> spelling in the list
-        QStringList New;
+    // A machine type's folder on disk, once looked up.
+    struct TFolder {
+        QString Path;
+        QSet<QString> Files; // its file names, case-folded
     };
 
     // A game's file, as the import last looked at it by the game's name.
@@ -253,8 +193,7 @@ private:
     void NameGames()
     {
         for (TGame& game : FGames) {
-            const TListState& list = FLists[game.Platform];
-            const QString name = game.Spellings.Name(list.Listed.value(game.Key));
+            const QString name = game.Spellings.Name(Listed(game));
             if (name.isEmpty()) {
                 for (const TSpellingsMet::TRefused& refused : game.Spellings.Refused())
                     FSummary.Skip(refused.Reason, refused.Path, refused.CheatCount, refused.Characters);
@@ -264,22 +203,18 @@ private:
             if (name == game.Name)
                 continue;
             game.Name = name;
-            Sight(game, list);
+            Sight(game, FFolders[game.Platform]);
         }
     }
 
     // What becomes of the game's file, by its name as it is now.
-    void Sight(TGame& game, const TListState& list) const
+    void Sight(TGame& game, const TFolder& folder) const
     {
-        static_cast<TGameFileFate&>(game) = SeeGameFile(*game.Platform, game.Name, list.Folder, list.Files, FRecord);
+        static_cast<TGameFileFate&>(game) = SeeGameFile(*game.Platform, game.Name, folder.Path, folder.Files, FRecord);
     }
 
-    // Games the list could not take, by name.
-    void SkipUnlisted(const QString& reason, const QStringList& names)
-    {
-        for (const QString& name : names)
-            FSummary.Skip(reason, name);
-    }
+    // The game's spelling in its list; empty where the list has none.
+    QString Listed(const TGame& game) { return FLists.Listed(*game.Platform, game.Key).value_or(QString()); }
 
     // What a worker made of a game's file.
     struct TOutcome {
@@ -364,32 +299,23 @@ private:
 
     // The folder is listed once: looking each name up anew without regard
     // to case would read the whole folder for every game.
-    static void OpenFolder(TListState& list, const TPlatform& platform)
+    static void OpenFolder(TFolder& folder, const TPlatform& platform)
     {
-        if (!list.Folder.isEmpty())
+        if (!folder.Path.isEmpty())
             return;
-        list.Folder = NativePath(platform.LibraryFolder);
+        folder.Path = NativePath(platform.LibraryFolder);
         // A library that lost a machine type's folder gets it back.
-        QDir().mkpath(list.Folder);
-        const QStringList names = QDir(list.Folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QDir().mkpath(folder.Path);
+        const QStringList names = QDir(folder.Path).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& existing : names)
-            list.Files.insert(existing.toCaseFolded());
-    }
-
-    void ListLater(TListState& list, const QString& key, const QString& name)
-    {
-        // A listed spelling that cannot be a file name leads nowhere: the
-        // game is listed again under the spelling its file has.
-        if (list.Listed.contains(key) && IsSafeGameName(list.Listed.value(key)))
-            return;
-        list.Listed.insert(key, name);
-        list.New.append(name);
+            folder.Files.insert(existing.toCaseFolded());
     }
 
     TImportSummary& FSummary;
     const QString FOrigin;
     TCollectionRecord FRecord;
-    QHash<const TPlatform*, TListState> FLists;
+    TImportLists FLists;
+    QHash<const TPlatform*, TFolder> FFolders;
     // This import's games, in the order they came, and where each is.
     std::deque<TGame> FGames;
     QHash<QString, qsizetype> FGameAt; // machine type/match key -> index

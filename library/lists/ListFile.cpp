@@ -135,6 +135,36 @@ QStringList SplitTextLines(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+// Whether every break of the bytes is CR LF and the last line is ended:
+// how Vantrel writes a list, and the list then stays as it is.
+bool EndedWithCrLfOnly(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n < 2 || !bytes.endsWith("\r\n") || bytes.front() == '\n')
+        return false;
+    // Without a branch, for the compiler to take many bytes at a time: a
+    // list of a million names is scanned for each append.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    unsigned char lone = 0;
+    for (qsizetype i = 1; i < n; ++i)
+        lone |= static_cast<unsigned char>(p[i] == '\n') ^ static_cast<unsigned char>(p[i - 1] == '\r');
+    return lone == 0;
+}
+
+} // namespace
+
+TAppendedText AppendedText(const QByteArray& bytes, const QString& line)
+{
+    const TUnits units(bytes);
+    if (units.Width == 1 && EndedWithCrLfOnly(QByteArrayView(bytes).sliced(units.Start))) {
+        const QByteArray encoded = units.Encoding == TTextEncoding::Utf8 ? line.toUtf8() : StringToAnsi(line);
+        return {bytes.size(), encoded + "\r\n"};
+    }
+    return {0, AppendTextLine(bytes, line)};
+}
+
 QByteArray AppendTextLine(const QByteArray& bytes, const QString& line)
 {
     const TUnits units(bytes);

@@ -28,6 +28,14 @@ QStringList SplitTextLines(const QByteArray& bytes);
 // a break gets the line and CR LF; any other gets CR LF and the line.
 // `line` must be storable in that encoding (see UnstorableCharacters).
 QByteArray AppendTextLine(const QByteArray& bytes, const QString& line);
+// The same as the first bytes kept and what follows them: a list whose
+// breaks are all CR LF and whose last line is ended is kept whole, so that
+// a list of a million names is not copied to add a line to it.
+struct TAppendedText {
+    qsizetype Kept; // of the list's bytes
+    QByteArray Tail;
+};
+TAppendedText AppendedText(const QByteArray& bytes, const QString& line);
 
 // Why a line added to this list would not be read back as one of its
 // entries, or nothing when it would: UTF-16 without a byte order mark (a

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -25,6 +26,10 @@ public:
     // The same as a view: into the text, or into `buffer` where the line is
     // decoded, so that a loop over many lines makes no string for each.
     QStringView Line(qsizetype i, TBuffer& buffer) const;
+    // Whether the lines are kept in the ANSI form, and a line's own bytes
+    // then, one a character.
+    bool Ansi() const { return FAnsi; }
+    QByteArrayView AnsiLine(qsizetype i) const { return QByteArrayView(FBytes).sliced(FStarts[i], FLengths[i]); }
     // Adds `line` after the last one. A line the code page cannot hold
     // turns the whole text into the decoded form first.
     void Append(QStringView line);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 struct archive;
@@ -24,3 +25,14 @@ public:
 private:
     archive* FArchive;
 };
+
+// An entry of a zip made byte by byte, its name as given: as zip tools
+// write names that libarchive would write otherwise (bytes of CP437 without
+// the flag that says UTF-8, say).
+struct TRawZipEntry {
+    QByteArray Name;
+    QByteArray Bytes;
+    bool Utf8Flag = false;
+};
+// A zip of stored entries, their names exactly as given.
+void WriteRawZip(const QString& file, const QList<TRawZipEntry>& entries);
