@@ -9,8 +9,10 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <semaphore>
 
@@ -806,23 +808,27 @@ void TestNet::stopAskedAfterTheLastByteIsHonoured()
     f.Get.KeepExisting = keepExisting;
     f.Server.Script = [](const QByteArray&) { return Ok(Bytes(3000)); };
     std::binary_semaphore asked(0);
-    int reached = 0;
+    std::atomic<int> reached = 0;
+    // Asked on the UI thread, as the Stop button asks it, while the worker
+    // waits at that moment. A timer of the UI thread's own looks for it, so
+    // that nothing crosses between the threads but the stop itself.
+    QTimer stopper;
+    stopper.setInterval(1);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (reached.load() != 1 || !stopper.isActive())
+            return;
+        stopper.stop();
+        f.Get.AbortFetch();
+        asked.release();
+    });
+    stopper.start();
     SetBeforeCommitHook([&] {
         ++reached;
-        // Asked on the UI thread, as the Stop button asks it, while the
-        // worker waits at that moment.
-        QMetaObject::invokeMethod(
-            &f.Get,
-            [&] {
-                f.Get.AbortFetch();
-                asked.release();
-            },
-            Qt::QueuedConnection);
         asked.try_acquire_for(std::chrono::seconds(10));
     });
     const auto unhook = qScopeGuard([] { SetBeforeCommitHook({}); });
     QVERIFY(f.Fetch("http://cheats.test/Doom.vnt"));
-    QCOMPARE(reached, 1);
+    QCOMPARE(reached.load(), 1);
     QCOMPARE(f.Outcome.ErrorCount, 1);
     QCOMPARE(f.Get.ErrorMessage(), QString("stopped"));
     QCOMPARE(f.Dir.Entries(), keepExisting ? QStringList{} : QStringList{kTarget});
