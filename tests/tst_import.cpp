@@ -1724,6 +1724,9 @@ void TestImport::killedImportLeavesEachGameWithAllItsVariants()
 
 void TestImport::killedImportsTemporariesGoAtTheNextImport()
 {
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
     TWorkDir dir;
     QList<QPair<QByteArray, QByteArray>> files;
     for (int g = 0; g < 300; ++g) {
@@ -1769,7 +1772,9 @@ void TestImport::killedImportsTemporariesGoAtTheNextImport()
         clock.start();
         // A cheat's, once the games are being written (the gathered variants'
         // are there by then).
-        while (temporaries(library).filter("/Cheats/N64/").isEmpty() && vantrel.state() == QProcess::Running
+        // waitForFinished(0) sees the child's end, which state() learns
+        // only from the event loop.
+        while (temporaries(library).filter("/Cheats/N64/").isEmpty() && !vantrel.waitForFinished(0)
                && clock.elapsed() < 30000)
             QThread::usleep(100);
         vantrel.kill();
@@ -1800,6 +1805,7 @@ void TestImport::killedImportsTemporariesGoAtTheNextImport()
     QStringList kept = temporaries(library);
     kept.sort();
     QCOMPARE(kept, (QStringList{writing[1], writing[0]}));
+#endif
 }
 
 void TestImport::collectionUpdateReplacesOnlyWhatItWrote_data()
