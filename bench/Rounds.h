@@ -46,16 +46,25 @@ inline TRun Measure(const std::function<int()>& child, const char* what = "a run
     return {seconds, usage.ru_maxrss};
 }
 
-// Keeps the calling process, and every process it starts, on the first
-// `count` cores (as `taskset -c 0,1` does for 2); 0 leaves it where it is.
+// Keeps the calling process, and every thread and process it starts from
+// now on, on the first `count` cores it may run on (as `taskset -c 0,1`
+// does for 2 on a machine it has whole); 0 leaves it where it is.
 inline void KeepToCores(int count)
 {
     if (count <= 0)
         return;
-    cpu_set_t cores;
+    cpu_set_t allowed, cores;
     CPU_ZERO(&cores);
-    for (int i = 0; i < count; ++i)
-        CPU_SET(i, &cores);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        std::perror("sched_getaffinity");
+        std::exit(1);
+    }
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &cores);
+            ++taken;
+        }
+    }
     if (sched_setaffinity(0, sizeof cores, &cores) != 0) {
         std::perror("sched_setaffinity");
         std::exit(1);

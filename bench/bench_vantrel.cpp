@@ -258,36 +258,13 @@ int SwitchLists(int argc, char** argv, const QString& dir, int rounds)
     return 0;
 }
 
-// Keeps this process, and every thread it starts from now on, to the first
-// `cores` processors it may run on.
-void UseCores(int cores)
-{
-    cpu_set_t allowed, used;
-    CPU_ZERO(&used);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
-        std::perror("sched_getaffinity");
-        std::exit(1);
-    }
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) {
-            CPU_SET(cpu, &used);
-            ++taken;
-        }
-    }
-    if (sched_setaffinity(0, sizeof used, &used) != 0) {
-        std::perror("sched_setaffinity");
-        std::exit(1);
-    }
-}
-
 // Mode "typing DIR [CORES]": names typed into the name field one letter
 // after another and deleted again, as a person does, each keystroke timed
 // from the key to the list drawn; prints the median, the worst, how many
 // keys and the peak memory in KiB. With CORES, on that many processors only.
 int TypeNames(int argc, char** argv, const QString& dir, int cores)
 {
-    if (cores > 0)
-        UseCores(cores); // before the first thread
+    KeepToCores(cores); // before the first thread
     QApplication app(argc, argv);
     TProgramAt p(dir);
     QLineEdit* field = p.Form().Edit1();
