@@ -261,6 +261,8 @@ private slots:
     void killedImportsTemporariesGoAtTheNextImport();
     void collectionUpdateReplacesOnlyWhatItWrote_data();
     void collectionUpdateReplacesOnlyWhatItWrote();
+    void sameArchiveAgainIsKnownWithoutUnpacking_data();
+    void sameArchiveAgainIsKnownWithoutUnpacking();
     void recordKeepsWhatEachImportWroteAndIsReplacedWhole();
     void listsAndReplacedCheatsAreNewFilesNeverRewritten();
     void cheatWrittenByAnotherWindowDuringTheImportIsKept_data();
@@ -1890,6 +1892,113 @@ void TestImport::collectionUpdateReplacesOnlyWhatItWrote()
         QCOMPARE(after, before);
         QCOMPARE(Identities(dir), identities);
     }
+}
+
+void TestImport::sameArchiveAgainIsKnownWithoutUnpacking_data()
+{
+    QTest::addColumn<QString>("between"); // what happens between two imports of one archive
+    QTest::addColumn<bool>("unpacked");   // whether the second reads the archive's entries
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("a collection file removed") << "remove Beta" << true;
+    QTest::newRow("a collection file edited in place, its size kept") << "edit Alpha" << true;
+    QTest::newRow("a game taken out of its list") << "unlist Gamma" << true;
+    QTest::newRow("a game added with Add Cheat") << "add Zeta" << true;
+    QTest::newRow("a cheat of the user's own beside them") << "own file" << true;
+    QTest::newRow("another collection imported") << "import another" << true;
+    QTest::newRow("a new archive under the same name") << "new archive" << true;
+    QTest::newRow("one code changed, the archive's size kept") << "one code" << true;
+    QTest::newRow("the record lost") << "forget the record" << true;
+}
+
+// An import that ends at once because nothing changed must leave the
+// library, and say, exactly what an import reading every entry would.
+void TestImport::sameArchiveAgainIsKnownWithoutUnpacking()
+{
+    QFETCH(QString, between);
+    QFETCH(bool, unpacked);
+    struct TResult {
+        TImportSummary Summary;
+        QMap<QString, QByteArray> Files;
+    };
+    const auto importTwice = [&between](bool readEveryEntry) {
+        TWorkDir dir;
+        MakeLibrary(dir);
+        dir.MakeDir("source");
+        // With a file of a system without a list, which only an import
+        // that reads the entries counts.
+        const auto collection = [](int edition) {
+            QList<QPair<QByteArray, QByteArray>> files = Edition(edition);
+            files.append({"Nintendo - Super Nintendo Entertainment System/Chrono Trigger (USA).cht",
+                          Cht({{"Money", "7E2C53 FF"}})});
+            return files;
+        };
+        const QString zip = dir.Path() + "/source/cheats.zip";
+        // Stored: one code changed for another leaves the archive's size.
+        const auto writeZip = [&zip](const QList<QPair<QByteArray, QByteArray>>& files) {
+            TZipWriter writer(zip, true);
+            for (const auto& [path, bytes] : files)
+                writer.Add(path, bytes);
+        };
+        writeZip(collection(1));
+        [&] { QCOMPARE(ImportCheats(zip).GamesWritten, 3); }();
+        if (between == "remove Beta")
+            QFile::remove(dir.Path() + "/Cheats/N64/Beta.vnt");
+        if (between == "edit Alpha") {
+            QFile alpha(dir.Path() + "/Cheats/N64/Alpha.vnt");
+            [&] { QVERIFY(alpha.open(QIODevice::ReadWrite)); }();
+            const QByteArray bytes = alpha.readAll();
+            alpha.seek(bytes.indexOf("Lives"));
+            alpha.write("LIVES");
+        }
+        if (between == "unlist Gamma")
+            dir.Write("N64list.txt", QByteArray(dir.Read("N64list.txt")).replace("Gamma\r\n", ""));
+        if (between == "add Zeta")
+            AddCheat(Platforms()[1], "Zeta", "The user's Zeta\r\n");
+        if (between == "own file")
+            dir.Write("Cheats/N64/Mine.vnt", "Mine\r\n");
+        if (between == "import another") {
+            WriteZip(dir.Path() + "/source/another.zip", Edition(2));
+            ImportCheats(dir.Path() + "/source/another.zip");
+        }
+        if (between == "new archive")
+            writeZip(collection(2));
+        if (between == "one code") {
+            QList<QPair<QByteArray, QByteArray>> files = collection(1);
+            files[0].second.replace("80000001 0001", "80000001 0003");
+            const qint64 size = QFileInfo(zip).size();
+            writeZip(files);
+            [&] { QCOMPARE(QFileInfo(zip).size(), size); }();
+        }
+        if (between == "forget the record")
+            QFile::remove(dir.Path() + "/Cheats/.vantrel-collection");
+        const auto withoutStamp = [&dir] {
+            QByteArray record = dir.Read("Cheats/.vantrel-collection");
+            const qsizetype stamp = record.indexOf("\nunchanged=");
+            if (stamp >= 0)
+                record.remove(stamp + 1, record.indexOf('\n', stamp + 1) - stamp);
+            return record;
+        };
+        if (readEveryEntry && dir.Exists("Cheats/.vantrel-collection"))
+            dir.Write("Cheats/.vantrel-collection", withoutStamp());
+        TResult result{ImportCheats(zip), Snapshot(dir)};
+        result.Files["Cheats/.vantrel-collection"] = withoutStamp();
+        return result;
+    };
+    const TResult result = importTwice(false);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(result.Summary.Skipped.contains(ImportSkip::UnknownSystem), unpacked);
+    const TResult whole = importTwice(true);
+    QVERIFY(whole.Summary.Skipped.contains(ImportSkip::UnknownSystem));
+    QCOMPARE(result.Files, whole.Files);
+    for (const auto& [figure, expected] : {std::pair{result.Summary.GamesWritten, whole.Summary.GamesWritten},
+                                           {result.Summary.Replaced, whole.Summary.Replaced},
+                                           {result.Summary.GamesAdded, whole.Summary.GamesAdded},
+                                           {result.Summary.AlreadyInLibrary, whole.Summary.AlreadyInLibrary},
+                                           {result.Summary.Current, whole.Summary.Current},
+                                           {result.Summary.KeptChanged, whole.Summary.KeptChanged}})
+        QCOMPARE(figure, expected);
+    QVERIFY(result.Summary.Failed.isEmpty());
 }
 
 void TestImport::recordKeepsWhatEachImportWroteAndIsReplacedWhole()

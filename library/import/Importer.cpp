@@ -5,6 +5,9 @@
 #include "import/LibraryWriter.h"
 #include "import/Prepare.h"
 #include "import/Source.h"
+#include "import/UnchangedImport.h"
+
+#include "runtime/Exceptions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,12 +44,36 @@ struct TInFlight {
     qsizetype Size = 0;
 };
 
+// The values of a whole import into the record, where the import itself
+// wrote nothing.
+void KeepValues(const QMap<QString, QString>& values, TImportSummary& summary)
+{
+    if (values.isEmpty())
+        return;
+    TCollectionRecord record = TCollectionRecord::Read();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        record.SetValue(it.key(), it.value());
+    try {
+        record.Save();
+    } catch (const Exception& e) {
+        summary.Failed.append(e.Message());
+    }
+}
+
 } // namespace
 
 TImportSummary ImportCheats(const QString& source, const TImportProgress& progress, const TImportOptions& options)
 {
     const std::unique_ptr<TSource> entries = OpenSource(source);
     TImportSummary summary;
+    const QByteArray archive = QFileInfo(source).isFile() ? ArchiveIdentity(source) : QByteArray();
+    if (const std::optional<int> games = GamesIfUnchanged(archive)) {
+        summary.AlreadyInLibrary = summary.Current = *games;
+        KeepValues(options.Values, summary);
+        if (progress)
+            progress(entries->Count(), entries->Count());
+        return summary;
+    }
     TImporter importer(summary,
                        options.Origin.isEmpty() ? QFileInfo(QDir::cleanPath(source)).fileName() : options.Origin);
     TEntry entry;
@@ -114,11 +141,17 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
         throw;
     }
     // Only a collection imported whole is the one these values describe.
-    importer.Finish(summary.Stopped || !summary.Failed.isEmpty() ? QMap<QString, QString>() : options.Values);
+    const bool whole = !summary.Stopped && summary.Failed.isEmpty();
+    importer.Finish(whole ? options.Values : QMap<QString, QString>());
+    // A record that could not be written leaves the next import a whole one.
+    if (whole && summary.Failed.isEmpty())
+        StampUnchanged(archive, summary.GamesWritten + summary.AlreadyInLibrary);
     return summary;
 }
 
 QMap<QString, QString> CollectionValues()
 {
-    return TCollectionRecord::Read().Values();
+    QMap<QString, QString> values = TCollectionRecord::Read().Values();
+    values.remove(UnchangedStampKey());
+    return values;
 }

@@ -42,6 +42,9 @@ struct TImportOptions {
 // already gets the collection's version only where an import wrote that
 // file and nobody has changed it since (see CollectionRecord.h); any other
 // file is the user's and is kept byte for byte. Nothing is ever removed.
+// The zip archive imported last, again into a library that nobody has
+// changed since, is known without unpacking it (see UnchangedImport.h): the
+// summary then counts every game as current and names no skipped file.
 TImportSummary ImportCheats(const QString& source, const TImportProgress& progress = {},
                             const TImportOptions& options = {});
 
