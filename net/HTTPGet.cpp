@@ -94,6 +94,9 @@ bool THTTPGet::WaitForWorkers(int msecs)
     while (LiveWorkers() > 0 && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A worker that ended in those events ends the wait now, not after a sleep.
+        if (LiveWorkers() == 0)
+            break;
         QThread::msleep(1);
     }
     return LiveWorkers() == 0;

@@ -47,6 +47,7 @@ QStringList InstalledFiles()
 {
     QStringList files{"games/vantrel",
                       "libexec/vantrel/vantrel",
+                      "libexec/vantrel/vantrel-window.so",
                       "share/doc/vantrel/changelog.gz",
                       "share/doc/vantrel/copyright",
                       "share/applications/" + kAppId + ".desktop",
@@ -464,18 +465,30 @@ void TestPackaging::debPackageNamesItsDependenciesAndHoldsEveryFile()
 
 void TestPackaging::programLinksNoLibraryItLoadsLate_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("library");
-    QTest::newRow("libcurl") << "libcurl.so";
-    QTest::newRow("libcups") << "libcups.so";
-    QTest::newRow("libarchive") << "libarchive.so";
+    for (const QString file : {"vantrel", "vantrel-window.so"}) {
+        QTest::addRow("%s, libcurl", qPrintable(file)) << file << "libcurl.so";
+        QTest::addRow("%s, libcups", qPrintable(file)) << file << "libcups.so";
+        QTest::addRow("%s, libarchive", qPrintable(file)) << file << "libarchive.so";
+    }
+    // A command without a window never loads the window's libraries.
+    QTest::newRow("vantrel, Qt's widgets") << "vantrel"
+                                           << "libQt6Widgets.so";
+    QTest::newRow("vantrel, Qt's drawing") << "vantrel"
+                                           << "libQt6Gui.so";
+    QTest::newRow("vantrel, Qt's printing") << "vantrel"
+                                            << "libQt6PrintSupport.so";
 }
 
 // Each of these brings a chain of libraries of its own that would be
-// loaded before the window could be drawn.
+// loaded before the window could be drawn, or the result of a command
+// without one printed.
 void TestPackaging::programLinksNoLibraryItLoadsLate()
 {
+    QFETCH(QString, file);
     QFETCH(QString, library);
-    const TRun dynamic = Run("readelf", {"--dynamic", kBuild + "/ui/vantrel"});
+    const TRun dynamic = Run("readelf", {"--dynamic", kBuild + "/ui/" + file});
     QVERIFY2(dynamic.ExitCode == 0, dynamic.Err.constData());
     QVERIFY(dynamic.Out.contains("(NEEDED)"));
     QVERIFY2(!dynamic.Out.contains(library.toUtf8()), dynamic.Out.constData());

@@ -4,23 +4,27 @@
 #include "library/Library.h"
 #include "library/UserLibrary.h"
 #include "net/HTTPGet.h"
+#include "net/Internet.h"
 #include "runtime/Exceptions.h"
+#include "runtime/LateLibrary.h"
 #include "server/ServerExport.h"
-#include "ui/Appearance.h"
-#include "ui/CollectionDownload.h"
-#include "ui/CollectionImport.h"
+#include "ui/CollectionFetch.h"
 #include "ui/CommandLine.h"
-#include "ui/Forms.h"
+#include "ui/ProgramStart.h"
 #include "ui/Settings.h"
 #include "ui/Translations.h"
+#include "ui/WindowMain.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <cstdio>
+
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -29,56 +33,6 @@ namespace {
 struct TStartTexts {
     Q_DECLARE_TR_FUNCTIONS(TStartTexts)
 };
-
-// Prints "vantrel: " and `message` on stderr, in the user's language.
-void Complain(const QString& message)
-{
-    std::fprintf(stderr, "vantrel: %s\n", qPrintable(message));
-}
-
-// The supplied lists are installed at a fixed place relative to the
-// program, so an installation can be moved as a whole.
-QString SuppliedListsFolder()
-{
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QDir::cleanPath(QFileInfo(program).path() + QStringLiteral("/" VANTREL_SUPPLIED_LISTS));
-}
-
-bool EnterUserLibrary()
-{
-    const QString folder = UserLibraryFolder();
-    if (folder.isEmpty()) {
-        Complain(TStartTexts::tr("cannot find the user's library folder (neither XDG_DATA_HOME nor HOME is set)"));
-        return false;
-    }
-    try {
-        PrepareUserLibrary(folder, SuppliedListsFolder());
-    } catch (const Exception& e) {
-        Complain(e.Message());
-        return false;
-    }
-    if (!QDir::setCurrent(folder)) {
-        Complain(TStartTexts::tr("cannot work in folder %1").arg(folder));
-        return false;
-    }
-    return true;
-}
-
-// A display that cannot be reached ends Qt's start with a few warnings, a
-// fatal message and an abort; say it in one line and end as a failed start
-// instead. Warnings of a start that succeeds are shown once it has.
-QStringList gStartWarnings;
-void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtFatalMsg) {
-        gStartWarnings.append(message);
-        return;
-    }
-    const QString reason = gStartWarnings.isEmpty() ? message : gStartWarnings.first();
-    Complain(TStartTexts::tr("cannot open a window (%1)").arg(reason.section(QLatin1Char('\n'), 0, 0)));
-    std::fflush(stderr);
-    ::_exit(1);
-}
 
 // An import with its progress and its summary on stderr: 0 when the library
 // has the collection's cheats now, 1 when it could not get them all. Throws
@@ -195,20 +149,31 @@ int InLibrary(const TCommandLine& line, const QString& path, int (*work)(const Q
     return EnterUserLibrary() ? work(absolute) : 1;
 }
 
-// The program's texts and Qt's own in the user's language, where there is a
-// translation for it. The program's come from the package's data folder, or
-// from the build beside the program when it runs where it was built.
-std::unique_ptr<TTranslations> InstallTranslations()
+// The window is in a module of its own, so that a command without one does
+// not load Qt's widgets and the chain of libraries they bring (some 9 ms).
+int RunWindow(int argc, char** argv)
 {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return std::make_unique<TTranslations>(QLocale(),
-                                           QStringList{SuppliedListsFolder() + QStringLiteral("/translations"),
-                                                       QFileInfo(program).path() + QStringLiteral("/../translations")});
+    const QByteArray module = QFile::encodeName(QFileInfo(program).path() + QStringLiteral("/vantrel-window.so"));
+    void* window = ::dlopen(module.constData(), RTLD_LAZY | RTLD_LOCAL);
+    const auto run = window ? reinterpret_cast<int (*)(int, char**)>(::dlsym(window, VANTREL_WINDOW_ENTRY)) : nullptr;
+    if (!run) {
+        const char* reason = ::dlerror();
+        Complain(TStartTexts::tr("cannot open a window (%1)").arg(QString::fromLocal8Bit(reason ? reason : "")));
+        return 1;
+    }
+    return run(argc, argv);
 }
 
 // What the command line asks for that needs no window.
-int WithoutWindow(int argc, char** argv)
+int WithoutWindow(int argc, char** argv, TCommandLine::TAction action)
 {
+    // libcurl and what it brings take longer to load than the program's
+    // own start, and a collection that has not changed takes no longer
+    // than that to ask for: both at once.
+    TBackgroundLoads loads;
+    if (action == TCommandLine::UpdateCollection)
+        loads.Start({LoadInternetLibrary});
     QCoreApplication core(argc, argv);
     const std::unique_ptr<TTranslations> translations = InstallTranslations();
     // Again, now that its messages can be translated.
@@ -253,36 +218,6 @@ int main(int argc, char** argv)
         qputenv("TZ", ":/etc/localtime");
     const TCommandLine line = ParseCommandLine(argc, argv);
     if (line.Action != TCommandLine::Run || !DisplayAvailable(line))
-        return WithoutWindow(argc, argv);
-    if (!line.Server.isEmpty())
-        UseServerForThisRun(line.Server);
-    if (!line.FileToImport.isEmpty())
-        TCollectionImport::ImportAtStart(line.FileToImport);
-
-    int result = 0;
-    {
-        const QtMessageHandler usual = qInstallMessageHandler(StartMessages);
-        QApplication app(argc, argv);
-        qInstallMessageHandler(usual);
-        const std::unique_ptr<TTranslations> translations = InstallTranslations();
-        // A library that cannot be entered ends the start in one line.
-        if (line.UserLibrary && !EnterUserLibrary())
-            return 1;
-        for (const QString& warning : std::as_const(gStartWarnings))
-            std::fprintf(stderr, "%s\n", qPrintable(warning));
-        QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
-        // Lets the desktop match the window to its menu entry and icon.
-        QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
-        TCollectionImport::OfferDownloadAtStart(line.UserLibrary);
-        {
-            TForms forms = CreateForms();
-            UseProgramIconOnceDrawn(forms.Form1.get());
-            forms.Form1->show();
-            result = QApplication::exec();
-        }
-        // Closing the window stopped a running download; let its worker end
-        // before the program does.
-        THTTPGet::WaitForWorkers(3000);
-    }
-    return result;
+        return WithoutWindow(argc, argv, line.Action);
+    return RunWindow(argc, argv);
 }
