@@ -1604,6 +1604,17 @@ void TestImport::commandLineImportsAndSaysHowItWent()
              qPrintable(errors));
     QCOMPARE(run({"--import"}, errors), 2);
     QVERIFY2(errors.startsWith("vantrel: option --import needs a folder or a zip archive"), qPrintable(errors));
+
+    // In a folder that holds no library yet: one is made for a source that
+    // can be read, and nothing at all for one that cannot.
+    dir.MakeDir("empty");
+    const TRun refused = Run(VANTREL_BINARY, {"--import", dir.Path() + "/bad.zip"}, {}, dir.Path() + "/empty", 60000);
+    QCOMPARE(refused.ExitCode, 1);
+    QCOMPARE(QDir(dir.Path() + "/empty").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    const TRun made = Run(VANTREL_BINARY, {"--import", dir.Path() + "/source"}, {}, dir.Path() + "/empty", 60000);
+    QCOMPARE(made.ExitCode, 0);
+    QVERIFY(dir.Exists("empty/Cheats/PC/Blood.vnt"));
 }
 
 void TestImport::killedImportLeavesWholeFilesAndWholeLists()

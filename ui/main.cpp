@@ -37,20 +37,23 @@ struct TStartTexts {
 // An import with its progress and its summary on stderr: 0 when the library
 // has the collection's cheats now, 1 when it could not get them all. Throws
 // Exception when the source as a whole is refused.
-int ImportShowingProgress(const QString& source)
+int ImportShowingProgress(const QString& source, const TImportOptions& options = {})
 {
     // What an import killed a moment ago left goes first; a file another
     // Vantrel is writing now stays (see RemoveStrayFiles).
     RemoveStrayFiles(QDateTime::currentSecsSinceEpoch() - 1);
     int shownAt = 0;
-    const TImportSummary summary = ImportCheats(source, [&shownAt](int done, int total) {
-        // About every 5 %, and at the end.
-        if (done == total || done - shownAt >= qMax(100, total / 20)) {
-            shownAt = done;
-            Complain(TStartTexts::tr("%1 of %2 files").arg(done).arg(total));
-        }
-        return true;
-    });
+    const TImportSummary summary = ImportCheats(
+        source,
+        [&shownAt](int done, int total) {
+            // About every 5 %, and at the end.
+            if (done == total || done - shownAt >= qMax(100, total / 20)) {
+                shownAt = done;
+                Complain(TStartTexts::tr("%1 of %2 files").arg(done).arg(total));
+            }
+            return true;
+        },
+        options);
     std::fprintf(stderr, "%s\n", qPrintable(summary.Text()));
     // What was skipped, by name, for whoever wants to know which files.
     if (const QString details = summary.Details(); !details.isEmpty())
@@ -62,8 +65,10 @@ int ImportShowingProgress(const QString& source)
 int ImportWithoutWindow(const QString& source)
 {
     try {
-        PrepareLibrary();
-        return ImportShowingProgress(source);
+        // The library's folders are made only for a source that can be read.
+        TImportOptions options;
+        options.BeforeReading = PrepareLibrary;
+        return ImportShowingProgress(source, options);
     } catch (const Exception& e) {
         Complain(e.Message());
         return 1;

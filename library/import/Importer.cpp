@@ -65,6 +65,8 @@ void KeepValues(const QMap<QString, QString>& values, TImportSummary& summary)
 TImportSummary ImportCheats(const QString& source, const TImportProgress& progress, const TImportOptions& options)
 {
     const std::unique_ptr<TSource> entries = OpenSource(source);
+    if (options.BeforeReading)
+        options.BeforeReading();
     TImportSummary summary;
     const QByteArray archive = QFileInfo(source).isFile() ? ArchiveIdentity(source) : QByteArray();
     if (const std::optional<int> games = GamesIfUnchanged(archive)) {

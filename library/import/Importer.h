@@ -27,6 +27,10 @@ struct TImportOptions {
     // CollectionValues: an ETag, a date. An empty value removes its key.
     // Keys hold no '=', tab or line break.
     QMap<QString, QString> Values;
+    // Called once the source has been opened and found whole, before
+    // anything is read or written: a source refused leaves the folder as
+    // it was (the library's folders, made here, included).
+    std::function<void()> BeforeReading = nullptr;
 };
 
 // Imports every cheat file found in `source` (a folder or a .zip) into the
