@@ -468,6 +468,7 @@ void TestPackaging::programLinksNoLibraryItLoadsLate_data()
     QTest::newRow("libcurl") << "libcurl.so";
     QTest::newRow("libcups") << "libcups.so";
     QTest::newRow("libarchive") << "libarchive.so";
+    QTest::newRow("libcrypto") << "libcrypto.so";
 }
 
 // Each of these brings a chain of libraries of its own that would be
