@@ -85,7 +85,7 @@ public:
         if (!listed.isEmpty() && !gathered.Name.isEmpty() && gathered.Fate != TFate::New
             && gathered.Fate != TFate::Recorded)
             return;
-        FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes,
+        FBlocks.Add(gathered.Blocks, game.Variant, prepared.Rank, prepared.BlockBytes,
                     LocalCheatPath(*game.Platform, LibraryGameName(listed, game.Title)));
         gathered.CheatCount += prepared.CheatCount;
     }

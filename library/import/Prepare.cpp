@@ -216,5 +216,9 @@ TPrepared Prepare(const TEntry& entry, const QByteArray& given, const QString& g
         PrepareCht(entry, bytes, prepared);
     else
         prepared.Skip = ImportSkip::NotACheatFile;
+    // Here, on a worker, rather than for each comparison as the game's
+    // variants are put in order.
+    if (prepared.Game)
+        prepared.Rank = VariantRank(prepared.Game->Variant);
     return prepared;
 }
