@@ -21,23 +21,24 @@ QStringView Trimmed(QStringView text)
 }
 
 // What a code's part is made of, known from one look at its characters.
+// Made where it is kept: a copy of its flags, written a byte at a time and
+// read as a word, would stall the processor for each part.
 struct TToken {
+    TToken() = default;
+    explicit TToken(QStringView text) : Text(text)
+    {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+            Hex = Hex && hex;
+            Placeholders = Placeholders && (hex || u == u'?' || u == u'x' || u == u'X');
+        }
+    }
+
     QStringView Text;
     bool Hex = true;          // hex digits only
     bool Placeholders = true; // hex digits and the placeholders "?", "x", "X" only
 };
-
-TToken Token(QStringView text)
-{
-    TToken token{text};
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-        token.Hex = token.Hex && hex;
-        token.Placeholders = token.Placeholders && (hex || u == u'?' || u == u'x' || u == u'X');
-    }
-    return token;
-}
 
 // "801AC4AC+0032;813AD894 42C8" -> "801AC4AC 0032", "813AD894 42C8"
 bool AllOf(const TToken& token, qsizetype length, bool placeholders)
@@ -89,7 +90,7 @@ void SplitCodes(QStringView codes, TCheatLines& lines)
             continue;
         const QStringView token = Trimmed(codes.sliced(start, i - start));
         if (!token.isEmpty())
-            tokens.append(Token(token));
+            tokens.emplace_back(token);
         start = i + 1;
     }
     for (qsizetype i = 0; i < tokens.size(); ++i) {
