@@ -71,27 +71,32 @@ std::optional<char> CharToAnsi(char16_t c)
     return EncodeChar(c);
 }
 
-void AppendAnsi(QByteArray& bytes, QStringView text)
+char* AnsiInto(QStringView text, char* __restrict out)
 {
-    const qsizetype at = bytes.size();
     const qsizetype n = text.size();
-    bytes.resize(at + n);
     // Latin-1 but for 32 characters: a loop the compiler makes wide, and
     // the characters it cannot take as they are put right after, where
     // there are any.
     const char16_t* __restrict in = text.utf16();
-    char* __restrict out = bytes.data() + at;
     unsigned other = 0;
     for (qsizetype i = 0; i < n; ++i) {
         out[i] = char(in[i]);
         other |= in[i] > 0xFF || char16_t(in[i] - 0x80) < 0x20;
     }
-    if (!other)
-        return;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (in[i] > 0xFF || char16_t(in[i] - 0x80) < 0x20)
-            out[i] = EncodeChar(in[i]).value_or('?');
+    if (other) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (in[i] > 0xFF || char16_t(in[i] - 0x80) < 0x20)
+                out[i] = EncodeChar(in[i]).value_or('?');
+        }
     }
+    return out + n;
+}
+
+void AppendAnsi(QByteArray& bytes, QStringView text)
+{
+    const qsizetype at = bytes.size();
+    bytes.resize(at + text.size());
+    AnsiInto(text, bytes.data() + at);
 }
 
 QByteArray StringToAnsi(const QString& text)

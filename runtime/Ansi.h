@@ -17,6 +17,9 @@ void AnsiToUnits(QByteArrayView bytes, char16_t* out);
 QByteArray StringToAnsi(const QString& text);
 // The same, added at the end of `bytes`.
 void AppendAnsi(QByteArray& bytes, QStringView text);
+// The same into `out`, which has room for text.size() bytes; returns the
+// end of what it wrote.
+char* AnsiInto(QStringView text, char* out);
 // One byte's character, and one character's byte: nothing outside the
 // code page.
 char16_t AnsiToChar(unsigned char byte);

@@ -640,7 +640,7 @@ void TestImport::gameFileListsItsVariantsMostLikelyFirst()
         TGatheredBlocks store(folder.path());
         TGatheredGame game;
         for (const auto& [variant, block] : variants)
-            store.Add(game, variant, block, "game.vnt");
+            store.Add(game, variant, VariantRank(variant), block, "game.vnt");
         QByteArray file;
         store.Compose(
             game, "Game",

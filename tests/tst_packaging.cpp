@@ -471,6 +471,7 @@ void TestPackaging::programLinksNoLibraryItLoadsLate_data()
         QTest::addRow("%s, libcurl", qPrintable(file)) << file << "libcurl.so";
         QTest::addRow("%s, libcups", qPrintable(file)) << file << "libcups.so";
         QTest::addRow("%s, libarchive", qPrintable(file)) << file << "libarchive.so";
+        QTest::addRow("%s, libcrypto", qPrintable(file)) << file << "libcrypto.so";
     }
     // A command without a window never loads the window's libraries.
     QTest::newRow("vantrel, Qt's widgets") << "vantrel"

@@ -10,6 +10,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/FileReads.h"
 #include "runtime/LineBreaks.h"
+#include "runtime/Sha256.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QProcess>
 #include <QtTest>
@@ -79,6 +81,8 @@ private slots:
     void splitLinesBreaksAtCrLfCrLfAndStopsAtNul();
     void toCrLfNormalisesBreaksAndStopsAtNul_data();
     void toCrLfNormalisesBreaksAndStopsAtNul();
+    void digestsAreSha256InAnyPiecesAndFromADevice_data();
+    void digestsAreSha256InAnyPiecesAndFromADevice();
 
     void errorBoxAddsFullStopOnlyAfterCharactersSortingAfterDot_data();
     void errorBoxAddsFullStopOnlyAfterCharactersSortingAfterDot();
@@ -201,6 +205,49 @@ void TestRuntime::toCrLfNormalisesBreaksAndStopsAtNul()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, shown);
     QCOMPARE(ToCrLf(bytes), shown);
+}
+
+void TestRuntime::digestsAreSha256InAnyPiecesAndFromADevice_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("digest");
+    // FIPS 180-2's examples, and lengths about SHA-256's block of 64 bytes
+    // and the device's reads of 16 KiB.
+    QTest::newRow("empty") << QByteArray()
+                           << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    QTest::newRow("abc") << QByteArray("abc")
+                         << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    QTest::newRow("two blocks") << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+                                << QByteArray("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    QTest::newRow("a million a") << QByteArray(1000000, 'a')
+                                 << QByteArray("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    QTest::newRow("64 bytes") << QByteArray(64, 'x')
+                              << QCryptographicHash::hash(QByteArray(64, 'x'), QCryptographicHash::Sha256).toHex();
+    const QByteArray past = QByteArray(16385, '\xA5');
+    QTest::newRow("a byte past a read") << past << QCryptographicHash::hash(past, QCryptographicHash::Sha256).toHex();
+}
+
+// libcrypto's where the system has it, as it has with libcurl, and Qt's.
+void TestRuntime::digestsAreSha256InAnyPiecesAndFromADevice()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, digest);
+    QVERIFY(TSha256().UsesLibcrypto());
+    for (const TSha256::TEngine engine : {TSha256::TEngine::Fastest, TSha256::TEngine::Qt}) {
+        for (const qsizetype piece : {qsizetype(1), qsizetype(63), qsizetype(64), qsizetype(65), bytes.size()}) {
+            TSha256 hash(engine);
+            for (qsizetype at = 0; at < bytes.size(); at += qMax<qsizetype>(piece, 1))
+                hash.Add(QByteArrayView(bytes).sliced(at, qMin(qMax<qsizetype>(piece, 1), bytes.size() - at)));
+            QCOMPARE(hash.Hex(), digest);
+        }
+        QBuffer device(&bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        TSha256 hash(engine);
+        QVERIFY(hash.Add(device));
+        QCOMPARE(hash.Hex(), digest);
+        QBuffer closed(&bytes);
+        QVERIFY(!TSha256(engine).Add(closed));
+    }
 }
 
 void TestRuntime::errorBoxAddsFullStopOnlyAfterCharactersSortingAfterDot_data()

@@ -14,6 +14,7 @@ program=(
   qt6-translations-l10n  # Qt's own texts (dialog buttons) in the user's language
   qt6-wayland          # runs natively in Wayland sessions
   libcurl4-openssl-dev zlib1g-dev
+  libssl-dev           # libcrypto's headers: its digests are loaded late
   libarchive-dev       # reading zip archives of cheat collections
   libcups2-dev         # asking the print system whether it took a job
   nginx-light          # the local cheat server

@@ -7,24 +7,48 @@
 
 namespace {
 
-// "801AC4AC+0032;813AD894 42C8" -> "801AC4AC 0032", "813AD894 42C8"
-bool AllOf(QStringView token, qsizetype length, bool placeholders)
+// Without the spaces at either end, as QStringView::trimmed, but without a
+// call for each of the file's lines.
+QStringView Trimmed(QStringView text)
 {
-    if (token.size() != length)
-        return false;
-    for (const QChar c : token) {
-        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-        const bool placeholder = c == QLatin1Char('?') || c == QLatin1Char('x') || c == QLatin1Char('X');
-        if (!hex && !(placeholders && placeholder))
-            return false;
+    const QChar* begin = text.begin();
+    const QChar* end = text.end();
+    while (begin < end && begin->isSpace())
+        ++begin;
+    while (begin < end && end[-1].isSpace())
+        --end;
+    return QStringView(begin, end);
+}
+
+// What a code's part is made of, known from one look at its characters.
+// Made where it is kept: a copy of its flags, written a byte at a time and
+// read as a word, would stall the processor for each part.
+struct TToken {
+    TToken() = default;
+    explicit TToken(QStringView text) : Text(text)
+    {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+            Hex = Hex && hex;
+            Placeholders = Placeholders && (hex || u == u'?' || u == u'x' || u == u'X');
+        }
     }
-    return true;
+
+    QStringView Text;
+    bool Hex = true;          // hex digits only
+    bool Placeholders = true; // hex digits and the placeholders "?", "x", "X" only
+};
+
+// "801AC4AC+0032;813AD894 42C8" -> "801AC4AC 0032", "813AD894 42C8"
+bool AllOf(const TToken& token, qsizetype length, bool placeholders)
+{
+    return token.Text.size() == length && (placeholders ? token.Placeholders : token.Hex);
 }
 
 // A cheat's code split at '+' and ';', without spaces around the parts:
-// a few dozen views on the stack, never a list on the heap.
-using TTokens = QVarLengthArray<QStringView, 32>;
+// a few dozen on the stack, never a list on the heap.
+using TTokens = QVarLengthArray<TToken, 32>;
 
 // Three groups of four are an address split in two and its value
 // ("D007+7FB0+????"), when a whole run of groups of four divides into such
@@ -40,32 +64,38 @@ bool IsSplitAddressRun(const TTokens& tokens, qsizetype at, qsizetype end)
     return true;
 }
 
-// "address value", the address in one part or two, made in one piece.
-QString CodeLine(QStringView high, QStringView low, QStringView value)
+// "address value", the address in one part or two, as a line of `lines`.
+void AddCodeLine(TCheatLines& lines, QStringView high, QStringView low, QStringView value)
 {
-    QString line;
-    line.reserve(high.size() + low.size() + 1 + value.size());
-    line.append(high).append(low).append(QLatin1Char(' ')).append(value);
-    return line;
+    lines.Append(high);
+    lines.Append(low);
+    lines.Append(u" ");
+    lines.Append(value);
+    lines.EndLine();
 }
 
-QStringList SplitCodes(QStringView codes)
+void AddToken(TCheatLines& lines, QStringView token)
+{
+    lines.Append(token);
+    lines.EndLine();
+}
+
+// The code lines of `codes`, added to `lines`.
+void SplitCodes(QStringView codes, TCheatLines& lines)
 {
     TTokens tokens;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= codes.size(); ++i) {
         if (i < codes.size() && codes[i] != QLatin1Char('+') && codes[i] != QLatin1Char(';'))
             continue;
-        const QStringView token = codes.mid(start, i - start).trimmed();
+        const QStringView token = Trimmed(codes.sliced(start, i - start));
         if (!token.isEmpty())
-            tokens.append(token);
+            tokens.emplace_back(token);
         start = i + 1;
     }
-    QStringList result;
-    result.reserve(tokens.size());
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (i + 1 < tokens.size() && AllOf(tokens[i], 8, false) && AllOf(tokens[i + 1], 4, true)) {
-            result.append(CodeLine(tokens[i], {}, tokens[i + 1]));
+            AddCodeLine(lines, tokens[i].Text, {}, tokens[i + 1].Text);
             ++i;
         } else if (AllOf(tokens[i], 4, true)) {
             qsizetype end = i;
@@ -73,32 +103,41 @@ QStringList SplitCodes(QStringView codes)
                 ++end;
             if (IsSplitAddressRun(tokens, i, end)) {
                 for (; i < end; i += 3)
-                    result.append(CodeLine(tokens[i], tokens[i + 1], tokens[i + 2]));
+                    AddCodeLine(lines, tokens[i].Text, tokens[i + 1].Text, tokens[i + 2].Text);
             } else {
                 for (; i < end; ++i)
-                    result.append(tokens[i].toString());
+                    AddToken(lines, tokens[i].Text);
             }
             --i;
         } else {
-            result.append(tokens[i].toString());
+            AddToken(lines, tokens[i].Text);
         }
     }
-    return result;
 }
 
 // Project64's menus, which RetroArch's N64 cheats keep, put a cheat in a
 // group with "\": "Infinite\Rupees" is "Infinite: Rupees". A path to a
 // PC game's file ("C:\GAMES\DOOM") is not a group.
-QString DescriptionText(QStringView desc)
+void AddDescription(QStringView desc, TCheatLines& lines)
 {
-    if (!desc.contains(QLatin1Char('\\')) || desc.contains(QLatin1String(":\\")))
-        return desc.trimmed().toString();
-    QStringList parts;
-    for (const QStringView part : desc.split(QLatin1Char('\\'))) {
-        if (!part.trimmed().isEmpty())
-            parts.append(part.trimmed().toString());
+    if (!desc.contains(QLatin1Char('\\')) || desc.contains(QLatin1String(":\\"))) {
+        lines.Append(Trimmed(desc));
+        return;
     }
-    return parts.join(QLatin1String(": "));
+    bool first = true;
+    for (qsizetype at = 0; at <= desc.size();) {
+        qsizetype end = desc.indexOf(QLatin1Char('\\'), at);
+        if (end < 0)
+            end = desc.size();
+        const QStringView part = Trimmed(desc.sliced(at, end - at));
+        at = end + 1;
+        if (part.isEmpty())
+            continue;
+        if (!first)
+            lines.Append(u": ");
+        lines.Append(part);
+        first = false;
+    }
 }
 
 } // namespace
@@ -110,21 +149,34 @@ struct TChtFields {
     QStringView Desc, Code, Address, Value;
 };
 
-// The key `word` in any letter case; most keys differ from it in length.
+// The key `word` (small ASCII letters) in any letter case; most keys
+// differ from it in length. A key of ASCII letters is compared here, the
+// rare other one as Qt folds its case ("\u017F" is an "s").
 bool IsWord(QStringView key, QLatin1String word)
 {
-    return key.size() == word.size() && key.compare(word, Qt::CaseInsensitive) == 0;
+    if (key.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c >= 0x80)
+            return key.compare(word, Qt::CaseInsensitive) == 0;
+        if ((c | 0x20) != char16_t(word[i].unicode()))
+            return false;
+    }
+    return true;
 }
 
 // "cheat12_desc" -> 12 and "desc"; false for any other key.
 bool CheatKey(QStringView key, qsizetype& index, QStringView& field)
 {
-    if (!key.startsWith(QLatin1String("cheat"), Qt::CaseInsensitive))
+    if (key.size() < 5 || !IsWord(key.first(5), QLatin1String("cheat")))
         return false;
     qsizetype at = 5;
     index = 0;
-    while (at < key.size() && key[at].isDigit() && at < 14)
-        index = index * 10 + key[at++].digitValue();
+    while (at < key.size() && key[at].isDigit() && at < 14) {
+        const char16_t c = key[at++].unicode();
+        index = index * 10 + (c < 0x80 ? c - u'0' : QChar(c).digitValue());
+    }
     if (at == 5 || at >= key.size() || key[at] != QLatin1Char('_'))
         return false;
     field = key.mid(at + 1);
@@ -148,7 +200,7 @@ QStringView* Field(TChtFields& cheat, QStringView field)
 
 } // namespace
 
-bool ReadChtCheats(const QString& text, const std::function<void(const TImportedCheat&)>& take)
+bool ReadChtCheats(const QString& text, const std::function<void(const TCheatLines&)>& take)
 {
     // One pass over the lines; nothing is copied until a cheat is made.
     std::optional<qsizetype> count;
@@ -161,14 +213,14 @@ bool ReadChtCheats(const QString& text, const std::function<void(const TImported
         QStringView line = QStringView(text).sliced(at, lineEnd - at);
         at = lineEnd + 1;
         ++lines;
-        line = line.trimmed();
+        line = Trimmed(line);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
             continue;
-        const QStringView key = line.left(equals).trimmed();
-        QStringView value = line.mid(equals + 1).trimmed();
+        const QStringView key = Trimmed(line.first(equals));
+        QStringView value = Trimmed(line.sliced(equals + 1));
         if (value.startsWith(QLatin1Char('"'))) {
             const qsizetype end = value.lastIndexOf(QLatin1Char('"'));
             value = end > 0 ? value.mid(1, end - 1) : value.mid(1);
@@ -192,24 +244,36 @@ bool ReadChtCheats(const QString& text, const std::function<void(const TImported
     }
     if (!count || *count > lines)
         return false;
-    TImportedCheat cheat;
+    TCheatLines cheat;
     for (qsizetype k = 0; k < *count && k < qsizetype(fields.size()); ++k) {
         const TChtFields& raw = fields[size_t(k)];
-        cheat.Description = DescriptionText(raw.Desc);
-        cheat.Codes = SplitCodes(raw.Code);
-        if (cheat.Codes.isEmpty() && !raw.Address.isEmpty()) {
+        cheat.Clear();
+        AddDescription(raw.Desc, cheat);
+        // Named now, as a code may come; without one the cheat is dropped.
+        const bool named = cheat.OpenSize() > 0;
+        if (!named) {
+            cheat.Append(u"Cheat ");
+            cheat.Append(QString::number(k + 1));
+        }
+        cheat.EndLine();
+        SplitCodes(raw.Code, cheat);
+        if (cheat.Count() == 1 && !raw.Address.isEmpty()) {
             // A memory cheat: RetroArch keeps the address and value in decimal.
             bool ok = false;
             const qulonglong at = raw.Address.toULongLong(&ok, 0);
-            const QString shown
-                = ok ? QStringLiteral("0x") + QString::number(at, 16).toUpper() : raw.Address.toString();
-            cheat.Codes.append(QStringLiteral("Address %1, value %2")
-                                   .arg(shown, raw.Value.isEmpty() ? QStringLiteral("0") : raw.Value.toString()));
+            cheat.Append(u"Address ");
+            if (ok) {
+                cheat.Append(u"0x");
+                cheat.Append(QString::number(at, 16).toUpper());
+            } else {
+                cheat.Append(raw.Address);
+            }
+            cheat.Append(u", value ");
+            cheat.Append(raw.Value.isEmpty() ? QStringView(u"0") : raw.Value);
+            cheat.EndLine();
         }
-        if (cheat.Description.isEmpty() && cheat.Codes.isEmpty())
+        if (!named && cheat.Count() == 1)
             continue;
-        if (cheat.Description.isEmpty())
-            cheat.Description = QStringLiteral("Cheat %1").arg(k + 1);
         take(cheat);
     }
     return true;
@@ -218,7 +282,7 @@ bool ReadChtCheats(const QString& text, const std::function<void(const TImported
 std::optional<QList<TImportedCheat>> ParseCht(const QString& text)
 {
     QList<TImportedCheat> cheats;
-    if (!ReadChtCheats(text, [&cheats](const TImportedCheat& cheat) { cheats.append(cheat); }))
+    if (!ReadChtCheats(text, [&cheats](const TCheatLines& cheat) { cheats.append(cheat.Cheat()); }))
         return std::nullopt;
     return cheats;
 }

@@ -15,6 +15,6 @@
 // order, each made only once the one before it is done with, so that the
 // cheats of a big file are never all held at once. False, and none given,
 // when the text is not a .cht file.
-bool ReadChtCheats(const QString& text, const std::function<void(const TImportedCheat&)>& take);
+bool ReadChtCheats(const QString& text, const std::function<void(const TCheatLines&)>& take);
 // All of them at once, or nothing when it is not one.
 std::optional<QList<TImportedCheat>> ParseCht(const QString& text);

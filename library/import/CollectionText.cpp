@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -52,39 +53,98 @@ std::optional<QString> Utf8OfRun(const QByteArray& run)
     return text;
 }
 
+// Where the first character above ASCII is at `from` or after, or the end:
+// sixteen at a time, in a loop the compiler makes wide, as nearly all of a
+// collection's text is ASCII.
+qsizetype AboveAscii(QStringView text, qsizetype from)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from;
+    for (; i + 16 <= n; i += 16) {
+        char16_t any = 0;
+        for (int k = 0; k < 16; ++k)
+            any |= units[i + k];
+        if (any >= 0x80)
+            break;
+    }
+    while (i < n && units[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// A text rewritten in place from front to back, each piece replaced by one
+// no longer than it, so that what is written never overtakes what is still
+// to be read: no second string, and the text detached only at its first
+// change.
+class TInPlace {
+public:
+    explicit TInPlace(QString& text) : FText(text) { }
+
+    // The text before `to` kept as it is.
+    void Keep(qsizetype to)
+    {
+        if (FData && FWrite != FRead)
+            std::memmove(FData + FWrite, FData + FRead, size_t(to - FRead) * sizeof(QChar));
+        FWrite += to - FRead;
+        FRead = to;
+    }
+    // The text from where Keep left it to `to` replaced by `with`.
+    void Replace(qsizetype to, QStringView with)
+    {
+        Q_ASSERT(with.size() <= to - FRead);
+        if (!FData)
+            FData = FText.data();
+        std::memcpy(FData + FWrite, with.data(), size_t(with.size()) * sizeof(QChar));
+        FWrite += with.size();
+        FRead = to;
+    }
+    // Whether anything was replaced.
+    bool Finish()
+    {
+        if (!FData)
+            return false;
+        Keep(FText.size());
+        FText.truncate(FWrite);
+        return true;
+    }
+
+private:
+    QString& FText;
+    QChar* FData = nullptr; // once written to
+    qsizetype FRead = 0, FWrite = 0;
+};
+
 // Letters encoded twice read as runs of code-page letters whose bytes are
 // UTF-8; a run is mended only when all of it is, so that a text meant as
-// Windows-1252 ("Café", "“quoted”") stays as it is.
-QString DecodedOnceMore(const QString& text)
+// Windows-1252 ("Café", "“quoted”") stays as it is. A run's letters are
+// never more than its bytes, and so than its characters. False when no run
+// changed.
+bool DecodedOnceMore(QString& text)
 {
-    QString result;
-    result.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text[i].unicode() < 0x80) {
-            const qsizetype from = i;
-            while (i < text.size() && text[i].unicode() < 0x80)
-                ++i;
-            result += QStringView(text).mid(from, i - from);
-            continue;
-        }
-        QByteArray run;
+    TInPlace mended(text);
+    QByteArray run;
+    for (qsizetype i = AboveAscii(text, 0); i < text.size(); i = AboveAscii(text, i)) {
+        run.resize(0);
         qsizetype end = i;
-        for (; end < text.size() && text[end].unicode() >= 0x80; ++end) {
-            const std::optional<char> byte = CharToAnsi(text[end].unicode());
+        for (; end < text.size() && text.at(end).unicode() >= 0x80; ++end) {
+            const std::optional<char> byte = CharToAnsi(text.at(end).unicode());
             if (!byte)
                 break;
             run += *byte;
         }
         if (end == i) {
-            result += text[i++];
+            ++i;
             continue;
         }
-        const std::optional<QString> mended = Utf8OfRun(run);
-        result += mended ? *mended : text.mid(i, end - i);
+        const std::optional<QString> letters = Utf8OfRun(run);
+        if (letters && letters->size() <= end - i && *letters != QStringView(text).sliced(i, end - i)) {
+            mended.Keep(i);
+            mended.Replace(end, *letters);
+        }
         i = end;
     }
-    return result;
+    return mended.Finish();
 }
 
 // HTML's names for the letters of U+00A0 to U+00FF, in their order.
@@ -149,43 +209,37 @@ std::optional<QString> EntityText(QStringView name)
     return QString(QChar(*found));
 }
 
-QString EntitiesDecoded(const QString& text)
+// In place: a character is never longer than its entity.
+void DecodeEntities(QString& text)
 {
     if (!text.contains(QLatin1Char('&')))
-        return text;
-    QString result;
-    result.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
-        if (amp < 0) {
-            result += QStringView(text).mid(i);
-            break;
-        }
-        result += QStringView(text).mid(i, amp - i);
-        // The longest name is eight letters.
-        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), amp + 1);
-        const std::optional<QString> decoded = semicolon > amp + 1 && semicolon - amp <= 10
-            ? EntityText(QStringView(text).mid(amp + 1, semicolon - amp - 1))
-            : std::nullopt;
-        if (decoded) {
-            result += *decoded;
-            i = semicolon + 1;
+        return;
+    TInPlace decoded(text);
+    for (qsizetype amp = text.indexOf(QLatin1Char('&')); amp >= 0;) {
+        // The longest name is eight letters: a ';' farther away ends none.
+        const qsizetype semicolon
+            = QStringView(text).first(qMin(text.size(), amp + 11)).indexOf(QLatin1Char(';'), amp + 1);
+        const std::optional<QString> character
+            = semicolon > amp + 1 ? EntityText(QStringView(text).sliced(amp + 1, semicolon - amp - 1)) : std::nullopt;
+        if (character && character->size() <= semicolon + 1 - amp) {
+            decoded.Keep(amp);
+            decoded.Replace(semicolon + 1, *character);
+            amp = text.indexOf(QLatin1Char('&'), semicolon + 1);
         } else {
-            result += QLatin1Char('&');
-            i = amp + 1;
+            amp = text.indexOf(QLatin1Char('&'), amp + 1);
         }
     }
-    return result;
+    decoded.Finish();
 }
 
-bool AnyAboveAscii(const QString& text)
+void Repair(QString& text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return true;
+    // A text encoded three times is mended in two rounds.
+    for (int round = 0; round < 3; ++round) {
+        if (!DecodedOnceMore(text))
+            break;
     }
-    return false;
+    DecodeEntities(text);
 }
 
 } // namespace
@@ -193,14 +247,8 @@ bool AnyAboveAscii(const QString& text)
 QString RepairCollectionText(const QString& text)
 {
     QString mended = text;
-    // A text encoded three times is mended in two rounds.
-    for (int round = 0; round < 3 && AnyAboveAscii(mended); ++round) {
-        QString again = DecodedOnceMore(mended);
-        if (again == mended)
-            break;
-        mended = std::move(again);
-    }
-    return EntitiesDecoded(mended);
+    Repair(mended);
+    return mended;
 }
 
 QString DecodeCollectionText(const QByteArray& bytes)
@@ -212,7 +260,8 @@ QString DecodeCollectionText(const QByteArray& bytes)
     QString text = utf8.decode(view);
     if (utf8.hasError())
         text = AnsiToString(view);
-    return RepairCollectionText(text);
+    Repair(text);
+    return text;
 }
 
 bool LooksLikeText(const QByteArray& bytes)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/FileIdentity.h"
 
-#include <QCryptographicHash>
+#include "runtime/Sha256.h"
+
 #include <QFile>
 
 std::optional<TSeenFile> SeeFile(const QString& nativePath)
@@ -18,8 +19,11 @@ std::optional<std::pair<TSeenFile, QByteArray>> LookAt(const QString& nativePath
     struct stat info;
     if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &info) != 0)
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    TSha256 hash;
+    if (!hash.Add(file))
         return std::nullopt;
-    return std::make_pair(TSeenFile::Of(info), hash.result().toHex());
+    const QByteArray digest = hash.Hex();
+    if (digest.isEmpty())
+        return std::nullopt;
+    return std::make_pair(TSeenFile::Of(info), digest);
 }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +61,29 @@ private:
 
 } // namespace
 
+namespace {
+
+// Reads on into `bytes` until it holds `want` bytes or the file ends; false
+// on an error.
+bool ReadUpTo(int fd, QByteArray& bytes, qint64 want)
+{
+    qsizetype got = bytes.size();
+    bytes.resize(want);
+    while (got < want) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(want - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            bytes.resize(got);
+            return n == 0;
+        }
+        got += n;
+    }
+    return true;
+}
+
+} // namespace
+
 void ReadEntryFile(const QString& file, QByteArray& bytes, QString& skip)
 {
     bytes.clear();
@@ -67,31 +91,29 @@ void ReadEntryFile(const QString& file, QByteArray& bytes, QString& skip)
     // Opened without waiting and read only when it is a regular file: a
     // FIFO (or a link to one) would hold the import for ever.
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        skip = ImportSkip::Unreadable;
+        return;
+    }
     struct stat status;
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         skip = ImportSkip::NotACheatFile;
         return;
     }
-    QFile in;
-    if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        skip = ImportSkip::Unreadable;
-        return;
-    }
-    // QIODevice::read(n) takes room for n bytes: room for the size the file
-    // has, not for the bound, whose unmapping would stop every core the
-    // import runs on, once for each file. One byte more tells that it grew
-    // since.
+    // Room for the size the file has, not for the bound, whose unmapping
+    // would stop every core the import runs on, once for each file. One
+    // byte more tells that it grew since. Read with the descriptor as it
+    // is: a QFile on it would look at the file again first.
     const qint64 size = qMin<qint64>(status.st_size, kImportMaxEntryBytes);
-    bytes = in.read(size + 1);
-    if (bytes.size() > size && in.error() == QFileDevice::NoError)
-        bytes += in.read(kImportMaxEntryBytes + 1 - bytes.size());
-    if (bytes.size() > kImportMaxEntryBytes) { // it grew
+    bool read = ReadUpTo(fd, bytes, size + 1);
+    if (read && bytes.size() > size)
+        read = ReadUpTo(fd, bytes, kImportMaxEntryBytes + 1);
+    ::close(fd);
+    if (read && bytes.size() > kImportMaxEntryBytes) { // it grew
         bytes.clear();
         skip = ImportSkip::TooLarge;
-    } else if (in.error() != QFileDevice::NoError) {
+    } else if (!read) {
         bytes.clear();
         skip = ImportSkip::Unreadable;
     }

@@ -12,8 +12,6 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
-#include <algorithm>
-
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,16 +46,25 @@ void TGatheredBlocks::RemoveStray(const QString& folder)
 
 TGatheredBlocks::~TGatheredBlocks() = default;
 
-void TGatheredBlocks::Add(TGatheredGame& game, const QString& variant, const QByteArray& block, const QString& path)
+void TGatheredBlocks::Add(TGatheredGame& game, const QString& variant, TVariantRank rank, const QByteArray& block,
+                          const QString& path)
 {
     TGatheredGame::TBlock stored;
     stored.At = FStored + FPending.size();
     stored.Size = block.size();
     // The variants a player most likely has come first; a game's file reads
-    // the same whatever order the collection lists its files in.
-    QStringList& variants = game.FVariants;
-    const qsizetype at = std::upper_bound(variants.begin(), variants.end(), variant, VariantBefore) - variants.begin();
-    variants.insert(at, variant);
+    // the same whatever order the collection lists its files in. After the
+    // last one that goes before it, as std::upper_bound finds it.
+    qsizetype at = 0;
+    for (qsizetype end = game.FVariants.size(); at < end;) {
+        const qsizetype middle = at + (end - at) / 2;
+        if (RankedVariantBefore(variant, rank, game.FVariants[middle], game.FRanks[middle]))
+            end = middle;
+        else
+            at = middle + 1;
+    }
+    game.FVariants.insert(at, variant);
+    game.FRanks.insert(at, rank);
     game.FBlocks.insert(at, stored);
     FPending += block;
     if (FPending.size() >= kStretch)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/VariantOrder.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -20,8 +22,9 @@ class TGatheredGame {
         qint64 At = 0; // in the store
         qint64 Size = 0;
     };
-    QStringList FVariants; // the most likely first (VariantBefore)
-    QList<TBlock> FBlocks; // in the same order
+    QStringList FVariants;      // the most likely first (VariantBefore)
+    QList<TVariantRank> FRanks; // in the same order
+    QList<TBlock> FBlocks;
 };
 
 // The cheat text of an import's games until their files are written. All
@@ -42,10 +45,12 @@ public:
     TGatheredBlocks(const TGatheredBlocks&) = delete;
     TGatheredBlocks& operator=(const TGatheredBlocks&) = delete;
 
-    // Adds a variant's block (its CheatText in the code page) to `game`.
+    // Adds a variant's block (its CheatText in the code page) to `game`,
+    // in its place by its rank.
     // Throws EFCreateError naming `path`, the game's cheat, when it cannot
     // be kept.
-    void Add(TGatheredGame& game, const QString& variant, const QByteArray& block, const QString& path);
+    void Add(TGatheredGame& game, const QString& variant, TVariantRank rank, const QByteArray& block,
+             const QString& path);
 
     // The game's cheat file, in pieces: the name, four empty lines, a list
     // of the variants when there are several, the variants' blocks an empty

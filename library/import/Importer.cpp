@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <deque>
@@ -83,10 +82,14 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
     QString skip;
     int done = 0;
     // Entries are read in order and prepared on worker threads, then
-    // gathered in order here; only some megabytes are in flight.
+    // gathered in order here; only some megabytes are in flight. The
+    // batches behind a big file keep the other workers busy while it is
+    // read: a few batches for each of them left them waiting for it, on two
+    // cores a quarter of the time. The count only bounds the many batches
+    // of tiny files.
     std::deque<TInFlight> inFlight;
     qsizetype inFlightBytes = 0;
-    const size_t maxInFlight = size_t(4 * qMax(1, QThread::idealThreadCount()));
+    constexpr size_t kMaxInFlight = 128;
     constexpr qsizetype kMaxBytesInFlight = 16 * 1024 * 1024;
     TBatch batch;
     const auto send = [&] {
@@ -125,7 +128,7 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
             if (batch.Entries.size() >= kBatchEntries || batch.Size >= kBatchBytes)
                 send();
             while (!summary.Stopped && !inFlight.empty()
-                   && (inFlight.size() >= maxInFlight || inFlightBytes > kMaxBytesInFlight
+                   && (inFlight.size() >= kMaxInFlight || inFlightBytes > kMaxBytesInFlight
                        || inFlight.front().Prepared.isFinished()))
                 putFirstInPlace();
         }

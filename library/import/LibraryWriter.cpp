@@ -17,8 +17,8 @@
 #include "runtime/CaselessPaths.h"
 #include "runtime/Exceptions.h"
 #include "runtime/FileReads.h"
+#include "runtime/Sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -85,7 +85,7 @@ public:
         if (!listed.isEmpty() && !gathered.Name.isEmpty() && gathered.Fate != TFate::New
             && gathered.Fate != TFate::Recorded)
             return;
-        FBlocks.Add(gathered.Blocks, game.Variant, prepared.BlockBytes,
+        FBlocks.Add(gathered.Blocks, game.Variant, prepared.Rank, prepared.BlockBytes,
                     LocalCheatPath(*game.Platform, LibraryGameName(listed, game.Title)));
         gathered.CheatCount += prepared.CheatCount;
     }
@@ -249,15 +249,15 @@ private:
 
     QByteArray ComposedDigest(const TGame& game) const
     {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        TSha256 hash;
         FBlocks.Compose(
             game.Blocks, StringToAnsi(game.Name),
             [&hash](QByteArrayView piece) {
-                hash.addData(piece);
+                hash.Add(piece);
                 return true;
             },
             LocalCheatPath(*game.Platform, game.Name));
-        return hash.result().toHex();
+        return hash.Hex();
     }
 
     // Whole or not at all, without waiting for the disk each time: a new
@@ -271,12 +271,12 @@ private:
         const QString path = LocalCheatPath(*game.Platform, game.Name);
         TAtomicFile file(game.File);
         file.SetDurable(false);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        TSha256 hash;
         bool done = file.Open()
             && FBlocks.Compose(
                 game.Blocks, StringToAnsi(game.Name),
                 [&](QByteArrayView piece) {
-                    hash.addData(piece);
+                    hash.Add(piece);
                     return file.Write(piece.data(), piece.size());
                 },
                 path);
@@ -293,7 +293,7 @@ private:
                 return false; // another Vantrel wrote it a moment ago: that one stays
             throw EFCreateError(path, file.ErrorText());
         }
-        digest = hash.result().toHex();
+        digest = hash.Hex(); // empty, the record does not take the file: it is then the user's
         return true;
     }
 

@@ -20,6 +20,13 @@ void AppendLine(QByteArray& bytes, QStringView line)
     bytes += "\r\n";
 }
 
+char* EndLine(char* out)
+{
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
 // Below U+0100 every character but a few C1 places is in the code page;
 // nearly every cheat is, and needs no closer look.
 bool StorableFast(QStringView text)
@@ -48,26 +55,34 @@ public:
         AppendLine(FBytes, QString(game.Variant.size(), QLatin1Char('=')));
     }
 
-    void Add(const TImportedCheat& cheat)
+    void Add(const TCheatLines& cheat)
     {
-        bool storable = StorableFast(cheat.Description);
-        for (const QString& code : cheat.Codes)
-            storable = storable && StorableFast(code);
-        if (!storable) {
-            const QStringList characters
-                = UnstorableCharacters(cheat.Description + cheat.Codes.join(QLatin1Char('\n')));
+        if (!StorableFast(cheat.Text())) {
+            // The characters in the order they come, the codes a line apart.
+            QString text = cheat.Line(0).toString();
+            for (qsizetype k = 1; k < cheat.Count(); ++k) {
+                if (k > 1)
+                    text += QLatin1Char('\n');
+                text += cheat.Line(k);
+            }
+            const QStringList characters = UnstorableCharacters(text);
             if (!characters.isEmpty()) {
                 Note(FPrepared, characters);
                 return;
             }
         }
-        FBytes += "\r\n";
-        AppendLine(FBytes, cheat.Description);
-        // A description alone would read as a heading of what follows.
-        if (cheat.Codes.isEmpty())
-            AppendLine(FBytes, kNoCode);
-        for (const QString& code : cheat.Codes)
-            AppendLine(FBytes, code);
+        // An empty line, then the cheat's lines, the room for all of them
+        // taken at once. A description alone would read as a heading of
+        // what follows: it gets a line that says so.
+        const bool codeless = cheat.Count() == 1;
+        const qsizetype at = FBytes.size();
+        FBytes.resize(at + 2 + cheat.Text().size() + 2 * cheat.Count() + (codeless ? kNoCode.size() + 2 : 0));
+        char* out = EndLine(FBytes.data() + at);
+        out = EndLine(AnsiInto(cheat.Line(0), out));
+        if (codeless)
+            out = EndLine(AnsiInto(kNoCode, out));
+        for (qsizetype k = 1; k < cheat.Count(); ++k)
+            out = EndLine(AnsiInto(cheat.Line(k), out));
         ++FPrepared.CheatCount;
     }
 
@@ -117,7 +132,7 @@ void PreparePnach(const QByteArray& bytes, TPrepared& prepared)
     }
     TBlock block(*prepared.Game, prepared, bytes.size());
     for (const TImportedCheat& cheat : std::as_const(prepared.Game->Cheats))
-        block.Add(cheat);
+        block.Add(TCheatLines(cheat));
     prepared.Game->Cheats.clear();
     block.Finish();
 }
@@ -162,7 +177,7 @@ void PrepareCht(const TEntry& entry, const QByteArray& bytes, TPrepared& prepare
     game.Title = GameTitleFromFileName(baseName);
     TBlock block(game, prepared, bytes.size() / 2);
     int read = 0;
-    const bool cht = ReadChtCheats(DecodeCollectionText(bytes), [&](const TImportedCheat& cheat) {
+    const bool cht = ReadChtCheats(DecodeCollectionText(bytes), [&](const TCheatLines& cheat) {
         ++read;
         block.Add(cheat);
     });
@@ -201,5 +216,9 @@ TPrepared Prepare(const TEntry& entry, const QByteArray& given, const QString& g
         PrepareCht(entry, bytes, prepared);
     else
         prepared.Skip = ImportSkip::NotACheatFile;
+    // Here, on a worker, rather than for each comparison as the game's
+    // variants are put in order.
+    if (prepared.Game)
+        prepared.Rank = VariantRank(prepared.Game->Variant);
     return prepared;
 }

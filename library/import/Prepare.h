@@ -3,6 +3,7 @@
 
 #include "import/ImportedGame.h"
 #include "import/Source.h"
+#include "import/VariantOrder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +17,7 @@ struct TPrepared {
     QString Path; // the entry's, in its source
     QString Skip;
     std::optional<TImportedGame> Game; // its cheats dropped once in BlockBytes
+    TVariantRank Rank;                 // the game's variant's
     int CheatCount = 0;
     QStringList Unstorable; // the characters of the cheats left out
     int UnstorableCheats = 0;

@@ -95,7 +95,9 @@ QStringList TagsOf(const QString& variant)
     return tags;
 }
 
-std::tuple<int, int> RankOf(const QString& variant)
+} // namespace
+
+TVariantRank VariantRank(const QString& variant)
 {
     TRegion region = Elsewhere;
     TRelease release = Plain;
@@ -106,14 +108,15 @@ std::tuple<int, int> RankOf(const QString& variant)
     return {int(region), int(release)};
 }
 
-} // namespace
+bool RankedVariantBefore(const QString& first, TVariantRank firstRank, const QString& second, TVariantRank secondRank)
+{
+    if (firstRank != secondRank)
+        return std::tie(firstRank.Region, firstRank.Release) < std::tie(secondRank.Region, secondRank.Release);
+    const int byName = first.compare(second, Qt::CaseInsensitive);
+    return byName != 0 ? byName < 0 : first < second;
+}
 
 bool VariantBefore(const QString& first, const QString& second)
 {
-    const auto a = RankOf(first);
-    const auto b = RankOf(second);
-    if (a != b)
-        return a < b;
-    const int byName = first.compare(second, Qt::CaseInsensitive);
-    return byName != 0 ? byName < 0 : first < second;
+    return RankedVariantBefore(first, VariantRank(first), second, VariantRank(second));
 }

@@ -11,3 +11,14 @@
 // Ocarina of Time (Europe) (En,Fr,De) (Rev 1) (GameShark)", or a PCSX2 game
 // title with its serial ("[SLES-50001]").
 bool VariantBefore(const QString& first, const QString& second);
+
+// A variant's region and release, which VariantBefore compares first: read
+// once for a variant that is compared with many.
+struct TVariantRank {
+    int Region = 0;
+    int Release = 0;
+    friend bool operator==(const TVariantRank&, const TVariantRank&) = default;
+};
+TVariantRank VariantRank(const QString& variant);
+// VariantBefore of two variants whose ranks are known.
+bool RankedVariantBefore(const QString& first, TVariantRank firstRank, const QString& second, TVariantRank secondRank);
