@@ -9,6 +9,7 @@
 #include "runtime/Ansi.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/CaselessPaths.h"
+#include "runtime/Exceptions.h"
 #include "runtime/FileReads.h"
 
 #include <cstring>
@@ -39,18 +40,31 @@ QString EscapePathSegment(const QString& text)
     return out;
 }
 
+// Another Vantrel starting in the same folder at the same moment (two
+// imports, an import and a window) may make the folder first: it is there
+// all the same.
+void CreateDirUnlessMadeMeanwhile(const QString& path)
+{
+    try {
+        CreateDir(path);
+    } catch (const EInOutError&) {
+        if (!DirectoryExists(path))
+            throw;
+    }
+}
+
 } // namespace
 
 void PrepareLibrary()
 {
     if (DirectoryExists(kRoot))
         return;
-    CreateDir(kRoot);
+    CreateDirUnlessMadeMeanwhile(kRoot);
     std::array<const TPlatform*, PlatformCount> order;
     for (int i = 0; i < PlatformCount; ++i)
         order[Platforms()[i].CreationRank] = &Platforms()[i];
     for (const TPlatform* platform : order)
-        CreateDir(platform->LibraryFolder);
+        CreateDirUnlessMadeMeanwhile(platform->LibraryFolder);
 }
 
 void RemoveStrayFiles(qint64 changedBefore)

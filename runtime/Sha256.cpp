@@ -19,7 +19,8 @@ namespace {
     F(EVP_MD_CTX_free)                                                                                                 \
     F(EVP_DigestInit_ex)                                                                                               \
     F(EVP_DigestUpdate)                                                                                                \
-    F(EVP_DigestFinal_ex)
+    F(EVP_DigestFinal_ex)                                                                                              \
+    F(OPENSSL_thread_stop)
 struct TCryptoFunctions {
     VANTREL_CRYPTO_FUNCTIONS(VANTREL_LATE_FUNCTION)
     // Fetched once: looking the algorithm up for each digest takes locks
@@ -34,8 +35,13 @@ const TCryptoFunctions& Crypto()
         TCryptoFunctions loaded = LoadLate<TCryptoFunctions>("libcrypto.so.3", [](auto& functions, auto& library) {
             VANTREL_CRYPTO_FUNCTIONS(VANTREL_TAKE_LATE_FUNCTION)
         });
-        if (loaded.Loaded)
+        if (loaded.Loaded) {
             loaded.Sha256 = loaded.EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+            // The fetch leaves this thread an error state of libcrypto's,
+            // which a worker thread of the import's would take to its end
+            // unfreed; the digests themselves make none.
+            loaded.OPENSSL_thread_stop();
+        }
         loaded.Loaded = loaded.Sha256 != nullptr;
         return loaded;
     }();

@@ -58,6 +58,7 @@ private slots:
     void prepareLeavesAnExistingLibraryAlone_data();
     void prepareLeavesAnExistingLibraryAlone();
     void prepareOverAFileNamedCheatsFailsWith183();
+    void preparedByManyAtOnceItFailsNone();
     void strayFilesBesideTheListsAndInTheFoldersAreRemovedAtStart();
     void readListSplitsTheFileIntoEntries_data();
     void readListSplitsTheFileIntoEntries();
@@ -140,6 +141,38 @@ void TestLibrary::prepareLeavesAnExistingLibraryAlone()
     // The missing folder stays missing: a write into it fails.
     QCOMPARE(ThrownMessage<EFCreateError>([] { WriteTextFile(LocalCheatPath(Platforms()[5], "Tetris"), "x"); }),
              QString("Cannot create file Cheats\\GB\\Tetris.vnt (No such file or directory)"));
+}
+
+// Two imports started together in a folder without a library: each makes
+// the folders the other may have made a moment before.
+void TestLibrary::preparedByManyAtOnceItFailsNone()
+{
+    TWorkDir dir;
+    QStringList failures;
+    for (int round = 0; round < 40 && failures.isEmpty(); ++round) {
+        const QString folder = dir.Path() + "/round " + QString::number(round);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir::setCurrent(folder));
+        std::atomic<int> waiting{8};
+        QMutex lock;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([&] {
+                --waiting;
+                while (waiting.load() > 0) { }
+                try {
+                    PrepareLibrary();
+                } catch (const Exception& e) {
+                    const QMutexLocker locked(&lock);
+                    failures.append(e.Message());
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(QDir(folder + "/Cheats").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 6);
+    }
+    QVERIFY(QDir::setCurrent(dir.Path()));
+    QCOMPARE(failures, QStringList());
 }
 
 void TestLibrary::prepareOverAFileNamedCheatsFailsWith183()
