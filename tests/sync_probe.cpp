@@ -4,12 +4,13 @@
    one line each, in the order they were made, then makes the call:
      sync <fd>            fdatasync
      fsync <path>         fsync, with the path the descriptor stands for
-     link <from> <to>     linkat
+     link <from> <to>     linkat, link
      rename <from> <to>   rename, renameat, renameat2
    With SYNC_PROBE_FAIL_FIRST set, the process's first fdatasync fails with
    EIO without flushing anything, as after a write error on the disk.
    SYNC_PROBE_NO_TMPFILE and SYNC_PROBE_PLANT change how files are made
-   (see probed_open below). */
+   (see probed_open below), and SYNC_PROBE_APPEAR makes a file appear at
+   the last moment (see appear below). */
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -63,13 +64,50 @@ int fsync(int fd)
     return real(fd);
 }
 
+/* With SYNC_PROBE_APPEAR set to a path, another program makes a file there,
+   holding "made meanwhile\r\n", at the last moment: after this process has
+   looked for one and just before the link or rename that is to give a file
+   of its own that name (the last part of the path; the folder may be
+   spelled otherwise). Once in the process's life. */
+static void appear(const char* to)
+{
+    const char* path = getenv("SYNC_PROBE_APPEAR");
+    if (!path)
+        return;
+    const char* name = strrchr(path, '/');
+    const char* given = strrchr(to, '/');
+    if (strcmp(name ? name + 1 : path, given ? given + 1 : to) != 0)
+        return;
+    static int appeared;
+    if (__atomic_exchange_n(&appeared, 1, __ATOMIC_SEQ_CST) != 0)
+        return;
+    const int fd = open(path, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    static const char text[] = "made meanwhile\r\n";
+    if (write(fd, text, sizeof text - 1) != (ssize_t)(sizeof text - 1))
+        note("appear %s failed%s", path, "");
+    close(fd);
+}
+
 int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags)
 {
     static int (*real)(int, const char*, int, const char*, int);
     if (!real)
         real = (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
     note("link %s %s", oldpath, newpath);
+    appear(newpath);
     return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int link(const char* oldpath, const char* newpath)
+{
+    static int (*real)(const char*, const char*);
+    if (!real)
+        real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link");
+    note("link %s %s", oldpath, newpath);
+    appear(newpath);
+    return real(oldpath, newpath);
 }
 
 int rename(const char* from, const char* to)
@@ -78,6 +116,7 @@ int rename(const char* from, const char* to)
     if (!real)
         real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
     note("rename %s %s", from, to);
+    appear(to);
     return real(from, to);
 }
 
@@ -87,6 +126,7 @@ int renameat(int olddirfd, const char* from, int newdirfd, const char* to)
     if (!real)
         real = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
     note("rename %s %s", from, to);
+    appear(to);
     return real(olddirfd, from, newdirfd, to);
 }
 

@@ -17,6 +17,7 @@
 #include "library/Cheats.h"
 #include "library/Library.h"
 #include "lists/ListFile.h"
+#include "lists/ListLock.h"
 #include "runtime/CaselessPaths.h"
 #include "server/ServerExport.h"
 
@@ -267,6 +268,7 @@ private slots:
     void listsAndReplacedCheatsAreNewFilesNeverRewritten();
     void cheatWrittenByAnotherWindowDuringTheImportIsKept_data();
     void cheatWrittenByAnotherWindowDuringTheImportIsKept();
+    void cheatSavedWhileTheImportWaitsToReplaceItIsKept();
     void twoImportsAtOnceLoseNothing();
     void exportWritesTheTreeAsClientsAskForIt();
     void exportRefusesWhatIsNotAFolder();
@@ -2122,6 +2124,49 @@ void TestImport::cheatWrittenByAnotherWindowDuringTheImportIsKept()
         QCOMPARE(summary.AlreadyInLibrary, 1);
         QCOMPARE(dir.Read("N64list.txt").count("Alpha"), 1);
     }
+}
+
+void TestImport::cheatSavedWhileTheImportWaitsToReplaceItIsKept()
+{
+    // Add Cheat in another window holds the list's lock and saves Alpha
+    // after the import has read Alpha and composed its update, while the
+    // import waits for that lock to put the update in place: the file is
+    // no longer the one the import read, and stays the user's.
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    WriteZip(dir.Path() + "/source/cheats-1.zip", Edition(1));
+    WriteZip(dir.Path() + "/source/cheats-2.zip", Edition(2));
+    ImportCheats(dir.Path() + "/source/cheats-1.zip");
+    const QString recorded = RecordedFiles(dir).value("Alpha.vnt");
+    TImportSummary summary;
+    bool imported = false, waited = false;
+    {
+        std::thread importer;
+        const auto joined = qScopeGuard([&] {
+            if (importer.joinable())
+                importer.join();
+        });
+        AddCheat(Platforms()[1], "Alpha", "The user's Alpha\r\n", [&](const QString&) {
+            importer = std::thread([&] {
+                try {
+                    summary = ImportCheats(dir.Path() + "/source/cheats-2.zip");
+                    imported = true;
+                } catch (const Exception&) {
+                }
+            });
+            waited = WaitForLockWaiter(ListLockPath("N64list.txt"));
+        });
+    }
+    QVERIFY2(waited, "the import never waited for the list's lock");
+    QVERIFY(imported);
+    const QByteArray users = dir.Read("Cheats/N64/Alpha.vnt");
+    QVERIFY(users.contains("The user's Alpha"));
+    QVERIFY(!users.contains("80000001 0002"));
+    QCOMPARE(summary.Replaced, 0);
+    QCOMPARE(summary.KeptChanged, 1);
+    QCOMPARE(summary.GamesWritten, 2); // Delta and Epsilon
+    QCOMPARE(RecordedFiles(dir).value("Alpha.vnt"), recorded);
 }
 
 namespace {

@@ -61,6 +61,17 @@ QString CrLfToViewText(const QString& text)
     return view;
 }
 
+// This process's environment for a child under tests/sync_probe.cpp, with
+// the probe's settings (SYNC_PROBE_LOG and the like) added.
+QProcessEnvironment Probed(const QList<std::pair<QString, QString>>& settings)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", SYNC_PROBE);
+    for (const auto& [name, value] : settings)
+        environment.insert(name, value);
+    return environment;
+}
+
 } // namespace
 
 class TestRuntime : public QObject {
@@ -116,6 +127,8 @@ private slots:
     void createDirBelowMissingFolderIsError3();
     void writeUnderAHiddenNameNeverTakesWhatIsThere_data();
     void writeUnderAHiddenNameNeverTakesWhatIsThere();
+    void downloadKeepsACheatMadeJustBeforeItsFileIsNamed_data();
+    void downloadKeepsACheatMadeJustBeforeItsFileIsNamed();
 };
 
 void TestRuntime::ansiKeepsEveryByteThroughDecodeAndEncode()
@@ -457,10 +470,7 @@ void TestRuntime::eachFileIsOnTheDiskBeforeItHasItsName()
     server.Script = [](const QByteArray&) { return Ok("IDDQD\r\n"); };
     server.UseAsProxy();
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", SYNC_PROBE);
-    environment.insert("SYNC_PROBE_LOG", dir.Path() + "/calls.log");
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(Probed({{"SYNC_PROBE_LOG", dir.Path() + "/calls.log"}}));
     child.start(program, arguments);
     // The server answers on this thread meanwhile.
     QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 30000));
@@ -534,11 +544,8 @@ void TestRuntime::aFailedFlushOnTheWayFailsTheWrite()
     // the way got it, and the flush at the end would find nothing wrong.
     TWorkDir dir;
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", SYNC_PROBE);
-    environment.insert("SYNC_PROBE_LOG", dir.Path() + "/calls.log");
-    environment.insert("SYNC_PROBE_FAIL_FIRST", "1");
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(
+        Probed({{"SYNC_PROBE_LOG", dir.Path() + "/calls.log"}, {"SYNC_PROBE_FAIL_FIRST", "1"}}));
     child.start(ADDCHEAT_CHILD, {"big", dir.Path() + "/big.vnt"});
     QVERIFY(child.waitForFinished(30000));
     const QStringList calls = QString::fromLocal8Bit(dir.Read("calls.log")).split('\n', Qt::SkipEmptyParts);
@@ -812,12 +819,10 @@ void TestRuntime::writeUnderAHiddenNameNeverTakesWhatIsThere()
     else
         dir.MakeDir("Cheats/PC");
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", SYNC_PROBE);
-    environment.insert("SYNC_PROBE_NO_TMPFILE", "1");
+    QList<std::pair<QString, QString>> settings{{"SYNC_PROBE_NO_TMPFILE", "1"}};
     if (plant)
-        environment.insert("SYNC_PROBE_PLANT", dir.Path() + "/victim.txt");
-    child.setProcessEnvironment(environment);
+        settings.emplaceBack("SYNC_PROBE_PLANT", dir.Path() + "/victim.txt");
+    child.setProcessEnvironment(Probed(settings));
     child.start(ADDCHEAT_CHILD, {"big", "Cheats/PC/Doom.vnt"});
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitCode(), targetThere ? 1 : 0);
@@ -837,6 +842,44 @@ void TestRuntime::writeUnderAHiddenNameNeverTakesWhatIsThere()
         QCOMPARE(hidden.size(), 1);
         QCOMPARE(QFileInfo(dir.Path() + "/Cheats/PC/" + hidden[0]).symLinkTarget(), dir.Path() + "/victim.txt");
     }
+#endif
+}
+
+void TestRuntime::downloadKeepsACheatMadeJustBeforeItsFileIsNamed_data()
+{
+    QTest::addColumn<bool>("unnamed"); // the file system makes files without a name
+    QTest::newRow("its data unnamed until then") << true;
+    QTest::newRow("its data under a hidden name") << false;
+}
+
+void TestRuntime::downloadKeepsACheatMadeJustBeforeItsFileIsNamed()
+{
+#ifdef VANTREL_NO_PRELOAD
+    QSKIP("a sanitizer's runtime must be the first library of a process");
+#else
+    // A program that takes no lock makes the cheat after the download has
+    // looked for one and before its own file gets the name: the name is
+    // given only where nothing has it, so that cheat stays, and the
+    // download says so.
+    QFETCH(bool, unnamed);
+    TWorkDir dir;
+    dir.MakeDir("Cheats/PC");
+    THttpTestServer server;
+    server.Script = [](const QByteArray&) { return Ok("IDDQD\r\n"); };
+    server.UseAsProxy();
+    QProcess child;
+    QList<std::pair<QString, QString>> settings{{"SYNC_PROBE_APPEAR", dir.Path() + "/Cheats/PC/Doom.vnt"}};
+    if (!unnamed)
+        settings.emplaceBack("SYNC_PROBE_NO_TMPFILE", "1");
+    child.setProcessEnvironment(Probed(settings));
+    child.start(DOWNLOAD_CHILD, {"http://cheats.test/Cheats/PC/Doom.vnt", "Cheats/PC/Doom.vnt"});
+    // The server answers on this thread meanwhile.
+    QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 30000));
+    QCOMPARE(dir.Read("Cheats/PC/Doom.vnt"), QByteArray("made meanwhile\r\n"));
+    QCOMPARE(dir.Entries("Cheats/PC"), QStringList{"Doom.vnt"});
+    QCOMPARE(child.readAllStandardError(), QByteArray("a cheat file of that name appeared meanwhile, and is kept\n"));
+    QCOMPARE(child.exitCode(), 1);
+    QCOMPARE(server.Requests.size(), 1);
 #endif
 }
 

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -385,6 +386,12 @@ void TestServer::libraryFilesThatAreNotRegularAreNeverOpened()
     QCOMPARE(::mkfifo(QFile::encodeName(dir.Path() + "/Cheats/PC/Pipe.vnt").constData(), 0644), 0);
     QCOMPARE(link(dir.Path() + "/outside.txt", "Cheats/PC/Outside.vnt"), 0);
     QCOMPARE(link("Doom.vnt", "Cheats/PC/Alias.vnt"), 0); // inside the library: followed
+    // The file outside is not even opened, to be dropped once read: it
+    // could be a disk image of gigabytes.
+    const int opened = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(opened >= 0);
+    const auto closeWatch = qScopeGuard([opened] { ::close(opened); });
+    QVERIFY(::inotify_add_watch(opened, QFile::encodeName(dir.Path() + "/outside.txt").constData(), IN_OPEN) >= 0);
     const TRun run = RunVantrel({"--export-server", dir.Path() + "/tree"});
     QCOMPARE(run.ExitCode, 1); // not a hang
     QVERIFY2(run.Errors.contains("Failed to export 3 files, which could not be read whole: "
@@ -394,6 +401,8 @@ void TestServer::libraryFilesThatAreNotRegularAreNeverOpened()
              qPrintable(run.Errors));
     QCOMPARE(dir.Read("tree/Cheats/PC/Alias.vnt"), QByteArray("IDDQD\r\n"));
     QCOMPARE(dir.Entries("tree/Cheats/PC"), (QStringList{"Alias.vnt", "Doom.vnt"}));
+    alignas(inotify_event) char events[4096];
+    QVERIFY2(::read(opened, events, sizeof events) < 0 && errno == EAGAIN, "the file outside the library was opened");
 }
 
 void TestServer::siteFileQuotesItsRootOrRefusesIt_data()

@@ -157,7 +157,8 @@ def main():
         return 1
     build = sys.argv[1] if len(sys.argv) > 1 else "build-mutate"
     chosen = {int(n) for n in sys.argv[2:]}
-    jobs = os.cpu_count() or 2
+    # The cores this process may use (taskset limits them), not the machine's.
+    jobs = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (os.cpu_count() or 2)
     results = []
     for number, (path, original, fault, harm) in enumerate(MUTATIONS, 1):
         if chosen and number not in chosen:

@@ -15,3 +15,9 @@ struct TRun {
 // "-NAME" unsets. One that runs longer than `timeoutMs` is killed.
 TRun Run(const QString& program, const QStringList& arguments, const QStringList& environment = {},
          const QString& folder = QString(), int timeoutMs = 120000);
+
+// Whether something waits for the advisory lock (flock) on `lockFile`: a
+// thread of this process, or another process, blocked in taking it while
+// another holds it, as the kernel lists the waiters in /proc/locks. Looks
+// again until one does, for `timeoutMs` at most.
+bool WaitForLockWaiter(const QString& lockFile, int timeoutMs = 10000);
