@@ -51,7 +51,7 @@ MUTATIONS = [
     ("ui/CheatDownload.cpp", "    if (nativePath.compare(FFile, Qt::CaseInsensitive) == 0)", "    if (nativePath == FFile)", "high"),
     ("ui/Unit3.cpp", "    if (name.isEmpty()) {", "    if (false) {", "high"),
     # The import and its sources.
-    ("library/import/GatheredGames.cpp", "    variants.insert(at, variant);\n    game.FBlocks.insert(at, stored);", "    variants.append(variant);\n    game.FBlocks.append(stored);", "normal"),
+    ("library/import/GatheredGames.cpp", "    game.FVariants.insert(at, variant);\n    game.FRanks.insert(at, rank);\n    game.FBlocks.insert(at, stored);", "    game.FVariants.append(variant);\n    game.FRanks.append(rank);\n    game.FBlocks.append(stored);", "normal"),
     ("library/import/GameFileFate.cpp", "    if (!recorded) {\n        seen.Fate = TFate::Kept;", "    if (false) {\n        seen.Fate = TFate::Kept;", "high"),
     ("library/import/ZipSource.cpp", " || entry.Path.split(QLatin1Char('/')).contains(QLatin1String(\"..\"))", "", "high"),
     ("library/import/ZipSource.cpp", "            if (bytes.size() + got > kImportMaxEntryBytes) {", "            if (false) {", "high"),
