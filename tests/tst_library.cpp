@@ -166,6 +166,11 @@ void TestLibrary::readListSplitsTheFileIntoEntries_data()
     QTest::newRow("UTF-16 LE with its mark") << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0", 14) << QStringList{"My"};
     QTest::newRow("UTF-16 BE with its mark")
         << QByteArray("\xFE\xFF\0D\0\xE9\0\r\0Q\0\n", 12) << QStringList{"D\u00e9", "Q"};
+    // More entries than a guess from the file's size has room for.
+    QStringList few;
+    for (int i = 0; i < 20000; ++i)
+        few.append(QString::number(i % 100));
+    QTest::newRow("many short entries") << StringToAnsi(few.join("\r\n")) << few;
 }
 
 void TestLibrary::readListSplitsTheFileIntoEntries()

@@ -172,6 +172,23 @@ void TestRuntime::splitLinesBreaksAtCrLfCrLfAndStopsAtNul_data()
     QTest::newRow("only a break") << QByteArray("\r\n") << Lines{""};
     QTest::newRow("NUL ends the text") << QByteArray("a\nb\0c\nd", 7) << Lines{"a", "b"};
     QTest::newRow("CR before NUL") << QByteArray("a\r\0\nb", 5) << Lines{"a"};
+    // Texts looked at many bytes at a time: breaks at every place of a
+    // block, a CR LF across two blocks, lone CRs anywhere.
+    Lines lines;
+    for (int length = 0; length < 140; ++length)
+        lines.append(QByteArray(length, char('a' + length % 26)));
+    const auto joined = [&lines](const QList<QByteArray>& breaks, qsizetype loneAt = -1) {
+        QByteArray text;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            text += lines[i] + (i == loneAt ? QByteArray("\r") : breaks[i % breaks.size()]);
+        return text;
+    };
+    QTest::newRow("long, CR LF") << joined({"\r\n"}) << lines;
+    QTest::newRow("long, CR LF and LF") << joined({"\r\n", "\n", "\n"}) << lines;
+    QTest::newRow("long, every kind") << joined({"\r\n", "\r", "\n"}) << lines;
+    for (const qsizetype loneAt : {0, 7, 30, 100, 138, 139})
+        QTest::addRow("long, CR LF, a lone CR after line %lld", qint64(loneAt)) << joined({"\r\n"}, loneAt) << lines;
+    QTest::newRow("long, no final break") << joined({"\r\n"}).chopped(2) << lines;
 }
 
 void TestRuntime::splitLinesBreaksAtCrLfCrLfAndStopsAtNul()
