@@ -166,11 +166,15 @@ void TestLibrary::readListSplitsTheFileIntoEntries_data()
     QTest::newRow("UTF-16 LE with its mark") << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0", 14) << QStringList{"My"};
     QTest::newRow("UTF-16 BE with its mark")
         << QByteArray("\xFE\xFF\0D\0\xE9\0\r\0Q\0\n", 12) << QStringList{"D\u00e9", "Q"};
-    // More entries than a guess from the file's size has room for.
-    QStringList few;
+    // More entries than a guess from the file's size has room for, and a
+    // list big enough to be read in parts on several processors.
+    QStringList few, many;
     for (int i = 0; i < 20000; ++i)
         few.append(QString::number(i % 100));
+    for (int i = 0; i < 250000; ++i)
+        many.append(QStringLiteral("Game of a long name, number %1").arg(i));
     QTest::newRow("many short entries") << StringToAnsi(few.join("\r\n")) << few;
+    QTest::newRow("megabytes") << StringToAnsi(many.join("\r\n") + "\r\n") << many;
 }
 
 void TestLibrary::readListSplitsTheFileIntoEntries()

@@ -108,6 +108,8 @@ private slots:
     void strayTemporariesOfOursAreRemovedAndNothingElse();
     void writeIntoMissingFolderFailsWithCreateMessage();
     void readOfMissingFileOrFolderFailsWithOpenMessage();
+    void bigFileIsReadWholeAndComparedByteForByte_data();
+    void bigFileIsReadWholeAndComparedByteForByte();
     void createDirOverExistingFileIsError183();
     void createDirBelowMissingFolderIsError3();
     void writeUnderAHiddenNameNeverTakesWhatIsThere_data();
@@ -649,6 +651,44 @@ void TestRuntime::readOfMissingFileOrFolderFailsWithOpenMessage()
     dir.MakeDir("Cheats/PC/Doom.vnt");
     for (const QString path : {"pclist.txt", "Cheats\\PC\\Doom.vnt"})
         QCOMPARE(ThrownMessage<EFOpenError>([&] { ReadTextFile(path); }), "Cannot open file " + path);
+}
+
+void TestRuntime::bigFileIsReadWholeAndComparedByteForByte_data()
+{
+    // Big enough to be gone through in parts on several processors; a
+    // byte changed at either end of the file, or where one part ends and
+    // the next begins.
+    QTest::addColumn<qsizetype>("changedAt"); // -1: nothing
+    QTest::addColumn<qsizetype>("lengthDifference");
+    constexpr qsizetype size = 17 * 1024 * 1024 + 5;
+    QTest::newRow("the same bytes") << qsizetype(-1) << qsizetype(0);
+    QTest::newRow("the first byte differs") << qsizetype(0) << qsizetype(0);
+    QTest::newRow("the last byte differs") << size - 1 << qsizetype(0);
+    for (const qsizetype parts : {2, 3, 4}) {
+        QTest::addRow("the first byte of part 2 of %lld differs", qint64(parts)) << size / parts << qsizetype(0);
+        QTest::addRow("the last byte of part 1 of %lld differs", qint64(parts)) << size / parts - 1 << qsizetype(0);
+    }
+    QTest::newRow("a byte longer") << qsizetype(-1) << qsizetype(1);
+    QTest::newRow("a byte shorter") << qsizetype(-1) << qsizetype(-1);
+}
+
+void TestRuntime::bigFileIsReadWholeAndComparedByteForByte()
+{
+    QFETCH(qsizetype, changedAt);
+    QFETCH(qsizetype, lengthDifference);
+    TWorkDir dir;
+    QByteArray data(17 * 1024 * 1024 + 5, Qt::Uninitialized);
+    QRandomGenerator random(21);
+    for (char& byte : data)
+        byte = char(random.bounded(256));
+    QByteArray held = data;
+    if (changedAt >= 0)
+        held[changedAt] = char(held[changedAt] ^ 0x20);
+    held.resize(held.size() + lengthDifference, 'x');
+    dir.Write("big.txt", data);
+    QVERIFY(ReadFileBytes("big.txt") == data);
+    QCOMPARE(FileHoldsBytes("big.txt", held), held == data);
+    QVERIFY(FileHoldsBytes("big.txt", data));
 }
 
 void TestRuntime::createDirOverExistingFileIsError183()
