@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -183,9 +184,16 @@ bool TAtomicFile::Write(const char* data, qint64 size)
         FBuffer.append(data, size);
         return true;
     }
-    if (!WriteAll(FFd, data, size))
-        return Fail();
-    return Written(size);
+    // A big piece in stretches, each handed on to the disk while the next
+    // is written.
+    for (qint64 done = 0; done < size;) {
+        const qint64 stretch = std::min(size - done, kBackgroundSyncStretch);
+        if (!WriteAll(FFd, data + done, stretch))
+            return Fail();
+        Written(stretch);
+        done += stretch;
+    }
+    return true;
 }
 
 bool TAtomicFile::Flush()

@@ -485,9 +485,9 @@ void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
         TAtomicFile file(dir.Path() + "/big.vnt");
         file.SetDurable(durable);
         QVERIFY(file.Open());
-        const qsizetype pieces[] = {1025, 1, 256 * 1024, 256 * 1024 + 1, 3 * 1024 * 1024, 77};
+        const qsizetype pieces[] = {1025, 1, 256 * 1024, 256 * 1024 + 1, 3 * 1024 * 1024, 77, 9 * 1024 * 1024 + 3};
         for (qsizetype at = 0, k = 0; at < data.size(); ++k) {
-            const qsizetype n = qMin(pieces[k % 6], data.size() - at);
+            const qsizetype n = qMin(pieces[k % 7], data.size() - at);
             QVERIFY(file.Write(data.constData() + at, n));
             at += n;
         }
