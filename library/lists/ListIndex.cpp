@@ -82,6 +82,7 @@ struct TListIndex::TPart {
     std::vector<quint32> Counts; // of its entries in each group, then where the next goes
     // Where the whole keys are made here, each entry's hashes.
     std::vector<quint32> GroupHashes, Hashes;
+    std::vector<quint16> Groups; // else each entry's group, where it fits
 };
 
 std::optional<TListIndex::TByteParts> TListIndex::ByteParts(const TKey& key)
@@ -198,15 +199,23 @@ template<typename TUnit> void TListIndex::Index(const TUnit* text)
     OnThreads(threads, [&, shift = FShift](size_t t) {
         // Made apart and moved in once done: the parts side by side share
         // cache lines, and every entry added to one waited for the others.
-        TPart part{parts[t].From, parts[t].To, std::vector<quint32>(groups, 0), {}, {}};
+        TPart part{parts[t].From, parts[t].To, std::vector<quint32>(groups, 0), {}, {}, {}};
         if (eager) {
             KeyPart(text, part);
             for (const quint32 hash : part.GroupHashes)
                 ++part.Counts[hash >> shift];
         } else if constexpr (sizeof(TUnit) == 1) {
             const TUnit* units = text + part.From;
+            // Each entry's group kept for the second pass where it fits
+            // in 16 bits, as it does for any list of up to 25 MB.
+            const bool keep = groups <= 0x10000;
+            if (keep)
+                part.Groups.reserve(size_t((part.To - part.From) / 16 + 16));
             ForEachLine(units, part.To - part.From, [&](qsizetype start, qsizetype length) {
-                ++part.Counts[GroupHashOfBytes(units + start, length) >> shift];
+                const quint32 group = GroupHashOfBytes(units + start, length) >> shift;
+                ++part.Counts[group];
+                if (keep)
+                    part.Groups.push_back(quint16(group));
             });
         }
         parts[t] = std::move(part);
@@ -242,7 +251,9 @@ template<typename TUnit> void TListIndex::Index(const TUnit* text)
                 order[k] = quint32(part.From + start);
                 all[k] = part.Hashes[i++];
             } else if constexpr (sizeof(TUnit) == 1) {
-                order[place[GroupHashOfBytes(units + start, length) >> shift]++] = quint32(part.From + start);
+                const quint32 group
+                    = part.Groups.empty() ? GroupHashOfBytes(units + start, length) >> shift : part.Groups[i++];
+                order[place[group]++] = quint32(part.From + start);
             }
         });
     });
