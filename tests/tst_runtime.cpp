@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "TestMain.h"
@@ -461,22 +462,25 @@ void TestRuntime::eachFileIsOnTheDiskBeforeItHasItsName()
 
 void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay_data()
 {
-    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QByteArray>("old"); // the file replaced; none when null
     QTest::addColumn<bool>("durable");
-    QTest::newRow("replacing a file") << true << true;
-    QTest::newRow("new") << false << true;
-    QTest::newRow("new, of a batch flushed afterwards") << false << false;
+    QTest::newRow("replacing a file") << QByteArray("old") << true;
+    // Let go of after the rename, on another thread.
+    QTest::newRow("replacing a big file") << QByteArray(3 * 1024 * 1024, 'o') << true;
+    QTest::newRow("new") << QByteArray() << true;
+    QTest::newRow("new, of a batch flushed afterwards") << QByteArray() << false;
 }
 
 void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
 {
     // Larger than the write buffer, the stretches handed to the disk and
     // those flushed on the way, in pieces of every size around them.
-    QFETCH(bool, replace);
+    QFETCH(QByteArray, old);
     QFETCH(bool, durable);
     TWorkDir dir;
+    const bool replace = !old.isNull();
     if (replace)
-        dir.Write("big.vnt", "old");
+        dir.Write("big.vnt", old);
     QByteArray data(3 * 8 * 1024 * 1024 + 12345, Qt::Uninitialized);
     QRandomGenerator random(20);
     for (qsizetype i = 0; i < data.size(); ++i)
@@ -495,6 +499,10 @@ void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
     }
     QCOMPARE(dir.Entries(), QStringList{"big.vnt"});
     QVERIFY(dir.Read("big.vnt") == data);
+    // Nothing holds the file replaced once the program's threads are done.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    for (const QFileInfo& held : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))
+        QVERIFY2(!held.symLinkTarget().contains("big.vnt"), qPrintable(held.symLinkTarget()));
 }
 
 void TestRuntime::aFailedFlushOnTheWayFailsTheWrite()
