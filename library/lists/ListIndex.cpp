@@ -187,9 +187,9 @@ template<typename TUnit> void TListIndex::Index(const TUnit* text)
     // About sixteen entries a group for names of some twenty characters:
     // known before the entries are counted, so that each part counts its
     // own in one pass, and then, in a second, puts them in place, their
-    // order kept. Nothing is kept of an entry in between but its key's
-    // hashes where the whole key is made here: a million places written
-    // and read once more cost more than finding them again.
+    // order kept. Nothing is kept of an entry in between but its group, or
+    // its key's hashes where the whole key is made here: a million places
+    // written and read once more cost more than finding them again.
     const int bits = std::clamp(int(std::bit_width(quint64(FEnd) / 384)), 1, 24);
     FShift = 32 - bits;
     const size_t groups = size_t(1) << bits;
