@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -183,9 +185,16 @@ bool TAtomicFile::Write(const char* data, qint64 size)
         FBuffer.append(data, size);
         return true;
     }
-    if (!WriteAll(FFd, data, size))
-        return Fail();
-    return Written(size);
+    // A big piece in stretches, each handed on to the disk while the next
+    // is written.
+    for (qint64 done = 0; done < size;) {
+        const qint64 stretch = std::min(size - done, kBackgroundSyncStretch);
+        if (!WriteAll(FFd, data + done, stretch))
+            return Fail();
+        Written(stretch);
+        done += stretch;
+    }
+    return true;
 }
 
 bool TAtomicFile::Flush()
@@ -278,18 +287,32 @@ bool TAtomicFile::Commit()
         return Fail();
     }
     struct stat old;
-    if (::stat(FTarget.constData(), &old) == 0)
+    const bool replacing = ::stat(FTarget.constData(), &old) == 0;
+    if (replacing)
         ::fchmod(FFd, old.st_mode & 07777); // the replacement keeps the file's permissions
     if (!Flush() || !FinishBackgroundSync() || (FDurable && ::fdatasync(FFd) != 0))
         return Fail();
     // Unnamed data gets a name only now, for the moment until the rename.
     if (FUnnamed && !ClaimTemporaryName([this](const QByteArray& name) { return LinkAs(name); }))
         return false;
-    if (::rename(FTemporary.constData(), FTarget.constData()) != 0)
+    // The system frees a file's pages and blocks when its last name and
+    // handle go, which made the rename over a list of a million names wait
+    // 4 ms: a big file replaced is held by a handle across the rename, let
+    // go on another thread while the program goes on.
+    const int held = replacing && old.st_size >= kFreedLater ? ::open(FTarget.constData(), O_PATH | O_CLOEXEC) : -1;
+    if (::rename(FTemporary.constData(), FTarget.constData()) != 0) {
+        const int error = errno;
+        if (held >= 0)
+            ::close(held);
+        errno = error;
         return Fail();
+    }
     FTemporary.clear();
     if (FDurable)
         SyncFolder(QFile::decodeName(FFolder));
+    // After the folder's flush, which the freeing would otherwise join.
+    if (held >= 0)
+        QThreadPool::globalInstance()->start([held] { ::close(held); });
     return true;
 }
 

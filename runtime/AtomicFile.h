@@ -61,6 +61,7 @@ private:
     static constexpr qint64 kWriteBuffer = 256 * 1024;
     static constexpr qint64 kWritebackStretch = 2 * 1024 * 1024;
     static constexpr qint64 kBackgroundSyncStretch = 4 * 1024 * 1024;
+    static constexpr qint64 kFreedLater = 1024 * 1024; // a file replaced, from this size on
 
     bool Fail();
     bool Flush();

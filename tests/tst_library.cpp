@@ -199,6 +199,15 @@ void TestLibrary::readListSplitsTheFileIntoEntries_data()
     QTest::newRow("UTF-16 LE with its mark") << QByteArray("\xFF\xFEM\0y\0\r\0\n\0\0\0Q\0", 14) << QStringList{"My"};
     QTest::newRow("UTF-16 BE with its mark")
         << QByteArray("\xFE\xFF\0D\0\xE9\0\r\0Q\0\n", 12) << QStringList{"D\u00e9", "Q"};
+    // More entries than a guess from the file's size has room for, and a
+    // list big enough to be read in parts on several processors.
+    QStringList few, many;
+    for (int i = 0; i < 20000; ++i)
+        few.append(QString::number(i % 100));
+    for (int i = 0; i < 250000; ++i)
+        many.append(QStringLiteral("Game of a long name, number %1").arg(i));
+    QTest::newRow("many short entries") << StringToAnsi(few.join("\r\n")) << few;
+    QTest::newRow("megabytes") << StringToAnsi(many.join("\r\n") + "\r\n") << many;
 }
 
 void TestLibrary::readListSplitsTheFileIntoEntries()
@@ -570,30 +579,130 @@ void TestLibrary::caselessOrderIsQtsStableCaseInsensitiveSort()
     QCOMPARE(sorted, expected);
 }
 
+namespace {
+
+// Names of one match key that differ at their very first characters (in
+// case, accents, punctuation, spaces, apostrophes, some of those past the
+// first eight bytes), names beside them whose keys differ only later,
+// entries of punctuation alone, whose key is empty, and very long ones:
+// each twice, the second time after all the others.
+QStringList SpelledApart()
+{
+    QStringList names
+        = QString::fromUtf8("Doom 64|DOOM64|doom 64|'Doom 64|\u2019Doom 64|`Doom 64|\u00b4Doom 64| Doom 64|"
+                            "...Doom 64|D-o-o-m 64|D\u00f3\u00f3m 64|D\u00d6\u00d6M 64|--------Doom 64|"
+                            "\"' `  -- . Doom 64|Doom 65|Doo 64|Doom|Doom II|Dooms Day|D|Do|Doo|"
+                            "The Legend of Zelda: Ocarina of Time|the legend of zelda - ocarina of time|"
+                            "THE LEGEND OF ZELDA: OCARINA-OF-TIME!|Legend of Zelda, The|\u00c9toile|etoile|"
+                            "ETOILE!|\u00e9TOILE|!!!|- - -||........................|'")
+              .split('|');
+    names << QString(300, 'a') << QString(150, 'A') + "-" + QString(150, 'a') << QString(299, 'a') + "b"
+          << "..." + QString(5000, 'Z') + "..." << QString(5000, 'z');
+    return names + names;
+}
+
+// About `bytes` of names of a few keys, each spelled several ways, all over
+// the list, and now and then one of no key: long enough to be indexed in
+// parts on several processors.
+QString ManyOfFewKeys(qsizetype bytes, quint32 seed)
+{
+    const QStringList words
+        = QString::fromUtf8("Doom|DOOM|d\u00f4\u00f4m|'doom'|Zelda|zelda!|ZELDA|-Zel-da-").split('|');
+    QRandomGenerator random(seed);
+    QString text;
+    while (text.size() < bytes) {
+        if (random.bounded(50) == 0) {
+            text += "- - -\r\n";
+            continue;
+        }
+        text += QString::number(random.bounded(10));
+        for (int k = 0; k < 9; ++k)
+            text += ' ' + words[random.bounded(int(words.size()))];
+        text += "\r\n";
+    }
+    return text;
+}
+
+QByteArray Utf16LE(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
+// Keys made a character at a time with parts longer than one unit: "\u00df"
+// is "SS"; and with a part longer than a byte's table holds, "&" "and".
+QString SpelledOut(const QString& name)
+{
+    QString key;
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber())
+            key += QString(c).toUpper();
+    }
+    return key;
+}
+QString WithAnd(const QString& name)
+{
+    QString key;
+    for (const QChar c : name) {
+        if (c == '&')
+            key += "and";
+        else if (c.isLetterOrNumber())
+            key += c.toCaseFolded();
+    }
+    return key;
+}
+
+} // namespace
+
 void TestLibrary::listIndexFindsEveryEntryOfAKeyInOrder_data()
 {
     QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("key");
     // Letters that fold onto others, the high block of the code page among
     // them (\u0160, \u0161, \u0178), and what a match key passes over.
     const QString letters = QString::fromUtf8("aAbB eE\u00e9\u00c9\u00df\u00ff\u0178'-:0\u0160\u0161\u00bd");
-    QTest::newRow("ANSI") << StringToAnsi(RandomList(letters, 20000, 7));
+    QTest::newRow("ANSI") << StringToAnsi(RandomList(letters, 20000, 7)) << "match";
     QTest::newRow("ANSI, breaks of every kind")
-        << StringToAnsi(RandomList(letters, 3000, 8).replace("\r\n\r\n", "\n").replace("a\r\n", "a\r"));
-    QTest::newRow("UTF-8") << "\xEF\xBB\xBF"
-            + RandomList(letters + QString::fromUtf8("\u0416\u0436"), 3000, 9).toUtf8();
-    QTest::newRow("a NUL ends it") << QByteArray("Doom\r\nDOOM\r\n\0Doom\r\n", 15);
-    QTest::newRow("empty") << QByteArray();
+        << StringToAnsi(RandomList(letters, 3000, 8).replace("\r\n\r\n", "\n").replace("a\r\n", "a\r")) << "match";
+    QTest::newRow("UTF-8") << "\xEF\xBB\xBF" + RandomList(letters + QString::fromUtf8("\u0416\u0436"), 3000, 9).toUtf8()
+                           << "match";
+    QTest::newRow("a NUL ends it") << QByteArray("Doom\r\nDOOM\r\n\0Doom\r\n", 15) << "match";
+    QTest::newRow("empty") << QByteArray() << "match";
+    // An entry is grouped by the first units of its key, found in its
+    // first bytes: entries of one key spelled apart there, in either code.
+    const QString apart = SpelledApart().join("\r\n");
+    QTest::newRow("spelled apart at the start, ANSI") << StringToAnsi(apart) << "match";
+    QTest::newRow("spelled apart at the start, UTF-8") << "\xEF\xBB\xBF" + apart.toUtf8() << "match";
+    QTest::newRow("spelled apart at the start, UTF-16") << Utf16LE(apart) << "match";
+    QTest::newRow("spelled apart, lone breaks") << StringToAnsi(SpelledApart().join("\n") + "\r") << "match";
+    QTest::newRow("in parts on several processors") << StringToAnsi(ManyOfFewKeys(5 << 20, 10)) << "match";
+    QTest::newRow("in parts, UTF-8") << "\xEF\xBB\xBF" + ManyOfFewKeys(5 << 20, 11).toUtf8() << "match";
+    const QString doubled = QString::fromUtf8("\u00dftra\u00dfe|SStrasse|sstrasse|Strasse|abc\u00dfx|ABCSSX|abcsx|abcs|"
+                                              "\u00df\u00df\u00df\u00df|SSSSSSSS|ssss|- \u00df|.. ss|\u00dfs\u00dfs")
+                                .split('|')
+                                .join("\r\n");
+    QTest::newRow("parts of two units, ANSI") << StringToAnsi(doubled) << "spelled out";
+    QTest::newRow("parts of two units, UTF-8") << "\xEF\xBB\xBF" + doubled.toUtf8() << "spelled out";
+    QTest::newRow("a part of three units")
+        << QByteArray("Tom & Jerry\r\nTomANDJerry\r\ntom and jerry\r\n&&&&\r\nandandandand\r\nTom &\r\ntomand\r\n")
+        << "and";
 }
 
 void TestLibrary::listIndexFindsEveryEntryOfAKeyInOrder()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QString, key);
+    const TListIndex::TKey keyOf = key == "match" ? TListIndex::TKey(GameMatchKey)
+        : key == "and"                            ? TListIndex::TKey(WithAnd)
+                                                  : TListIndex::TKey(SpelledOut);
     QMap<QString, QStringList> expected;
     for (const QString& entry : SplitTextLines(file))
-        expected[GameMatchKey(entry)].append(entry);
+        expected[keyOf(entry)].append(entry);
     // Keyed byte by byte from a table, or entry by entry: the same entries.
     for (const bool byCharacter : {false, true}) {
-        const TListIndex index(file, GameMatchKey, byCharacter);
+        const TListIndex index(file, keyOf, byCharacter);
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             QCOMPARE(index.Find(it.key()), it.value());
         QCOMPARE(index.Find("notlisted"), QStringList{});

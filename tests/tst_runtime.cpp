@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QProcess>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "TestMain.h"
@@ -123,6 +124,8 @@ private slots:
     void strayTemporariesOfOursAreRemovedAndNothingElse();
     void writeIntoMissingFolderFailsWithCreateMessage();
     void readOfMissingFileOrFolderFailsWithOpenMessage();
+    void bigFileIsReadWholeAndComparedByteForByte_data();
+    void bigFileIsReadWholeAndComparedByteForByte();
     void createDirOverExistingFileIsError183();
     void createDirBelowMissingFolderIsError3();
     void writeUnderAHiddenNameNeverTakesWhatIsThere_data();
@@ -189,6 +192,23 @@ void TestRuntime::splitLinesBreaksAtCrLfCrLfAndStopsAtNul_data()
     QTest::newRow("only a break") << QByteArray("\r\n") << Lines{""};
     QTest::newRow("NUL ends the text") << QByteArray("a\nb\0c\nd", 7) << Lines{"a", "b"};
     QTest::newRow("CR before NUL") << QByteArray("a\r\0\nb", 5) << Lines{"a"};
+    // Texts looked at many bytes at a time: breaks at every place of a
+    // block, a CR LF across two blocks, lone CRs anywhere.
+    Lines lines;
+    for (int length = 0; length < 140; ++length)
+        lines.append(QByteArray(length, char('a' + length % 26)));
+    const auto joined = [&lines](const QList<QByteArray>& breaks, qsizetype loneAt = -1) {
+        QByteArray text;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            text += lines[i] + (i == loneAt ? QByteArray("\r") : breaks[i % breaks.size()]);
+        return text;
+    };
+    QTest::newRow("long, CR LF") << joined({"\r\n"}) << lines;
+    QTest::newRow("long, CR LF and LF") << joined({"\r\n", "\n", "\n"}) << lines;
+    QTest::newRow("long, every kind") << joined({"\r\n", "\r", "\n"}) << lines;
+    for (const qsizetype loneAt : {0, 7, 30, 100, 138, 139})
+        QTest::addRow("long, CR LF, a lone CR after line %lld", qint64(loneAt)) << joined({"\r\n"}, loneAt) << lines;
+    QTest::newRow("long, no final break") << joined({"\r\n"}).chopped(2) << lines;
 }
 
 void TestRuntime::splitLinesBreaksAtCrLfCrLfAndStopsAtNul()
@@ -499,22 +519,25 @@ void TestRuntime::eachFileIsOnTheDiskBeforeItHasItsName()
 
 void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay_data()
 {
-    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QByteArray>("old"); // the file replaced; none when null
     QTest::addColumn<bool>("durable");
-    QTest::newRow("replacing a file") << true << true;
-    QTest::newRow("new") << false << true;
-    QTest::newRow("new, of a batch flushed afterwards") << false << false;
+    QTest::newRow("replacing a file") << QByteArray("old") << true;
+    // Let go of after the rename, on another thread.
+    QTest::newRow("replacing a big file") << QByteArray(3 * 1024 * 1024, 'o') << true;
+    QTest::newRow("new") << QByteArray() << true;
+    QTest::newRow("new, of a batch flushed afterwards") << QByteArray() << false;
 }
 
 void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
 {
     // Larger than the write buffer, the stretches handed to the disk and
     // those flushed on the way, in pieces of every size around them.
-    QFETCH(bool, replace);
+    QFETCH(QByteArray, old);
     QFETCH(bool, durable);
     TWorkDir dir;
+    const bool replace = !old.isNull();
     if (replace)
-        dir.Write("big.vnt", "old");
+        dir.Write("big.vnt", old);
     QByteArray data(3 * 8 * 1024 * 1024 + 12345, Qt::Uninitialized);
     QRandomGenerator random(20);
     for (qsizetype i = 0; i < data.size(); ++i)
@@ -523,9 +546,9 @@ void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
         TAtomicFile file(dir.Path() + "/big.vnt");
         file.SetDurable(durable);
         QVERIFY(file.Open());
-        const qsizetype pieces[] = {1025, 1, 256 * 1024, 256 * 1024 + 1, 3 * 1024 * 1024, 77};
+        const qsizetype pieces[] = {1025, 1, 256 * 1024, 256 * 1024 + 1, 3 * 1024 * 1024, 77, 9 * 1024 * 1024 + 3};
         for (qsizetype at = 0, k = 0; at < data.size(); ++k) {
-            const qsizetype n = qMin(pieces[k % 6], data.size() - at);
+            const qsizetype n = qMin(pieces[k % 7], data.size() - at);
             QVERIFY(file.Write(data.constData() + at, n));
             at += n;
         }
@@ -533,6 +556,10 @@ void TestRuntime::bigFileArrivesWholeThroughItsFlushesOnTheWay()
     }
     QCOMPARE(dir.Entries(), QStringList{"big.vnt"});
     QVERIFY(dir.Read("big.vnt") == data);
+    // Nothing holds the file replaced once the program's threads are done.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    for (const QFileInfo& held : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))
+        QVERIFY2(!held.symLinkTarget().contains("big.vnt"), qPrintable(held.symLinkTarget()));
 }
 
 void TestRuntime::aFailedFlushOnTheWayFailsTheWrite()
@@ -686,6 +713,44 @@ void TestRuntime::readOfMissingFileOrFolderFailsWithOpenMessage()
     dir.MakeDir("Cheats/PC/Doom.vnt");
     for (const QString path : {"pclist.txt", "Cheats\\PC\\Doom.vnt"})
         QCOMPARE(ThrownMessage<EFOpenError>([&] { ReadTextFile(path); }), "Cannot open file " + path);
+}
+
+void TestRuntime::bigFileIsReadWholeAndComparedByteForByte_data()
+{
+    // Big enough to be gone through in parts on several processors; a
+    // byte changed at either end of the file, or where one part ends and
+    // the next begins.
+    QTest::addColumn<qsizetype>("changedAt"); // -1: nothing
+    QTest::addColumn<qsizetype>("lengthDifference");
+    constexpr qsizetype size = 17 * 1024 * 1024 + 5;
+    QTest::newRow("the same bytes") << qsizetype(-1) << qsizetype(0);
+    QTest::newRow("the first byte differs") << qsizetype(0) << qsizetype(0);
+    QTest::newRow("the last byte differs") << size - 1 << qsizetype(0);
+    for (const qsizetype parts : {2, 3, 4}) {
+        QTest::addRow("the first byte of part 2 of %lld differs", qint64(parts)) << size / parts << qsizetype(0);
+        QTest::addRow("the last byte of part 1 of %lld differs", qint64(parts)) << size / parts - 1 << qsizetype(0);
+    }
+    QTest::newRow("a byte longer") << qsizetype(-1) << qsizetype(1);
+    QTest::newRow("a byte shorter") << qsizetype(-1) << qsizetype(-1);
+}
+
+void TestRuntime::bigFileIsReadWholeAndComparedByteForByte()
+{
+    QFETCH(qsizetype, changedAt);
+    QFETCH(qsizetype, lengthDifference);
+    TWorkDir dir;
+    QByteArray data(17 * 1024 * 1024 + 5, Qt::Uninitialized);
+    QRandomGenerator random(21);
+    for (char& byte : data)
+        byte = char(random.bounded(256));
+    QByteArray held = data;
+    if (changedAt >= 0)
+        held[changedAt] = char(held[changedAt] ^ 0x20);
+    held.resize(held.size() + lengthDifference, 'x');
+    dir.Write("big.txt", data);
+    QVERIFY(ReadFileBytes("big.txt") == data);
+    QCOMPARE(FileHoldsBytes("big.txt", held), held == data);
+    QVERIFY(FileHoldsBytes("big.txt", data));
 }
 
 void TestRuntime::createDirOverExistingFileIsError183()

@@ -224,12 +224,27 @@ void FindLines(const TUnit* units, qsizetype size, QList<quint32>& starts, QList
 {
     if (quint64(size) > quint64(UINT32_MAX))
         throw std::length_error("text file too large");
-    starts.reserve(size / 24 + 16);
-    lengths.reserve(size / 24 + 16);
+    // Written through plain pointers, grown seldom: appending a million
+    // times to the lists themselves took longer than finding the breaks.
+    qsizetype capacity = size / 20 + 16, count = 0;
+    starts.resize(capacity);
+    lengths.resize(capacity);
+    quint32* startAt = starts.data();
+    quint32* lengthAt = lengths.data();
     ForEachLine(units, size, [&](qsizetype start, qsizetype length) {
-        starts.append(quint32(start));
-        lengths.append(quint32(length));
+        if (count == capacity) [[unlikely]] {
+            capacity *= 2;
+            starts.resize(capacity);
+            lengths.resize(capacity);
+            startAt = starts.data();
+            lengthAt = lengths.data();
+        }
+        startAt[count] = quint32(start);
+        lengthAt[count] = quint32(length);
+        ++count;
     });
+    starts.resize(count);
+    lengths.resize(count);
 }
 
 } // namespace
