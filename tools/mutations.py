@@ -99,7 +99,7 @@ MUTATIONS = [
     ("library/server/ServerExport.cpp", "    return clean == home || clean == cheats ||", "    return clean == cheats ||", "high"),
     ("library/server/ServerExport.cpp", "QStringLiteral(\"/._-+~@%,:=\")", "QStringLiteral(\"/._-+~@%,:= \")", "normal"),
     # The atomic writer.
-    ("runtime/AtomicFile.cpp", "    if (::stat(FTarget.constData(), &old) == 0)\n        ::fchmod(FFd, old.st_mode & 07777); // the replacement keeps the file's permissions\n", "", "normal"),
+    ("runtime/AtomicFile.cpp", "    if (replacing)\n        ::fchmod(FFd, old.st_mode & 07777); // the replacement keeps the file's permissions\n", "", "normal"),
     ("runtime/AtomicFile.cpp", "::link(FTemporary.constData(), FTarget.constData()) != 0)", "::rename(FTemporary.constData(), FTarget.constData()) != 0)", "high"),
     ("runtime/AtomicFile.cpp", "    FTemporary.clear();\n    if (FDurable)\n        SyncFolder(QFile::decodeName(FFolder));\n", "    FTemporary.clear();\n", "high"),
     ("runtime/AtomicFile.cpp", "O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC", "O_CREAT | O_WRONLY | O_CLOEXEC", "high"),
