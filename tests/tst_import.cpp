@@ -1617,6 +1617,10 @@ void TestImport::commandLineImportsAndSaysHowItWent()
     const TRun made = Run(VANTREL_BINARY, {"--import", dir.Path() + "/source"}, {}, dir.Path() + "/empty", 60000);
     QCOMPARE(made.ExitCode, 0);
     QVERIFY(dir.Exists("empty/Cheats/PC/Blood.vnt"));
+    // Every machine type's, not only those the import wrote into: a later
+    // start finds a library there and makes none.
+    QCOMPARE(QDir(dir.Path() + "/empty/Cheats").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"DC", "GB", "N64", "PC", "PSX", "PSX2"}));
 }
 
 void TestImport::killedImportLeavesWholeFilesAndWholeLists()

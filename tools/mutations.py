@@ -114,6 +114,13 @@ MUTATIONS = [
     ("library/import/PnachReader.cpp", "\"^patch\\\\s*=\\\\s*[^,]*", "\"^patch=[^,]*", "high"),
     ("library/import/TxtReader.cpp", "    if (!LooksLikeText(bytes))\n        return std::nullopt;\n", "", "high"),
     ("library/import/ZipSource.cpp", "            if (bytes.size() + got > kImportMaxEntryBytes) {", "            if (bytes.size() > kImportMaxEntryBytes) {", "normal"),
+    # An import that ends at once because nothing changed: any change it
+    # overlooks leaves the library without what a whole import would bring.
+    ("library/import/UnchangedImport.cpp", "            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)", "            if (false)", "high"),
+    ("library/import/UnchangedImport.cpp", "        AddList(hash, platform.ListFile);\n", "", "high"),
+    ("library/import/UnchangedImport.cpp", "    hash.addData(directory);\n", "", "high"),
+    ("library/import/Importer.cpp", "    if (options.BeforeReading)\n        options.BeforeReading();\n", "", "normal"),
+    ("library/Library.cpp", "        if (!DirectoryExists(path))\n            throw;\n", "        throw;\n", "normal"),
 ]
 
 
