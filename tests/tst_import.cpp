@@ -1918,6 +1918,7 @@ void TestImport::sameArchiveAgainIsKnownWithoutUnpacking_data()
     QTest::newRow("nothing") << "" << false;
     QTest::newRow("a collection file removed") << "remove Beta" << true;
     QTest::newRow("a collection file edited in place, its size kept") << "edit Alpha" << true;
+    QTest::newRow("a collection file edited, then imported again") << "edit Alpha, import" << false;
     QTest::newRow("a game taken out of its list") << "unlist Gamma" << true;
     QTest::newRow("a game added with Add Cheat") << "add Zeta" << true;
     QTest::newRow("a cheat of the user's own beside them") << "own file" << true;
@@ -1960,13 +1961,15 @@ void TestImport::sameArchiveAgainIsKnownWithoutUnpacking()
         [&] { QCOMPARE(ImportCheats(zip).GamesWritten, 3); }();
         if (between == "remove Beta")
             QFile::remove(dir.Path() + "/Cheats/N64/Beta.vnt");
-        if (between == "edit Alpha") {
+        if (between.startsWith("edit Alpha")) {
             QFile alpha(dir.Path() + "/Cheats/N64/Alpha.vnt");
             [&] { QVERIFY(alpha.open(QIODevice::ReadWrite)); }();
             const QByteArray bytes = alpha.readAll();
             alpha.seek(bytes.indexOf("Lives"));
             alpha.write("LIVES");
         }
+        if (between.endsWith(", import"))
+            ImportCheats(zip);
         if (between == "unlist Gamma")
             dir.Write("N64list.txt", QByteArray(dir.Read("N64list.txt")).replace("Gamma\r\n", ""));
         if (between == "add Zeta")

@@ -68,8 +68,10 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
         options.BeforeReading();
     TImportSummary summary;
     const QByteArray archive = QFileInfo(source).isFile() ? ArchiveIdentity(source) : QByteArray();
-    if (const std::optional<int> games = GamesIfUnchanged(archive)) {
-        summary.AlreadyInLibrary = summary.Current = *games;
+    if (const std::optional<TUnchangedGames> games = GamesIfUnchanged(archive)) {
+        summary.AlreadyInLibrary = games->Games;
+        summary.Current = games->Current;
+        summary.KeptChanged = games->KeptChanged;
         KeepValues(options.Values, summary);
         if (progress)
             progress(entries->Count(), entries->Count());
@@ -150,7 +152,9 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
     importer.Finish(whole ? options.Values : QMap<QString, QString>());
     // A record that could not be written leaves the next import a whole one.
     if (whole && summary.Failed.isEmpty())
-        StampUnchanged(archive, summary.GamesWritten + summary.AlreadyInLibrary);
+        StampUnchanged(archive,
+                       {summary.GamesWritten + summary.AlreadyInLibrary, summary.GamesWritten + summary.Current,
+                        summary.KeptChanged});
     return summary;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QStringList>
 
 #include <cstring>
 
@@ -152,7 +153,7 @@ QByteArray ArchiveIdentity(const QString& file)
     return Hex(hash);
 }
 
-std::optional<int> GamesIfUnchanged(const QByteArray& archive)
+std::optional<TUnchangedGames> GamesIfUnchanged(const QByteArray& archive)
 {
     if (archive.isEmpty())
         return std::nullopt;
@@ -160,17 +161,31 @@ std::optional<int> GamesIfUnchanged(const QByteArray& archive)
     const QString now = Stamp(archive);
     if (!stamp.startsWith(now))
         return std::nullopt;
-    bool number = false;
-    const int count = QStringView(stamp).mid(now.size()).toInt(&number);
-    return number && count > 0 ? std::optional<int>(count) : std::nullopt;
+    // A stamp of an older form, without all three counts, is no stamp.
+    const QStringList counts = QStringView(stamp).mid(now.size()).toString().split(QLatin1Char(' '));
+    if (counts.size() != 3)
+        return std::nullopt;
+    int values[3];
+    for (int i = 0; i < 3; ++i) {
+        bool number = false;
+        values[i] = counts[i].toInt(&number);
+        if (!number || values[i] < 0)
+            return std::nullopt;
+    }
+    const TUnchangedGames games{values[0], values[1], values[2]};
+    if (games.Games <= 0 || games.Current + games.KeptChanged > games.Games)
+        return std::nullopt;
+    return games;
 }
 
-void StampUnchanged(const QByteArray& archive, int games)
+void StampUnchanged(const QByteArray& archive, const TUnchangedGames& games)
 {
-    if (archive.isEmpty() || games <= 0)
+    if (archive.isEmpty() || games.Games <= 0)
         return;
     TCollectionRecord record = TCollectionRecord::Read();
-    record.SetValue(UnchangedStampKey(), Stamp(archive) + QString::number(games));
+    record.SetValue(UnchangedStampKey(),
+                    Stamp(archive) + QString::number(games.Games) + QLatin1Char(' ') + QString::number(games.Current)
+                        + QLatin1Char(' ') + QString::number(games.KeptChanged));
     try {
         record.Save();
     } catch (const Exception&) {

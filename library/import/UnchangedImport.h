@@ -23,15 +23,23 @@
 // always imported.
 QByteArray ArchiveIdentity(const QString& file);
 
-// The number of games of that import, when `archive` is what the last
-// import into the working directory's library stamped and the library is
-// as that import left it.
-std::optional<int> GamesIfUnchanged(const QByteArray& archive);
+// What an import of it would now find of its games, all of them kept: how
+// many there are, how many as the archive has them, how many changed since
+// an import wrote them (the rest are the user's own).
+struct TUnchangedGames {
+    int Games = 0;
+    int Current = 0;
+    int KeptChanged = 0;
+};
+
+// Those games, when `archive` is what the last import into the working
+// directory's library stamped and the library is as that import left it.
+std::optional<TUnchangedGames> GamesIfUnchanged(const QByteArray& archive);
 
 // Stamps the library as it is now, after an import of `archive` that went
-// through to its end with `games` games. A stamp that cannot be written is
-// no fault: the next import of it is a whole one.
-void StampUnchanged(const QByteArray& archive, int games);
+// through to its end with `games`: those it wrote count as current. A stamp
+// that cannot be written is no fault: the next import of it is a whole one.
+void StampUnchanged(const QByteArray& archive, const TUnchangedGames& games);
 
 // The record's value that holds the stamp, none of the caller's.
 QString UnchangedStampKey();
