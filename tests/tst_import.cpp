@@ -264,6 +264,7 @@ private slots:
     void collectionUpdateReplacesOnlyWhatItWrote();
     void sameArchiveAgainIsKnownWithoutUnpacking_data();
     void sameArchiveAgainIsKnownWithoutUnpacking();
+    void fileRemovedWhileAnImportRunsIsBroughtBackNext();
     void recordKeepsWhatEachImportWroteAndIsReplacedWhole();
     void listsAndReplacedCheatsAreNewFilesNeverRewritten();
     void cheatWrittenByAnotherWindowDuringTheImportIsKept_data();
@@ -2019,6 +2020,35 @@ void TestImport::sameArchiveAgainIsKnownWithoutUnpacking()
                                            {result.Summary.KeptChanged, whole.Summary.KeptChanged}})
         QCOMPARE(figure, expected);
     QVERIFY(result.Summary.Failed.isEmpty());
+}
+
+// The import looks at Beta, and Beta is gone by the time it has finished:
+// that library is not the one the import left, and the next import of the
+// same archive is a whole one, which writes Beta again.
+void TestImport::fileRemovedWhileAnImportRunsIsBroughtBackNext()
+{
+    TWorkDir dir;
+    MakeLibrary(dir);
+    dir.MakeDir("source");
+    const QString zip = dir.Path() + "/source/cheats.zip";
+    WriteZip(zip, Edition(1));
+    QCOMPARE(ImportCheats(zip).GamesWritten, 3);
+    // Again as a whole import: a record without its stamp.
+    QByteArray record = dir.Read("Cheats/.vantrel-collection");
+    const qsizetype stamp = record.indexOf("\nunchanged=");
+    QVERIFY(stamp >= 0);
+    record.remove(stamp + 1, record.indexOf('\n', stamp + 1) - stamp);
+    dir.Write("Cheats/.vantrel-collection", record);
+    const TImportSummary during = ImportCheats(zip, [&dir](int done, int total) {
+        if (done == total)
+            QFile::remove(dir.Path() + "/Cheats/N64/Beta.vnt");
+        return true;
+    });
+    QCOMPARE(during.GamesWritten, 0);
+    QVERIFY(!dir.Exists("Cheats/N64/Beta.vnt"));
+    const TImportSummary next = ImportCheats(zip);
+    QCOMPARE(next.GamesWritten, 1);
+    QVERIFY(dir.Read("Cheats/N64/Beta.vnt").contains("80000003 0001"));
 }
 
 void TestImport::recordKeepsWhatEachImportWroteAndIsReplacedWhole()

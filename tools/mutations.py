@@ -119,6 +119,7 @@ MUTATIONS = [
     ("library/import/UnchangedImport.cpp", "            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)", "            if (false)", "high"),
     ("library/import/UnchangedImport.cpp", "        AddList(hash, platform.ListFile);\n", "", "high"),
     ("library/import/UnchangedImport.cpp", "    hash.addData(directory);\n", "", "high"),
+    ("library/import/UnchangedImport.cpp", "        if (!FileExists(file))\n            return;\n", "", "high"),
     ("library/import/Importer.cpp", "    if (options.BeforeReading)\n        options.BeforeReading();\n", "", "normal"),
     ("library/Library.cpp", "        if (!DirectoryExists(path))\n            throw;\n", "        throw;\n", "normal"),
 ]

@@ -154,7 +154,8 @@ TImportSummary ImportCheats(const QString& source, const TImportProgress& progre
     if (whole && summary.Failed.isEmpty())
         StampUnchanged(archive,
                        {summary.GamesWritten + summary.AlreadyInLibrary, summary.GamesWritten + summary.Current,
-                        summary.KeptChanged});
+                        summary.KeptChanged},
+                       importer.GameFiles());
     return summary;
 }
 

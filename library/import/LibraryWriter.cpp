@@ -132,6 +132,7 @@ public:
                     ++FSummary.KeptChanged; // by another window since the import looked, for a Replace
             }
             FLists.ListLater(*game.Platform, game.Key, game.Name);
+            FGameFiles.append(LocalCheatPath(*game.Platform, game.Name));
         }
         if (fault)
             std::rethrow_exception(fault);
@@ -157,6 +158,8 @@ public:
         }
         WriteLists();
     }
+
+    const QStringList& GameFiles() const { return FGameFiles; }
 
     // Each list once, with every new entry: all of them or none.
     void WriteLists()
@@ -321,6 +324,7 @@ private:
     QHash<QString, qsizetype> FGameAt; // machine type/match key -> index
     TGatheredBlocks FBlocks;
     bool FUnsynced = false;
+    QStringList FGameFiles; // of the games written or kept
 };
 
 TImporter::TImporter(TImportSummary& summary, const QString& origin)
@@ -338,6 +342,11 @@ void TImporter::Add(TPrepared prepared)
 void TImporter::WriteGames()
 {
     FLibrary->WriteGames();
+}
+
+QStringList TImporter::GameFiles() const
+{
+    return FLibrary->GameFiles();
 }
 
 void TImporter::Finish(const QMap<QString, QString>& values)

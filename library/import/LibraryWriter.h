@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,6 +31,9 @@ public:
     // What the import did, put on record and in the lists; `values` go in
     // the record too. A record that cannot be written is named in Failed.
     void Finish(const QMap<QString, QString>& values);
+    // The cheat file of each game WriteGames wrote or kept, as a path of
+    // the library.
+    QStringList GameFiles() const;
 
 private:
     class TLibrary;

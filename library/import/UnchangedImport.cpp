@@ -178,10 +178,16 @@ std::optional<TUnchangedGames> GamesIfUnchanged(const QByteArray& archive)
     return games;
 }
 
-void StampUnchanged(const QByteArray& archive, const TUnchangedGames& games)
+void StampUnchanged(const QByteArray& archive, const TUnchangedGames& games, const QStringList& files)
 {
     if (archive.isEmpty() || games.Games <= 0)
         return;
+    // A file removed while the import ran is not the library it left: the
+    // next import brings it back.
+    for (const QString& file : files) {
+        if (!FileExists(file))
+            return;
+    }
     TCollectionRecord record = TCollectionRecord::Read();
     record.SetValue(UnchangedStampKey(),
                     Stamp(archive) + QString::number(games.Games) + QLatin1Char(' ') + QString::number(games.Current)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,9 +38,11 @@ struct TUnchangedGames {
 std::optional<TUnchangedGames> GamesIfUnchanged(const QByteArray& archive);
 
 // Stamps the library as it is now, after an import of `archive` that went
-// through to its end with `games`: those it wrote count as current. A stamp
-// that cannot be written is no fault: the next import of it is a whole one.
-void StampUnchanged(const QByteArray& archive, const TUnchangedGames& games);
+// through to its end with `games`, whose cheat files are `files`: those it
+// wrote count as current. Nothing is stamped when one of the files has gone
+// meanwhile, and a stamp that cannot be written is no fault: the next
+// import of it is a whole one.
+void StampUnchanged(const QByteArray& archive, const TUnchangedGames& games, const QStringList& files);
 
 // The record's value that holds the stamp, none of the caller's.
 QString UnchangedStampKey();
