@@ -11,14 +11,10 @@
 
 #include <cstdio>
 
-namespace {
-
-// The texts of the start that people read, for translation.
-struct TStartTexts {
-    Q_DECLARE_TR_FUNCTIONS(TStartTexts)
-};
-
-} // namespace
+QString ProgramFolder()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+}
 
 void Complain(const QString& message)
 {
@@ -29,8 +25,7 @@ void Complain(const QString& message)
 // program, so an installation can be moved as a whole.
 QString SuppliedListsFolder()
 {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QDir::cleanPath(QFileInfo(program).path() + QStringLiteral("/" VANTREL_SUPPLIED_LISTS));
+    return QDir::cleanPath(ProgramFolder() + QStringLiteral("/" VANTREL_SUPPLIED_LISTS));
 }
 
 bool EnterUserLibrary()
@@ -57,8 +52,7 @@ bool EnterUserLibrary()
 // from the build beside the program when it runs where it was built.
 std::unique_ptr<TTranslations> InstallTranslations()
 {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     return std::make_unique<TTranslations>(QLocale(),
                                            QStringList{SuppliedListsFolder() + QStringLiteral("/translations"),
-                                                       QFileInfo(program).path() + QStringLiteral("/../translations")});
+                                                       ProgramFolder() + QStringLiteral("/../translations")});
 }

@@ -3,11 +3,21 @@
 
 #include "ui/Translations.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
 
 // What every start of the program shares, with a window or without.
+
+// The texts of the start that people read, for translation.
+struct TStartTexts {
+    Q_DECLARE_TR_FUNCTIONS(TStartTexts)
+};
+
+// The folder the running program is in, links followed: the window's
+// module, the supplied lists and the translations are found from it.
+QString ProgramFolder();
 
 // Prints "vantrel: " and `message` on stderr, in the user's language.
 void Complain(const QString& message);

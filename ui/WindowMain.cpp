@@ -15,11 +15,6 @@
 
 namespace {
 
-// The texts of the start that people read, for translation.
-struct TStartTexts {
-    Q_DECLARE_TR_FUNCTIONS(TStartTexts)
-};
-
 // A display that cannot be reached ends Qt's start with a few warnings, a
 // fatal message and an abort; say it in one line and end as a failed start
 // instead. Warnings of a start that succeeds are shown once it has.

@@ -29,11 +29,6 @@
 
 namespace {
 
-// The texts of the start that people read, for translation.
-struct TStartTexts {
-    Q_DECLARE_TR_FUNCTIONS(TStartTexts)
-};
-
 // An import with its progress and its summary on stderr: 0 when the library
 // has the collection's cheats now, 1 when it could not get them all. Throws
 // Exception when the source as a whole is refused.
@@ -158,8 +153,7 @@ int InLibrary(const TCommandLine& line, const QString& path, int (*work)(const Q
 // not load Qt's widgets and the chain of libraries they bring (some 9 ms).
 int RunWindow(int argc, char** argv)
 {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    const QByteArray module = QFile::encodeName(QFileInfo(program).path() + QStringLiteral("/vantrel-window.so"));
+    const QByteArray module = QFile::encodeName(ProgramFolder() + QStringLiteral("/vantrel-window.so"));
     void* window = ::dlopen(module.constData(), RTLD_LAZY | RTLD_LOCAL);
     const auto run = window ? reinterpret_cast<int (*)(int, char**)>(::dlsym(window, VANTREL_WINDOW_ENTRY)) : nullptr;
     if (!run) {
